@@ -1,0 +1,88 @@
+// Base64 encoding and strict decoding.
+#include "engine/base/Base64.h"
+
+#include <array>
+#include <cstdint>
+
+namespace kyr {
+namespace {
+constexpr char ALPHABET[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+
+constexpr std::array<int8_t, 256> makeDecodeTable() {
+    std::array<int8_t, 256> table{};
+    for (auto& v : table)
+        v = -1;
+    for (int i = 0; i < 64; ++i)
+        table[static_cast<unsigned char>(ALPHABET[i])] = static_cast<int8_t>(i);
+    return table;
+}
+constexpr auto DECODE = makeDecodeTable();
+} // namespace
+
+std::string base64Encode(const std::string& bytes) {
+    std::string out;
+    out.reserve((bytes.size() + 2) / 3 * 4);
+    size_t i = 0;
+    const auto* data = reinterpret_cast<const unsigned char*>(bytes.data());
+    for (; i + 2 < bytes.size(); i += 3) {
+        uint32_t v = (data[i] << 16) | (data[i + 1] << 8) | data[i + 2];
+        out += ALPHABET[(v >> 18) & 63];
+        out += ALPHABET[(v >> 12) & 63];
+        out += ALPHABET[(v >> 6) & 63];
+        out += ALPHABET[v & 63];
+    }
+    size_t rest = bytes.size() - i;
+    if (rest == 1) {
+        uint32_t v = data[i] << 16;
+        out += ALPHABET[(v >> 18) & 63];
+        out += ALPHABET[(v >> 12) & 63];
+        out += "==";
+    } else if (rest == 2) {
+        uint32_t v = (data[i] << 16) | (data[i + 1] << 8);
+        out += ALPHABET[(v >> 18) & 63];
+        out += ALPHABET[(v >> 12) & 63];
+        out += ALPHABET[(v >> 6) & 63];
+        out += '=';
+    }
+    return out;
+}
+
+std::optional<std::string> base64Decode(const std::string& text) {
+    std::string clean;
+    clean.reserve(text.size());
+    for (char c : text) {
+        if (c == ' ' || c == '\n' || c == '\r' || c == '\t')
+            continue;
+        clean += c;
+    }
+    if (clean.size() % 4 != 0)
+        return std::nullopt;
+    std::string out;
+    out.reserve(clean.size() / 4 * 3);
+    for (size_t i = 0; i < clean.size(); i += 4) {
+        int pad = 0;
+        uint32_t v = 0;
+        for (int k = 0; k < 4; ++k) {
+            unsigned char c = static_cast<unsigned char>(clean[i + k]);
+            if (c == '=') {
+                // Padding only in the last group, only in its last two places, and nothing after it.
+                if (i + 4 != clean.size() || k < 2)
+                    return std::nullopt;
+                ++pad;
+                v <<= 6;
+                continue;
+            }
+            if (pad > 0 || DECODE[c] < 0)
+                return std::nullopt;
+            v = (v << 6) | static_cast<uint32_t>(DECODE[c]);
+        }
+        out += static_cast<char>((v >> 16) & 0xFF);
+        if (pad < 2)
+            out += static_cast<char>((v >> 8) & 0xFF);
+        if (pad < 1)
+            out += static_cast<char>(v & 0xFF);
+    }
+    return out;
+}
+
+} // namespace kyr

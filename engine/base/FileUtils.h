@@ -1,0 +1,45 @@
+// Asset lookup by search paths, and plain file access for assets and the data directory.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace kyr {
+
+// Asset names are relative ("Game/UI/bg.png"); they resolve against the asset root, first with each
+// search path as a prefix (in the order added), then bare. Absolute names are used as they are.
+class FileUtils final {
+public:
+    static FileUtils* getInstance();
+
+    void setAssetRoot(const std::string& dir);
+    [[nodiscard]] const std::string& getAssetRoot() const { return assetRoot; }
+    void addSearchPath(const std::string& prefix);
+    void setSearchPaths(const std::vector<std::string>& prefixes);
+    [[nodiscard]] const std::vector<std::string>& getSearchPaths() const { return searchPaths; }
+
+    // Full path of an asset, or an empty text when it is nowhere.
+    [[nodiscard]] std::string fullPathForFilename(const std::string& name) const;
+    [[nodiscard]] bool isFileExist(const std::string& name) const;
+    // Whole contents of an asset (or absolute file); nullopt when missing or unreadable.
+    [[nodiscard]] std::optional<std::string> getDataFromFile(const std::string& name) const;
+    // The same as text; an empty text when missing.
+    [[nodiscard]] std::string getStringFromFile(const std::string& name) const;
+
+    // The per-user data directory (store, shares, saved games). Created when set.
+    void setWritablePath(const std::string& dir);
+    [[nodiscard]] const std::string& getWritablePath() const { return writablePath; }
+
+    // Writes a whole file atomically (temporary file, then rename). Returns false on failure.
+    static bool writeFile(const std::string& path, const std::string& bytes);
+    static bool createDirectories(const std::string& dir);
+    [[nodiscard]] static bool isAbsolutePath(const std::string& path) { return !path.empty() && path[0] == '/'; }
+
+private:
+    std::string assetRoot = ".";
+    std::vector<std::string> searchPaths;
+    std::string writablePath;
+};
+
+} // namespace kyr

@@ -1,0 +1,173 @@
+// SQLite-backed key-value store.
+#include "engine/base/UserDefault.h"
+
+#include "engine/base/FileUtils.h"
+#include "engine/base/Log.h"
+
+#include <sqlite3.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
+#include <filesystem>
+#include <memory>
+
+namespace kyr {
+namespace {
+std::unique_ptr<UserDefault> sharedStore;
+
+std::string formatFloat(double value, int digits) {
+    char buffer[64];
+    std::snprintf(buffer, sizeof(buffer), "%.*g", digits, value);
+    return buffer;
+}
+} // namespace
+
+UserDefault* UserDefault::getInstance() {
+    if (!sharedStore) {
+        std::string dir = FileUtils::getInstance()->getWritablePath();
+        if (dir.empty())
+            dir = ".";
+        sharedStore = std::make_unique<UserDefault>((std::filesystem::path(dir) / "store.sqlite3").string());
+    }
+    return sharedStore.get();
+}
+
+void UserDefault::destroyInstance() { sharedStore.reset(); }
+
+UserDefault::UserDefault(const std::string& databasePath) : path(databasePath) {
+    if (!open()) {
+        close();
+        moveAside();
+        if (!open()) {
+            log("Store: cannot open %s; values will not persist", path.c_str());
+            close();
+        }
+    }
+}
+
+UserDefault::~UserDefault() { close(); }
+
+bool UserDefault::open() {
+    std::filesystem::path parent = std::filesystem::path(path).parent_path();
+    if (!parent.empty())
+        FileUtils::createDirectories(parent.string());
+    if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) != SQLITE_OK)
+        return false;
+    sqlite3_busy_timeout(db, 2000);
+    const char* setup = "PRAGMA journal_mode=WAL;"
+                        "PRAGMA synchronous=NORMAL;"
+                        "CREATE TABLE IF NOT EXISTS kv (key TEXT PRIMARY KEY NOT NULL, value TEXT NOT NULL);";
+    if (sqlite3_exec(db, setup, nullptr, nullptr, nullptr) != SQLITE_OK)
+        return false;
+    if (sqlite3_prepare_v2(db, "INSERT INTO kv(key, value) VALUES(?1, ?2) ON CONFLICT(key) DO UPDATE SET value=?2",
+                           -1, &upsert, nullptr) != SQLITE_OK)
+        return false;
+    if (sqlite3_prepare_v2(db, "DELETE FROM kv WHERE key=?1", -1, &remove, nullptr) != SQLITE_OK)
+        return false;
+    return loadAll();
+}
+
+bool UserDefault::loadAll() {
+    values.clear();
+    sqlite3_stmt* select = nullptr;
+    if (sqlite3_prepare_v2(db, "SELECT key, value FROM kv", -1, &select, nullptr) != SQLITE_OK)
+        return false;
+    int rc;
+    while ((rc = sqlite3_step(select)) == SQLITE_ROW) {
+        const auto* k = reinterpret_cast<const char*>(sqlite3_column_text(select, 0));
+        const auto* v = reinterpret_cast<const char*>(sqlite3_column_text(select, 1));
+        int vlen = sqlite3_column_bytes(select, 1);
+        if (k)
+            values[k] = v ? std::string(v, static_cast<size_t>(vlen)) : std::string();
+    }
+    sqlite3_finalize(select);
+    return rc == SQLITE_DONE;
+}
+
+void UserDefault::close() {
+    if (upsert)
+        sqlite3_finalize(upsert);
+    if (remove)
+        sqlite3_finalize(remove);
+    upsert = remove = nullptr;
+    if (db)
+        sqlite3_close(db);
+    db = nullptr;
+}
+
+void UserDefault::moveAside() {
+    std::error_code ec;
+    if (!std::filesystem::exists(path, ec))
+        return;
+    std::string aside = path + ".damaged-" + std::to_string(static_cast<long long>(std::time(nullptr)));
+    for (const char* suffix : {"", "-wal", "-shm"}) {
+        std::string from = path + suffix;
+        if (std::filesystem::exists(from, ec))
+            std::filesystem::rename(from, aside + suffix, ec);
+    }
+    log("Store: %s could not be read; moved aside to %s and starting afresh", path.c_str(), aside.c_str());
+}
+
+std::string UserDefault::getStringForKey(const std::string& key, const std::string& defaultValue) const {
+    auto it = values.find(key);
+    return it == values.end() ? defaultValue : it->second;
+}
+
+void UserDefault::setStringForKey(const std::string& key, const std::string& value) {
+    values[key] = value;
+    if (!upsert)
+        return;
+    sqlite3_bind_text(upsert, 1, key.data(), static_cast<int>(key.size()), SQLITE_TRANSIENT);
+    sqlite3_bind_text(upsert, 2, value.data(), static_cast<int>(value.size()), SQLITE_TRANSIENT);
+    if (sqlite3_step(upsert) != SQLITE_DONE)
+        log("Store: write of %s failed: %s", key.c_str(), sqlite3_errmsg(db));
+    sqlite3_reset(upsert);
+}
+
+int UserDefault::getIntegerForKey(const std::string& key, int defaultValue) const {
+    auto it = values.find(key);
+    return it == values.end() ? defaultValue : std::atoi(it->second.c_str());
+}
+void UserDefault::setIntegerForKey(const std::string& key, int value) { setStringForKey(key, std::to_string(value)); }
+
+bool UserDefault::getBoolForKey(const std::string& key, bool defaultValue) const {
+    auto it = values.find(key);
+    return it == values.end() ? defaultValue : it->second == "true" || std::atoi(it->second.c_str()) != 0;
+}
+void UserDefault::setBoolForKey(const std::string& key, bool value) { setStringForKey(key, value ? "true" : "false"); }
+
+float UserDefault::getFloatForKey(const std::string& key, float defaultValue) const {
+    auto it = values.find(key);
+    return it == values.end() ? defaultValue : std::strtof(it->second.c_str(), nullptr);
+}
+void UserDefault::setFloatForKey(const std::string& key, float value) { setStringForKey(key, formatFloat(value, 9)); }
+
+double UserDefault::getDoubleForKey(const std::string& key, double defaultValue) const {
+    auto it = values.find(key);
+    return it == values.end() ? defaultValue : std::strtod(it->second.c_str(), nullptr);
+}
+void UserDefault::setDoubleForKey(const std::string& key, double value) { setStringForKey(key, formatFloat(value, 17)); }
+
+bool UserDefault::hasKey(const std::string& key) const { return values.count(key) != 0; }
+
+void UserDefault::deleteValueForKey(const std::string& key) {
+    values.erase(key);
+    if (!remove)
+        return;
+    sqlite3_bind_text(remove, 1, key.data(), static_cast<int>(key.size()), SQLITE_TRANSIENT);
+    sqlite3_step(remove);
+    sqlite3_reset(remove);
+}
+
+void UserDefault::flush() {}
+
+std::vector<std::string> UserDefault::getKeys() const {
+    std::vector<std::string> keys;
+    keys.reserve(values.size());
+    for (const auto& [k, v] : values)
+        keys.push_back(k);
+    return keys;
+}
+
+} // namespace kyr

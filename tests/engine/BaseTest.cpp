@@ -1,0 +1,102 @@
+// Base layer: reference counting, Base64, the key-value store, the wall clock.
+#include "engine/base/Base64.h"
+#include "engine/base/Ref.h"
+#include "engine/base/UserDefault.h"
+#include "engine/base/WallClock.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+using namespace kyr;
+
+namespace {
+struct Counted : Ref {
+    static inline int alive = 0;
+    Counted() { ++alive; }
+    ~Counted() override { --alive; }
+};
+
+std::filesystem::path tempDir(const std::string& name) {
+    auto dir = std::filesystem::temp_directory_path() / ("kyr-" + name + "-" + std::to_string(::getpid()));
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir);
+    return dir;
+}
+} // namespace
+
+TEST(Ref, AutoreleasedObjectDiesAtPoolClearUnlessRetained) {
+    auto* kept = new Counted();
+    auto* dropped = new Counted();
+    kept->autorelease();
+    dropped->autorelease();
+    kept->retain();
+    AutoreleasePool::getInstance()->clear();
+    EXPECT_EQ(Counted::alive, 1);
+    EXPECT_EQ(kept->getReferenceCount(), 1u);
+    kept->release();
+    EXPECT_EQ(Counted::alive, 0);
+}
+
+TEST(Base64, RoundTripsAndRejectsBadText) {
+    struct Case {
+        std::string plain, encoded;
+    } cases[] = {{"", ""}, {"f", "Zg=="}, {"fo", "Zm8="}, {"foo", "Zm9v"}, {std::string("\0\xff", 2), "AP8="}};
+    for (const auto& c : cases) {
+        EXPECT_EQ(base64Encode(c.plain), c.encoded);
+        EXPECT_EQ(base64Decode(c.encoded), c.plain);
+    }
+    for (const char* bad : {"Zg=", "Z===", "Zm9v!A==", "Zg==Zg==", "=Zg="})
+        EXPECT_FALSE(base64Decode(bad).has_value()) << bad;
+}
+
+TEST(UserDefault, ValuesSurviveReopening) {
+    auto dir = tempDir("store");
+    auto path = (dir / "store.sqlite3").string();
+    {
+        UserDefault store(path);
+        store.setStringForKey("KEY_A", "hello");
+        store.setIntegerForKey("KEY_B", -5);
+        store.setStringForKey("KEY_A", "world");
+        EXPECT_EQ(store.getStringForKey("KEY_MISSING", "dflt"), "dflt");
+    }
+    UserDefault reopened(path);
+    EXPECT_EQ(reopened.getStringForKey("KEY_A"), "world");
+    EXPECT_EQ(reopened.getIntegerForKey("KEY_B"), -5);
+    EXPECT_EQ(reopened.getKeys().size(), 2u);
+}
+
+TEST(UserDefault, DamagedDatabaseIsMovedAsideAndReplaced) {
+    auto dir = tempDir("damaged");
+    auto path = (dir / "store.sqlite3").string();
+    {
+        std::ofstream out(path, std::ios::binary);
+        out << "this is not a database, just some damaged bytes that fill a page";
+    }
+    UserDefault store(path);
+    EXPECT_TRUE(store.isOpen());
+    store.setStringForKey("KEY", "v");
+    EXPECT_EQ(store.getStringForKey("KEY"), "v");
+    int aside = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(dir))
+        if (entry.path().filename().string().find(".damaged-") != std::string::npos)
+            ++aside;
+    EXPECT_GE(aside, 1);
+}
+
+TEST(WallClock, VirtualClockStartsAtLocalTimeAndAdvances) {
+    ASSERT_TRUE(WallClock::startAt("2024-12-31 23:59:30"));
+    std::time_t t = WallClock::now();
+    WallClock::advance(45.0);
+    std::time_t later = WallClock::now();
+    std::tm tm{};
+    localtime_r(&later, &tm);
+    EXPECT_EQ(later - t, 45);
+    EXPECT_EQ(tm.tm_year + 1900, 2025);
+    EXPECT_EQ(tm.tm_mon, 0);
+    EXPECT_EQ(tm.tm_mday, 1);
+    EXPECT_FALSE(WallClock::startAt("2024-13-01 00:00:00"));
+    EXPECT_FALSE(WallClock::startAt("yesterday"));
+    WallClock::useSystemClock();
+}
