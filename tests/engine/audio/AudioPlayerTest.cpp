@@ -2,14 +2,12 @@
 #include "engine/audio/AudioPlayer.h"
 #include "engine/base/FileUtils.h"
 #include "engine/base/MainThreadQueue.h"
+#include "tests/support/TestSounds.h"
 
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <cmath>
-#include <cstdint>
 #include <filesystem>
-#include <fstream>
 #include <thread>
 #include <unistd.h>
 
@@ -17,31 +15,7 @@ using namespace kyr;
 
 namespace {
 
-// Writes a 16-bit stereo sine wave of the given length as a WAV file.
-void writeWav(const std::filesystem::path& path, double seconds) {
-    const uint32_t rate = 44100, frames = static_cast<uint32_t>(seconds * rate);
-    const uint32_t dataBytes = frames * 4;
-    std::ofstream out(path, std::ios::binary);
-    auto u32 = [&](uint32_t v) { out.write(reinterpret_cast<const char*>(&v), 4); };
-    auto u16 = [&](uint16_t v) { out.write(reinterpret_cast<const char*>(&v), 2); };
-    out.write("RIFF", 4);
-    u32(36 + dataBytes);
-    out.write("WAVEfmt ", 8);
-    u32(16);
-    u16(1);
-    u16(2);
-    u32(rate);
-    u32(rate * 4);
-    u16(4);
-    u16(16);
-    out.write("data", 4);
-    u32(dataBytes);
-    for (uint32_t i = 0; i < frames; ++i) {
-        auto s = static_cast<int16_t>(3000 * std::sin(i * 2 * M_PI * 440 / rate));
-        u16(static_cast<uint16_t>(s));
-        u16(static_cast<uint16_t>(s));
-    }
-}
+using test::writeWav;
 
 class AudioPlayerTest : public ::testing::Test {
 protected:
