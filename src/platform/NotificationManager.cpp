@@ -17,7 +17,9 @@ NotificationManager* NotificationManager::getInstance() {
     return instance.get();
 }
 
-void NotificationManager::destroyInstance() { instance.reset(); }
+void NotificationManager::destroyInstance() {
+    instance.reset();
+}
 
 NotificationManager::NotificationManager() : store(kyr::UserDefault::getInstance()) {
     enabled = store->getBoolForKey(KEY_NOTIF, true);
@@ -28,7 +30,9 @@ void NotificationManager::save() {
     store->flush();
 }
 
-void NotificationManager::grantPermission() { CommonFunction::getInstance()->grantNotificationsPermission(); }
+void NotificationManager::grantPermission() {
+    CommonFunction::getInstance()->grantNotificationsPermission();
+}
 
 bool NotificationManager::setNotifications(bool on) {
     auto* bridge = CommonFunction::getInstance();
@@ -66,7 +70,9 @@ bool NotificationManager::isNotificationScheduled(const std::string& key) {
     return CommonFunction::getInstance()->isNotificationScheduled(key);
 }
 
-void NotificationManager::cancelAllNotifications() { CommonFunction::getInstance()->cancelAllNotifications(); }
+void NotificationManager::cancelAllNotifications() {
+    CommonFunction::getInstance()->cancelAllNotifications();
+}
 
 std::string NotificationManager::getScheduledNotifications() {
     if (!enabled)

@@ -24,8 +24,8 @@ public:
     bool getNotifications();
     bool getNotification() { return getNotifications(); }
 
-    void scheduleNotification(const std::string& key, const std::string& text, int delaySeconds, int badge,
-                              bool repeat, int repeatInterval);
+    void scheduleNotification(const std::string& key, const std::string& text, int delaySeconds, int badge, bool repeat,
+                              int repeatInterval);
     void cancelNotification(const std::string& key);
     bool isNotificationScheduled(const std::string& key);
     void cancelAllNotifications();
