@@ -15,8 +15,8 @@ class Texture2D;
 // content size = number of characters x cell width by the cell height. Colour and opacity tint the cells.
 class CharMapLabel : public Node {
 public:
-    static CharMapLabel* create(const std::string& text, const std::string& charMapFile, int itemWidth,
-                                int itemHeight, int startCharMap);
+    static CharMapLabel* create(const std::string& text, const std::string& charMapFile, int itemWidth, int itemHeight,
+                                int startCharMap);
     ~CharMapLabel() override;
 
     bool initWithString(const std::string& text, const std::string& charMapFile, int itemWidth, int itemHeight,

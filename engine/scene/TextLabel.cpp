@@ -129,7 +129,9 @@ TextLabel* TextLabel::createWithSystemFont(const std::string& text, const std::s
     return create(text, fontName, fontSize, dimensions, hAlign, vAlign);
 }
 
-TextLabel* TextLabel::create() { return create("", "", 12.0f); }
+TextLabel* TextLabel::create() {
+    return create("", "", 12.0f);
+}
 
 // --- Settings (each change marks the picture out of date) ---
 
@@ -138,9 +140,13 @@ void TextLabel::changed() {
     updateContent();
 }
 
-void TextLabel::setString(const std::string& value) { Label::setString(value); }
+void TextLabel::setString(const std::string& value) {
+    Label::setString(value);
+}
 
-void TextLabel::setTextColor(const Color4B& color) { Label::setTextColor(color); }
+void TextLabel::setTextColor(const Color4B& color) {
+    Label::setTextColor(color);
+}
 
 void TextLabel::setFontName(const std::string& name) {
     if (name == fontName)
@@ -200,7 +206,8 @@ void TextLabel::setLineHeight(float value) {
 float TextLabel::getLineHeight() {
     if (lineHeight > 0)
         return lineHeight;
-    return static_cast<float>(GlyphCache::getInstance()->metrics(fontFile, std::max(1, int(std::lround(fontSize)))).lineSkip);
+    return static_cast<float>(
+        GlyphCache::getInstance()->metrics(fontFile, std::max(1, int(std::lround(fontSize)))).lineSkip);
 }
 
 void TextLabel::setLineSpacing(float value) {
@@ -414,11 +421,14 @@ bool TextLabel::renderText(Image& out) {
             continue;
         int lineWidth = layout.lineWidths[static_cast<size_t>(p.line)];
         int free = width - marginLeft - marginRight - lineWidth;
-        int x0 = marginLeft + (hAlignment == HAlignment::CENTER ? free / 2 : hAlignment == HAlignment::RIGHT ? free : 0);
+        int x0 = marginLeft + (hAlignment == HAlignment::CENTER  ? free / 2
+                               : hAlignment == HAlignment::RIGHT ? free
+                                                                 : 0);
         int left = x0 + p.x - g->originX;
         int top = top0 + p.line * (layout.lineHeight + spacing) + glyphDrop;
         fill.stamp(*g, left, top);
-        letterBoxes[static_cast<size_t>(p.index)] = {true, Rect(float(left), float(top), float(g->width), float(g->height))};
+        letterBoxes[static_cast<size_t>(p.index)] = {true,
+                                                     Rect(float(left), float(top), float(g->width), float(g->height))};
         for (auto [size, layer] : {std::pair{outlineSize, &outline}, std::pair{glowSize, &glow}}) {
             if (size <= 0)
                 continue;

@@ -90,7 +90,7 @@ private:
     struct Placed {
         int index = 0; // code point index in the text
         char32_t c = 0;
-        int x = 0;     // pen position from the line start
+        int x = 0; // pen position from the line start
         int line = 0;
     };
     struct Layout {

@@ -15,7 +15,9 @@ constexpr int TITLE_Z = -1;
 Button::Button() = default;
 Button::~Button() = default;
 
-Button* Button::create() { return create("", "", "", TextureResType::LOCAL); }
+Button* Button::create() {
+    return create("", "", "", TextureResType::LOCAL);
+}
 
 Button* Button::create(const std::string& normal, const std::string& pressed, const std::string& disabled,
                        TextureResType type) {
@@ -28,7 +30,9 @@ Button* Button::create(const std::string& normal, const std::string& pressed, co
     return button;
 }
 
-bool Button::init() { return init("", "", "", TextureResType::LOCAL); }
+bool Button::init() {
+    return init("", "", "", TextureResType::LOCAL);
+}
 
 bool Button::init(const std::string& normal, const std::string& pressed, const std::string& disabled,
                   TextureResType type) {
@@ -90,7 +94,9 @@ void Button::loadTextureDisabled(const std::string& name, TextureResType type) {
     applyBrightLook();
 }
 
-void Button::onSizeChanged() { layoutRenderers(); }
+void Button::onSizeChanged() {
+    layoutRenderers();
+}
 
 void Button::layoutRenderers() {
     Vec2 centre(contentSize.width / 2, contentSize.height / 2);
@@ -114,7 +120,9 @@ void Button::showOnly(Sprite* shown, float zoom) {
         titleRenderer->setScale(zoom);
 }
 
-void Button::onPressStateChangedToNormal() { showOnly(normalRenderer, 1.0f); }
+void Button::onPressStateChangedToNormal() {
+    showOnly(normalRenderer, 1.0f);
+}
 
 void Button::onPressStateChangedToPressed() {
     if (pressedLoaded)
@@ -123,7 +131,9 @@ void Button::onPressStateChangedToPressed() {
         showOnly(normalRenderer, 1.0f + zoomScale);
 }
 
-void Button::onPressStateChangedToDisabled() { showOnly(disabledLoaded ? disabledRenderer : normalRenderer, 1.0f); }
+void Button::onPressStateChangedToDisabled() {
+    showOnly(disabledLoaded ? disabledRenderer : normalRenderer, 1.0f);
+}
 
 void Button::setFlippedX(bool value) {
     Node::setFlippedX(value);
@@ -153,7 +163,9 @@ void Button::setTitleText(const std::string& text) {
     titleRenderer->setString(text);
 }
 
-std::string Button::getTitleText() const { return titleRenderer ? titleRenderer->getString() : std::string(); }
+std::string Button::getTitleText() const {
+    return titleRenderer ? titleRenderer->getString() : std::string();
+}
 
 void Button::setTitleFontName(const std::string& fontName) {
     ensureTitle();

@@ -22,8 +22,8 @@ namespace kyr::ui {
 class Button : public Widget {
 public:
     static Button* create();
-    static Button* create(const std::string& normal, const std::string& pressed = "",
-                          const std::string& disabled = "", TextureResType type = TextureResType::LOCAL);
+    static Button* create(const std::string& normal, const std::string& pressed = "", const std::string& disabled = "",
+                          TextureResType type = TextureResType::LOCAL);
     ~Button() override;
     bool init() override;
     virtual bool init(const std::string& normal, const std::string& pressed, const std::string& disabled,
@@ -75,7 +75,7 @@ private:
     void layoutRenderers();
     void ensureTitle();
 
-    Sprite* normalRenderer = nullptr;   // children of the button
+    Sprite* normalRenderer = nullptr; // children of the button
     Sprite* clickedRenderer = nullptr;
     Sprite* disabledRenderer = nullptr;
     TextLabel* titleRenderer = nullptr; // child, made on first use

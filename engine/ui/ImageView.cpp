@@ -9,7 +9,9 @@ namespace kyr::ui {
 
 ImageView::ImageView() = default;
 
-ImageView* ImageView::create() { return create("", TextureResType::LOCAL); }
+ImageView* ImageView::create() {
+    return create("", TextureResType::LOCAL);
+}
 
 ImageView* ImageView::create(const std::string& name, TextureResType type) {
     auto* view = new ImageView();
@@ -21,7 +23,9 @@ ImageView* ImageView::create(const std::string& name, TextureResType type) {
     return view;
 }
 
-bool ImageView::init() { return init("", TextureResType::LOCAL); }
+bool ImageView::init() {
+    return init("", TextureResType::LOCAL);
+}
 
 bool ImageView::init(const std::string& name, TextureResType type) {
     if (!Widget::init())

@@ -39,7 +39,7 @@ protected:
     void onSizeChanged() override;
 
 private:
-    Sprite* sprite = nullptr;         // child
+    Sprite* sprite = nullptr;          // child
     Scale9Sprite* stretched = nullptr; // child while nine-slice is on
     std::string imageName;
     TextureResType imageType = TextureResType::LOCAL;

@@ -18,7 +18,9 @@ LoadingBar::~LoadingBar() {
         texture->release();
 }
 
-LoadingBar* LoadingBar::create() { return create("", TextureResType::LOCAL, 0.0f); }
+LoadingBar* LoadingBar::create() {
+    return create("", TextureResType::LOCAL, 0.0f);
+}
 
 LoadingBar* LoadingBar::create(const std::string& name, float value) {
     return create(name, TextureResType::LOCAL, value);
@@ -88,7 +90,9 @@ void LoadingBar::setDirection(Direction value) {
     updateBar();
 }
 
-void LoadingBar::onSizeChanged() { updateBar(); }
+void LoadingBar::onSizeChanged() {
+    updateBar();
+}
 
 void LoadingBar::updateBar() {
     if (!bar)

@@ -41,8 +41,8 @@ protected:
 private:
     void updateBar();
 
-    Sprite* bar = nullptr;         // child
-    Texture2D* texture = nullptr;  // retained
+    Sprite* bar = nullptr;        // child
+    Texture2D* texture = nullptr; // retained
     Rect region;
     bool rotated = false;
     Size pictureSize;

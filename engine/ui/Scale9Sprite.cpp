@@ -16,7 +16,9 @@ Scale9Sprite::~Scale9Sprite() {
         texture->release();
 }
 
-Scale9Sprite* Scale9Sprite::create() { return create("", TextureResType::LOCAL, Rect::ZERO); }
+Scale9Sprite* Scale9Sprite::create() {
+    return create("", TextureResType::LOCAL, Rect::ZERO);
+}
 
 Scale9Sprite* Scale9Sprite::create(const std::string& name, TextureResType type, const Rect& insets) {
     auto* sprite = new Scale9Sprite();
@@ -60,7 +62,9 @@ bool Scale9Sprite::initWithName(const std::string& name, TextureResType type, co
     return found != nullptr;
 }
 
-void Scale9Sprite::setCapInsets(const Rect& insets) { capInsets = insets; }
+void Scale9Sprite::setCapInsets(const Rect& insets) {
+    capInsets = insets;
+}
 
 void Scale9Sprite::draw(Renderer* renderer, const AffineTransform& t) {
     if (!texture || displayedOpacity == 0 || originalSize.width <= 0 || originalSize.height <= 0)

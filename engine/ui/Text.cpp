@@ -5,7 +5,9 @@ namespace kyr::ui {
 
 Text::Text() = default;
 
-Text* Text::create() { return create("", "Thonburi", 10.0f); }
+Text* Text::create() {
+    return create("", "Thonburi", 10.0f);
+}
 
 Text* Text::create(const std::string& text, const std::string& fontName, float fontSize) {
     auto* widget = new Text();
@@ -17,7 +19,9 @@ Text* Text::create(const std::string& text, const std::string& fontName, float f
     return widget;
 }
 
-bool Text::init() { return init("", "Thonburi", 10.0f); }
+bool Text::init() {
+    return init("", "Thonburi", 10.0f);
+}
 
 bool Text::init(const std::string& text, const std::string& name, float size) {
     if (!Widget::init())
@@ -50,9 +54,13 @@ void Text::setString(const std::string& text) {
     fitToLabel();
 }
 
-const std::string& Text::getString() const { return renderer->getString(); }
+const std::string& Text::getString() const {
+    return renderer->getString();
+}
 
-int Text::getStringLength() const { return renderer->getStringLength(); }
+int Text::getStringLength() const {
+    return renderer->getStringLength();
+}
 
 void Text::setFontSize(float size) {
     fontSize = size;
@@ -66,30 +74,40 @@ void Text::setFontName(const std::string& name) {
     fitToLabel();
 }
 
-void Text::setTextColor(const Color4B& color) { renderer->setTextColor(color); }
+void Text::setTextColor(const Color4B& color) {
+    renderer->setTextColor(color);
+}
 
-const Color4B& Text::getTextColor() const { return renderer->getTextColor(); }
+const Color4B& Text::getTextColor() const {
+    return renderer->getTextColor();
+}
 
 void Text::setTextAreaSize(const Size& size) {
     renderer->setDimensions(size.width, size.height);
     fitToLabel();
 }
 
-Size Text::getTextAreaSize() const { return renderer->getDimensions(); }
+Size Text::getTextAreaSize() const {
+    return renderer->getDimensions();
+}
 
 void Text::setTextHorizontalAlignment(Label::HAlignment alignment) {
     renderer->setHorizontalAlignment(alignment);
     fitToLabel();
 }
 
-Label::HAlignment Text::getTextHorizontalAlignment() const { return renderer->getHorizontalAlignment(); }
+Label::HAlignment Text::getTextHorizontalAlignment() const {
+    return renderer->getHorizontalAlignment();
+}
 
 void Text::setTextVerticalAlignment(TextLabel::VAlignment alignment) {
     renderer->setVerticalAlignment(alignment);
     fitToLabel();
 }
 
-TextLabel::VAlignment Text::getTextVerticalAlignment() const { return renderer->getVerticalAlignment(); }
+TextLabel::VAlignment Text::getTextVerticalAlignment() const {
+    return renderer->getVerticalAlignment();
+}
 
 void Text::enableShadow(const Color4B& color, const Size& offset, int blur) {
     renderer->enableShadow(color, offset, blur);
@@ -111,7 +129,9 @@ void Text::disableEffect() {
     fitToLabel();
 }
 
-Sprite* Text::getLetter(int index) { return renderer->getLetter(index); }
+Sprite* Text::getLetter(int index) {
+    return renderer->getLetter(index);
+}
 
 Size Text::getAutoRenderSize() const {
     renderer->updateContent();

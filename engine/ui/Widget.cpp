@@ -12,7 +12,9 @@ namespace kyr::ui {
 
 Widget::Widget() = default;
 
-Widget::~Widget() { unregisterTouchListener(); }
+Widget::~Widget() {
+    unregisterTouchListener();
+}
 
 Widget* Widget::create() {
     auto* widget = new Widget();
@@ -32,7 +34,9 @@ bool Widget::init() {
     return true;
 }
 
-void Widget::onEnter() { Node::onEnter(); }
+void Widget::onEnter() {
+    Node::onEnter();
+}
 
 void Widget::onExit() {
     // A widget leaving the scene in the middle of a press looks normal when it comes back.
@@ -140,14 +144,21 @@ void Widget::setHighlighted(bool value) {
     if (value == highlighted)
         return;
     highlighted = value;
-    applyBrightLook();
+    if (bright)
+        setBrightStyle(value ? BrightStyle::HIGHLIGHT : BrightStyle::NORMAL);
 }
 
 void Widget::applyBrightLook() {
-    if (!bright)
+    if (!bright) {
         onPressStateChangedToDisabled();
+        return;
+    }
+    // The look is applied even when the style stays (the pictures behind it may have changed).
+    brightStyle = highlighted ? BrightStyle::HIGHLIGHT : BrightStyle::NORMAL;
+    if (highlighted)
+        onPressStateChangedToPressed();
     else
-        setBrightStyle(highlighted ? BrightStyle::HIGHLIGHT : BrightStyle::NORMAL);
+        onPressStateChangedToNormal();
 }
 
 // --- Touch handling ---
@@ -235,7 +246,9 @@ void Widget::releaseUpEvent() {
     }
 }
 
-void Widget::cancelUpEvent() { sendTouchEvent(TouchEventType::CANCELED); }
+void Widget::cancelUpEvent() {
+    sendTouchEvent(TouchEventType::CANCELED);
+}
 
 void Widget::appendLookupNames(std::vector<std::string>&) const {}
 
