@@ -3,6 +3,7 @@
 
 #include "engine/director/Director.h"
 #include "engine/renderer/Renderer.h"
+#include "engine/scene/QuadCorners.h"
 
 namespace kyr::ui {
 
@@ -133,23 +134,15 @@ void Layout::draw(Renderer* renderer, const AffineTransform& t) {
     unsigned a = backgroundOpacity * displayedOpacity / 255;
     if (a == 0)
         return;
-    QuadVertex c;
-    c.r = static_cast<uint8_t>(backgroundColor.r * displayedColor.r / 255 * a / 255);
-    c.g = static_cast<uint8_t>(backgroundColor.g * displayedColor.g / 255 * a / 255);
-    c.b = static_cast<uint8_t>(backgroundColor.b * displayedColor.b / 255 * a / 255);
-    c.a = static_cast<uint8_t>(a);
+    Color3B tint(static_cast<uint8_t>(backgroundColor.r * displayedColor.r / 255),
+                 static_cast<uint8_t>(backgroundColor.g * displayedColor.g / 255),
+                 static_cast<uint8_t>(backgroundColor.b * displayedColor.b / 255));
+    const QuadVertex c = premultipliedCorner(tint, a);
     Quad q;
-    auto corner = [&](QuadVertex& v, float x, float y, float u, float w) {
-        v = c;
-        v.x = t.a * x + t.c * y + t.tx;
-        v.y = t.b * x + t.d * y + t.ty;
-        v.u = u;
-        v.v = w;
-    };
-    corner(q.bl, 0, 0, 0, 1);
-    corner(q.br, contentSize.width, 0, 1, 1);
-    corner(q.tl, 0, contentSize.height, 0, 0);
-    corner(q.tr, contentSize.width, contentSize.height, 1, 0);
+    placeCorner(q.bl, c, t, 0, 0, 0, 1);
+    placeCorner(q.br, c, t, contentSize.width, 0, 1, 1);
+    placeCorner(q.tl, c, t, 0, contentSize.height, 0, 0);
+    placeCorner(q.tr, c, t, contentSize.width, contentSize.height, 1, 0);
     renderer->drawQuad(q, renderer->getWhiteTexture(), nullptr, BlendFunc::ALPHA_PREMULTIPLIED);
 }
 

@@ -4,6 +4,7 @@
 #include "engine/renderer/Renderer.h"
 #include "engine/renderer/Texture2D.h"
 #include "engine/renderer/TextureCache.h"
+#include "engine/scene/QuadCorners.h"
 #include "engine/scene/SpriteFrame.h"
 #include "engine/scene/SpriteFrameCache.h"
 
@@ -92,17 +93,11 @@ void Scale9Sprite::draw(Renderer* renderer, const AffineTransform& t) {
         u = tx / tw;
         v = ty / th;
     };
-    unsigned a = displayedOpacity;
-    QuadVertex colour;
-    colour.r = static_cast<uint8_t>(displayedColor.r * a / 255);
-    colour.g = static_cast<uint8_t>(displayedColor.g * a / 255);
-    colour.b = static_cast<uint8_t>(displayedColor.b * a / 255);
-    colour.a = static_cast<uint8_t>(a);
+    const QuadVertex colour = premultipliedCorner(displayedColor, displayedOpacity);
     auto corner = [&](QuadVertex& out, float x, float y, float picX, float picY) {
-        out = colour;
-        out.x = t.a * x + t.c * y + t.tx;
-        out.y = t.b * x + t.d * y + t.ty;
-        uv(picX, picY, out.u, out.v);
+        float u, v;
+        uv(picX, picY, u, v);
+        placeCorner(out, colour, t, x, y, u, v);
     };
     for (int row = 0; row < 3; ++row) {
         for (int col = 0; col < 3; ++col) {

@@ -3,6 +3,7 @@
 
 #include "engine/input/Touch.h"
 #include "engine/renderer/Renderer.h"
+#include "engine/scene/QuadCorners.h"
 
 #include <algorithm>
 #include <cmath>
@@ -40,24 +41,12 @@ public:
     void draw(Renderer* renderer, const AffineTransform& t) override {
         if (displayedOpacity == 0 || contentSize.width <= 0 || contentSize.height <= 0)
             return;
-        unsigned a = displayedOpacity;
-        QuadVertex c;
-        c.r = static_cast<uint8_t>(displayedColor.r * a / 255);
-        c.g = static_cast<uint8_t>(displayedColor.g * a / 255);
-        c.b = static_cast<uint8_t>(displayedColor.b * a / 255);
-        c.a = static_cast<uint8_t>(a);
+        const QuadVertex c = premultipliedCorner(displayedColor, displayedOpacity);
         Quad q;
-        auto corner = [&](QuadVertex& v, float x, float y) {
-            v = c;
-            v.x = t.a * x + t.c * y + t.tx;
-            v.y = t.b * x + t.d * y + t.ty;
-            v.u = 0.5f;
-            v.v = 0.5f;
-        };
-        corner(q.bl, 0, 0);
-        corner(q.br, contentSize.width, 0);
-        corner(q.tl, 0, contentSize.height);
-        corner(q.tr, contentSize.width, contentSize.height);
+        placeCorner(q.bl, c, t, 0, 0, 0.5f, 0.5f);
+        placeCorner(q.br, c, t, contentSize.width, 0, 0.5f, 0.5f);
+        placeCorner(q.tl, c, t, 0, contentSize.height, 0.5f, 0.5f);
+        placeCorner(q.tr, c, t, contentSize.width, contentSize.height, 0.5f, 0.5f);
         renderer->drawQuad(q, renderer->getWhiteTexture(), nullptr, BlendFunc::ALPHA_PREMULTIPLIED);
     }
 };
