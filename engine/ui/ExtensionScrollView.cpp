@@ -237,9 +237,7 @@ void ExtensionScrollView::setZoomScaleInDuration(float scale, float seconds) {
 // --- Visibility and clipping ---
 
 Rect ExtensionScrollView::getViewRect() const {
-    Vec2 a = convertToWorldSpace(Vec2::ZERO);
-    Vec2 b = convertToWorldSpace(Vec2(viewSize.width, viewSize.height));
-    return Rect(std::min(a.x, b.x), std::min(a.y, b.y), std::fabs(b.x - a.x), std::fabs(b.y - a.y));
+    return worldBox(this, Rect(Vec2::ZERO, viewSize));
 }
 
 bool ExtensionScrollView::getClippingWorldRect(Rect& out) const {
@@ -263,13 +261,7 @@ bool ExtensionScrollView::isNodeVisible(Node* node) const {
 void ExtensionScrollView::visit(Renderer* renderer, const AffineTransform& parentToClip) {
     if (!visible)
         return;
-    Rect clip;
-    bool clipping = getClippingWorldRect(clip);
-    if (clipping)
-        renderer->pushScissor(clip);
-    Layer::visit(renderer, parentToClip);
-    if (clipping)
-        renderer->popScissor();
+    visitClipped(renderer, [&] { Layer::visit(renderer, parentToClip); });
 }
 
 // --- Touches ---

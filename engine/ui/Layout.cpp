@@ -108,9 +108,7 @@ void Layout::doLayout() {
 bool Layout::getClippingWorldRect(Rect& out) const {
     if (!clippingEnabled)
         return false;
-    Vec2 a = convertToWorldSpace(Vec2::ZERO);
-    Vec2 b = convertToWorldSpace(Vec2(contentSize.width, contentSize.height));
-    out = Rect(std::min(a.x, b.x), std::min(a.y, b.y), std::fabs(b.x - a.x), std::fabs(b.y - a.y));
+    out = worldBox(this, Rect(Vec2::ZERO, contentSize));
     return true;
 }
 
@@ -119,13 +117,7 @@ void Layout::visit(Renderer* renderer, const AffineTransform& parentToClip) {
         return;
     if (layoutDirty)
         forceDoLayout();
-    Rect clip;
-    bool clipping = getClippingWorldRect(clip);
-    if (clipping)
-        renderer->pushScissor(clip);
-    Widget::visit(renderer, parentToClip);
-    if (clipping)
-        renderer->popScissor();
+    visitClipped(renderer, [&] { Widget::visit(renderer, parentToClip); });
 }
 
 void Layout::draw(Renderer* renderer, const AffineTransform& t) {

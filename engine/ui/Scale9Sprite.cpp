@@ -7,6 +7,7 @@
 #include "engine/scene/QuadCorners.h"
 #include "engine/scene/SpriteFrame.h"
 #include "engine/scene/SpriteFrameCache.h"
+#include "engine/ui/TextureLoading.h"
 
 #include <algorithm>
 
@@ -40,27 +41,13 @@ Scale9Sprite* Scale9Sprite::createWithSpriteFrameName(const std::string& frameNa
 bool Scale9Sprite::initWithName(const std::string& name, TextureResType type, const Rect& insets) {
     imageName = name;
     capInsets = insets;
-    Texture2D* found = nullptr;
-    rotated = false;
-    if (!name.empty()) {
-        if (type == TextureResType::PLIST) {
-            if (SpriteFrame* frame = SpriteFrameCache::getInstance()->getSpriteFrameByName(name)) {
-                found = frame->getTexture();
-                rect = frame->getRect();
-                rotated = frame->isRotated();
-            }
-        } else if ((found = TextureCache::getInstance()->addImage(name))) {
-            rect = Rect(Vec2::ZERO, found->getContentSize());
-        }
-    }
-    if (found)
-        found->retain();
-    if (texture)
-        texture->release();
-    texture = found;
-    originalSize = found ? rect.size : Size::ZERO;
+    TextureRegion region = findTextureRegion(name, type);
+    holdTexture(texture, region.texture);
+    rect = region.rect;
+    rotated = region.rotated;
+    originalSize = texture ? rect.size : Size::ZERO;
     setContentSize(originalSize);
-    return found != nullptr;
+    return texture != nullptr;
 }
 
 void Scale9Sprite::setCapInsets(const Rect& insets) {
