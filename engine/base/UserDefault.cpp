@@ -33,7 +33,9 @@ UserDefault* UserDefault::getInstance() {
     return sharedStore.get();
 }
 
-void UserDefault::destroyInstance() { sharedStore.reset(); }
+void UserDefault::destroyInstance() {
+    sharedStore.reset();
+}
 
 UserDefault::UserDefault(const std::string& databasePath) : path(databasePath) {
     if (!open()) {
@@ -46,7 +48,9 @@ UserDefault::UserDefault(const std::string& databasePath) : path(databasePath) {
     }
 }
 
-UserDefault::~UserDefault() { close(); }
+UserDefault::~UserDefault() {
+    close();
+}
 
 bool UserDefault::open() {
     std::filesystem::path parent = std::filesystem::path(path).parent_path();
@@ -60,8 +64,8 @@ bool UserDefault::open() {
                         "CREATE TABLE IF NOT EXISTS kv (key TEXT PRIMARY KEY NOT NULL, value TEXT NOT NULL);";
     if (sqlite3_exec(db, setup, nullptr, nullptr, nullptr) != SQLITE_OK)
         return false;
-    if (sqlite3_prepare_v2(db, "INSERT INTO kv(key, value) VALUES(?1, ?2) ON CONFLICT(key) DO UPDATE SET value=?2",
-                           -1, &upsert, nullptr) != SQLITE_OK)
+    if (sqlite3_prepare_v2(db, "INSERT INTO kv(key, value) VALUES(?1, ?2) ON CONFLICT(key) DO UPDATE SET value=?2", -1,
+                           &upsert, nullptr) != SQLITE_OK)
         return false;
     if (sqlite3_prepare_v2(db, "DELETE FROM kv WHERE key=?1", -1, &remove, nullptr) != SQLITE_OK)
         return false;
@@ -129,27 +133,37 @@ int UserDefault::getIntegerForKey(const std::string& key, int defaultValue) cons
     auto it = values.find(key);
     return it == values.end() ? defaultValue : std::atoi(it->second.c_str());
 }
-void UserDefault::setIntegerForKey(const std::string& key, int value) { setStringForKey(key, std::to_string(value)); }
+void UserDefault::setIntegerForKey(const std::string& key, int value) {
+    setStringForKey(key, std::to_string(value));
+}
 
 bool UserDefault::getBoolForKey(const std::string& key, bool defaultValue) const {
     auto it = values.find(key);
     return it == values.end() ? defaultValue : it->second == "true" || std::atoi(it->second.c_str()) != 0;
 }
-void UserDefault::setBoolForKey(const std::string& key, bool value) { setStringForKey(key, value ? "true" : "false"); }
+void UserDefault::setBoolForKey(const std::string& key, bool value) {
+    setStringForKey(key, value ? "true" : "false");
+}
 
 float UserDefault::getFloatForKey(const std::string& key, float defaultValue) const {
     auto it = values.find(key);
     return it == values.end() ? defaultValue : std::strtof(it->second.c_str(), nullptr);
 }
-void UserDefault::setFloatForKey(const std::string& key, float value) { setStringForKey(key, formatFloat(value, 9)); }
+void UserDefault::setFloatForKey(const std::string& key, float value) {
+    setStringForKey(key, formatFloat(value, 9));
+}
 
 double UserDefault::getDoubleForKey(const std::string& key, double defaultValue) const {
     auto it = values.find(key);
     return it == values.end() ? defaultValue : std::strtod(it->second.c_str(), nullptr);
 }
-void UserDefault::setDoubleForKey(const std::string& key, double value) { setStringForKey(key, formatFloat(value, 17)); }
+void UserDefault::setDoubleForKey(const std::string& key, double value) {
+    setStringForKey(key, formatFloat(value, 17));
+}
 
-bool UserDefault::hasKey(const std::string& key) const { return values.count(key) != 0; }
+bool UserDefault::hasKey(const std::string& key) const {
+    return values.count(key) != 0;
+}
 
 void UserDefault::deleteValueForKey(const std::string& key) {
     values.erase(key);

@@ -4,6 +4,7 @@
 #include "engine/base/Ref.h"
 #include "engine/director/Director.h"
 #include "engine/scene/Scene.h"
+#include "tests/engine/support/LifeCycleRecorder.h"
 #include "tests/engine/support/RenderHarness.h"
 
 #include <gtest/gtest.h>
@@ -15,35 +16,7 @@ using namespace kyr;
 
 namespace {
 
-// A node that writes its life-cycle calls into a shared log.
-class Probe : public Node {
-public:
-    static Probe* create(const std::string& id, std::vector<std::string>* log) {
-        auto* p = new Probe();
-        p->id = id;
-        p->events = log;
-        p->autorelease();
-        return p;
-    }
-    void onEnter() override {
-        events->push_back(id + ".enter");
-        Node::onEnter();
-    }
-    void onEnterTransitionDidFinish() override {
-        events->push_back(id + ".enterDone");
-        Node::onEnterTransitionDidFinish();
-    }
-    void onExitTransitionDidStart() override {
-        events->push_back(id + ".exitStart");
-        Node::onExitTransitionDidStart();
-    }
-    void onExit() override {
-        events->push_back(id + ".exit");
-        Node::onExit();
-    }
-    std::string id;
-    std::vector<std::string>* events = nullptr;
-};
+using Probe = test::LifeCycleRecorder<Node>;
 
 std::vector<int> tagsOf(const Node* node) {
     std::vector<int> tags;
