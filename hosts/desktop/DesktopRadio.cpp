@@ -88,11 +88,13 @@ bool DesktopRadio::addPeerAddress(const std::string& hostPort) {
     if (!parseHostPort(hostPort, false, address))
         return false;
     peers.push_back(address);
+    peersSet = true;
     return true;
 }
 
 void DesktopRadio::clearPeerAddresses() {
     peers.clear();
+    peersSet = true;
 }
 
 std::string DesktopRadio::getListenAddress() const {
@@ -113,7 +115,7 @@ uint16_t DesktopRadio::getLocalPort() const {
 void DesktopRadio::configureFromSettings(const kyr::Settings& settings) {
     if (!listenSet && !setListenAddress(settings.get(SETTING_LISTEN, DEFAULT_LISTEN)))
         setListenAddress(DEFAULT_LISTEN);
-    if (peers.empty()) {
+    if (!peersSet) {
         std::string list = settings.get(SETTING_PEERS, DEFAULT_PEER);
         size_t start = 0;
         while (start < list.size()) {
