@@ -28,6 +28,10 @@ bool parseHostPort(const std::string& text, bool allowZeroPort, sockaddr_in& out
         return false;
     }
     std::string host = text.substr(0, colon);
+    if (host.front() == '[') {
+        kyr::log("DesktopRadio: address \"%s\": the radio speaks IPv4 only", text.c_str());
+        return false;
+    }
     std::string portText = text.substr(colon + 1);
     long port = 0;
     for (char c : portText) {

@@ -4,7 +4,7 @@
 Usage: link_test.py SCENARIO TOOL
   exchange       messages of 1, 9 and 45 bytes cross in both directions after the profiles
   silent-friend  one side stops; the other ends the link about 10 seconds later
-  usage          bad arguments are refused with exit code 2
+  usage          bad arguments are refused with exit code 2; a radio that cannot open reports failed 1
 """
 import socket
 import subprocess
@@ -166,6 +166,16 @@ def scenario_usage(tool):
             print("FAIL: %r gave exit %d, stdout %r, stderr %r" % (args, result.returncode, result.stdout,
                                                                   result.stderr))
             sys.exit(1)
+    # A listen address that another socket holds: the radio cannot start.
+    holder = socket.socket(socket.AF_INET, socket.SOCK_DGRAM)
+    holder.bind(("127.0.0.1", 0))
+    taken = "127.0.0.1:%d" % holder.getsockname()[1]
+    result = subprocess.run([tool, "link", "--listen", taken, "--peer", taken, "--first-message", "x"],
+                            capture_output=True, text=True, timeout=10)
+    holder.close()
+    if result.returncode != 1 or result.stdout != "failed 1\n":
+        print("FAIL: a taken address gave exit %d, stdout %r" % (result.returncode, result.stdout))
+        sys.exit(1)
     print("PASS: usage")
 
 
