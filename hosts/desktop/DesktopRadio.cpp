@@ -239,7 +239,7 @@ int DesktopRadio::poll(float dt) {
 
 void DesktopRadio::discardPending() {
     char buffer[FRAME_LENGTH + 1];
-    // Bounded: the socket's buffer holds a few thousand datagrams at most.
+    // Bounded; the socket's receive buffer holds a few hundred datagrams of this size.
     for (int i = 0; i < 8192; ++i) {
         if (recv(socketFd, buffer, sizeof(buffer), MSG_DONTWAIT | MSG_TRUNC) < 0)
             break;
