@@ -311,6 +311,10 @@ int GameManager::playVoiceEffect(const std::string& path) {
 }
 
 void GameManager::postStageToLeaderboard(int stage) {
-    // The game-services facade is not part of this build yet: the score is only logged.
-    kyr::log("GameManager: leaderboard %s: stage %d (no game services in this build)", LEADERBOARD_STAGE, stage);
+    // The game-services facade is not part of this build yet: the scores are not posted (said once).
+    static bool said = false;
+    if (!said)
+        kyr::log("GameManager: leaderboard %s: stage %d not posted (no game services in this build)", LEADERBOARD_STAGE,
+                 stage);
+    said = true;
 }

@@ -51,6 +51,8 @@ int simulate(const tool::Args& args) {
     if (!haveAssets || !haveSeed || !haveRuns)
         return tool::usageError(std::string("usage: ") + USAGE);
 
+    // Runs without a display or a sound device: the notices' sounds go to SDL's silent driver.
+    setenv("SDL_AUDIODRIVER", "dummy", 0);
     tool::TowerRunSimulator simulator(options);
     if (!simulator.start()) {
         std::fprintf(stderr, "kyrcard-tool: simulate: %s\n", simulator.getError().c_str());
