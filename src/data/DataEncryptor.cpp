@@ -123,19 +123,23 @@ std::string DataEncryptor::encrypt(std::string value, std::string key) const {
 }
 
 std::string DataEncryptor::decrypt(std::string text, std::string key) const {
+    return decryptChecked(text, key).value_or(std::string());
+}
+
+std::optional<std::string> DataEncryptor::decryptChecked(const std::string& text, const std::string& key) const {
     std::optional<std::string> bytes = kyr::base64Decode(text);
     if (!bytes)
-        return {};
+        return std::nullopt;
     std::vector<uint32_t> words = toWords(*bytes);
     if (words.empty())
-        return {};
+        return std::nullopt;
     uint32_t k[4];
     prepareKey(key, k);
     xxteaDecrypt(words, k);
     const long long m = static_cast<long long>(words.size());
     const long long length = words.back();
     if (length < 4 * (m - 1) - 3 || length > 4 * (m - 1))
-        return {};
+        return std::nullopt;
     return toBytes(words).substr(0, static_cast<size_t>(length));
 }
 

@@ -2,6 +2,7 @@
 // encodings (Hashids of hexadecimal text, and a keyed scrambling of digit strings). Stateless.
 #pragma once
 
+#include <optional>
 #include <string>
 
 class DataEncryptor final {
@@ -12,6 +13,8 @@ public:
     [[nodiscard]] std::string encrypt(std::string value, std::string key) const;
     // The inverse; an empty text when the Base64 is invalid or the length word is out of range.
     [[nodiscard]] std::string decrypt(std::string text, std::string key) const;
+    // The same, telling a failed decryption (nullopt) from an encrypted empty text.
+    [[nodiscard]] std::optional<std::string> decryptChecked(const std::string& text, const std::string& key) const;
 
     // Hashids of the hexadecimal digits of hex (minimum length 8, alphabet 0-9A-Z) and its inverse.
     [[nodiscard]] std::string toHash(std::string hex, std::string salt) const;

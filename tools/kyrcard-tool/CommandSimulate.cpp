@@ -8,6 +8,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 #include <string>
 
 namespace {
@@ -27,12 +28,16 @@ int simulate(const tool::Args& args) {
             options.assets = value;
             haveAssets = true;
         } else if (name == "--seed") {
-            if (!tool::parseLong(value, options.seed))
+            const std::optional<int> seed = tool::parseIntArg(value);
+            if (!seed)
                 return tool::usageError("simulate: --seed must be an integer, not " + value);
+            options.seed = *seed;
             haveSeed = true;
         } else if (name == "--runs") {
-            if (!tool::parseLong(value, options.runs) || options.runs < 1)
+            const std::optional<int> runs = tool::parseIntArg(value);
+            if (!runs || *runs < 1)
                 return tool::usageError("simulate: --runs must be a positive integer, not " + value);
+            options.runs = *runs;
             haveRuns = true;
         } else if (name == "--collection") {
             if (value != "new" && value != "all")
