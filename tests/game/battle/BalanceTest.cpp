@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -26,7 +27,9 @@ FILE* startSimulation(const std::string& collection) {
     const char* assets = std::getenv("KYR_ASSETS");
     if (!bin || !assets)
         return nullptr;
-    const std::string command = std::string(bin) + "/kyrcard-tool simulate --assets '" + assets +
+    // The simulator's fresh store goes to memory-backed storage when there is some (same saves, less waiting).
+    const std::string tmp = std::filesystem::is_directory("/dev/shm") ? "TMPDIR=/dev/shm " : "";
+    const std::string command = tmp + std::string(bin) + "/kyrcard-tool simulate --assets '" + assets +
                                 "' --seed 1 --runs 10000 --revive never --collection " + collection + " 2>/dev/null";
     return popen(command.c_str(), "r");
 }
