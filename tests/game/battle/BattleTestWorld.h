@@ -51,6 +51,7 @@ public:
     [[nodiscard]] BattleTowerManager* tower() const;
     [[nodiscard]] BattleFriendManager* friends() const;
     [[nodiscard]] const std::string& dataDir() const { return dataPath; }
+    [[nodiscard]] const std::string& assetDir() const { return assetPath; }
 
     // Closes and reopens the game over the same store (a restart).
     void restart(long seed = 1);
