@@ -66,6 +66,11 @@ bool GameManager::init() {
 
 void GameManager::loadData() {
     coin = store()->loadData(KEY_GAME_COIN, coin, true);
+    if (coin < 0 || coin > COIN_MAX) {
+        // A damaged value reads as -1: the balance keeps its bounds rather than showing it.
+        kyr::log("GameManager: stored coins %d out of 0..%d; kept within the bounds", coin, COIN_MAX);
+        coin = std::clamp(coin, 0, COIN_MAX);
+    }
     loginCount = store()->loadData(KEY_GAME_LOGIN_COUNT, loginCount, true);
     loginTotalCount = store()->loadData(KEY_GAME_LOGIN_TOTAL_COUNT, loginTotalCount, true);
     playCount = store()->loadData(KEY_GAME_PLAY_COUNT, playCount, true);

@@ -2,6 +2,7 @@
 // and its stored text, share flags across a restart, voices and the notice queue.
 #include "tests/game/battle/BattleTestWorld.h"
 
+#include "engine/base/UserDefault.h"
 #include "engine/base/WallClock.h"
 #include "src/battle/BattleRank.h"
 #include "src/data/Card.h"
@@ -114,6 +115,14 @@ TEST_F(ProgressTest, CoinsStayWithinTheirBounds) {
     game()->addCoin(123);
     world->restart();
     EXPECT_EQ(game()->getCoin(), 123);
+}
+
+TEST_F(ProgressTest, DamagedCoinsLoadWithinTheBounds) {
+    kyr::UserDefault::getInstance()->setStringForKey("KEY_GAME_COIN", "not base64 at all");
+    world->restart();
+    EXPECT_EQ(game()->getCoin(), 0);
+    game()->addCoin(40);
+    EXPECT_EQ(game()->getCoin(), 40);
 }
 
 TEST_F(ProgressTest, CardPacksDrawTwoCardsAndPayForDuplicates) {
