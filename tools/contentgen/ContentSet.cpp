@@ -334,8 +334,9 @@ void ContentSet::loadStories(const std::string& folder) {
                 StoryLine story{line[0].GetInt(), line[1].GetString(), line[2].GetString()};
                 if (story.card != -1 && (story.card < 1 || story.card > CONTENT_CARD_COUNT))
                     fail(where + " " + part + ": a line's card is -1 (narration) or 1-158");
-                if (story.text.empty())
-                    fail(where + " " + part + ": a line's text may not be empty");
+                // The game reads a story until a line's speaker is missing, so every line names one.
+                if (story.speaker.empty() || story.text.empty())
+                    fail(where + " " + part + ": a line's speaker and text may not be empty");
                 lines.push_back(std::move(story));
             }
         }

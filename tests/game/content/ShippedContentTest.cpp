@@ -290,6 +290,7 @@ TEST_F(ShippedContent, BossNamesAndStories) {
                     ASSERT_TRUE(field.IsString());
                 const int card = std::atoi(line[0].GetString());
                 EXPECT_TRUE(card == -1 || (card >= 1 && card <= CARD_COUNT)) << line[0].GetString();
+                EXPECT_FALSE(text(line[1]).empty()) << "an empty speaker could end the story early";
                 EXPECT_FALSE(text(line[2]).empty());
             }
         }
