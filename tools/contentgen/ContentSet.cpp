@@ -8,6 +8,7 @@
 #include <fstream>
 #include <set>
 #include <sstream>
+#include <tuple>
 
 namespace {
 const char* const RARITY_LABELS[CONTENT_RARITY_COUNT] = {"N", "R", "SR", "HR", "MR", "UR", "SEC"};
@@ -353,12 +354,13 @@ void ContentSet::loadBattleLines(const std::string& folder) {
     battleLines.seed = static_cast<uint64_t>(memberInt(document, "seed", path, errors));
     battleLines.upsetWinBelow = memberInt(document, "upset_win_below", path, errors);
     battleLines.upsetLoseFrom = memberInt(document, "upset_lose_from", path, errors);
-    if (!document.HasMember("mirror") || !document["mirror"].IsObject()) {
-        fail(path + ": needs \"mirror\" with \"win\" and \"lose\" lists");
-    } else {
-        const auto& mirror = document["mirror"];
-        battleLines.mirrorWin = stringList(memberOrNull(mirror, "win"), path + " mirror win", errors);
-        battleLines.mirrorLose = stringList(memberOrNull(mirror, "lose"), path + " mirror lose", errors);
+    // Lines for a card meeting itself, and for meeting a boss card on its floor.
+    for (auto [name, win, lose] : {std::tuple("mirror", &battleLines.mirrorWin, &battleLines.mirrorLose),
+                                   std::tuple("boss", &battleLines.bossWin, &battleLines.bossLose)}) {
+        const rapidjson::Value& group = memberOrNull(document, name);
+        const std::string where = path + " " + name;
+        *win = stringList(memberOrNull(group, "win"), where + " win", errors);
+        *lose = stringList(memberOrNull(group, "lose"), where + " lose", errors);
     }
     if (!document.HasMember("voices") || !document["voices"].IsObject()) {
         fail(path + ": needs \"voices\"");

@@ -93,6 +93,8 @@ struct BattleLines {
     int upsetLoseFrom = 60;
     std::vector<std::string> mirrorWin;
     std::vector<std::string> mirrorLose;
+    std::vector<std::string> bossWin;
+    std::vector<std::string> bossLose;
     std::map<std::string, VoiceLines> voices;
 };
 

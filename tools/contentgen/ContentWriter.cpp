@@ -72,6 +72,14 @@ std::string ContentWriter::gameDataJson() const {
 
 // --- Card texts ---
 
+bool ContentWriter::isBossCard(int card) const {
+    for (const BossRecord& boss : content.getBosses()) {
+        if (boss.card == card)
+            return true;
+    }
+    return false;
+}
+
 std::string ContentWriter::battleComment(int card, int opponent, bool win) const {
     const BattleLines& lines = content.getBattleLines();
     const CardRecord& self = content.getCards()[card - 1];
@@ -80,6 +88,8 @@ std::string ContentWriter::battleComment(int card, int opponent, bool win) const
     std::string text;
     if (card == opponent) {
         text = pick(win ? lines.mirrorWin : lines.mirrorLose, hash);
+    } else if (isBossCard(opponent)) {
+        text = pick(win ? lines.bossWin : lines.bossLose, hash);
     } else {
         const VoiceLines& voice = lines.voices.at(self.voice);
         const int rate = rates.rate(card, opponent);
