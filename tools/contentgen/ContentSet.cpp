@@ -82,6 +82,20 @@ double memberNumber(const rapidjson::Value& object, const char* name, const std:
     const rapidjson::Value* value = typedMember(object, name, &rapidjson::Value::IsNumber, "number", where, errors);
     return value ? value->GetDouble() : 0;
 }
+// Checks that a line uses only the given {name} fields, and {opp} when it must name the opponent.
+void checkFields(const std::string& line, const std::set<std::string>& allowed, bool needsOpponent,
+                 const std::string& where, std::vector<std::string>& errors) {
+    for (size_t open = line.find('{'); open != std::string::npos; open = line.find('{', open + 1)) {
+        size_t close = line.find('}', open);
+        const std::string field = close == std::string::npos ? line.substr(open) : line.substr(open, close - open + 1);
+        if (!allowed.count(field))
+            errors.push_back(where + ": unknown field " + field + " in \"" + line + "\"");
+    }
+    if (needsOpponent && line.find("{opp}") == std::string::npos)
+        errors.push_back(where + ": the line must name the opponent with {opp}: \"" + line + "\"");
+    if (line.find('%') != std::string::npos)
+        errors.push_back(where + ": lines may not hold \"%\" (use the full-width sign): \"" + line + "\"");
+}
 } // namespace
 
 std::string CardRecord::fullName() const {
@@ -411,6 +425,21 @@ void ContentSet::loadStrings(const std::string& folder) {
 // --- Checks across files ---
 
 void ContentSet::checkCrossReferences() {
+    const std::set<std::string> battleFields = {"{opp}", "{self}", "{tech}"};
+    for (const auto* list : {&battleLines.mirrorWin, &battleLines.mirrorLose})
+        for (const std::string& line : *list)
+            checkFields(line, battleFields, false, "battle_lines.json mirror", errors);
+    for (const auto* list : {&battleLines.bossWin, &battleLines.bossLose})
+        for (const std::string& line : *list)
+            checkFields(line, battleFields, true, "battle_lines.json boss", errors);
+    for (const auto& [voice, lines] : battleLines.voices)
+        for (const auto* list : {&lines.win, &lines.upsetWin, &lines.lose, &lines.upsetLose})
+            for (const std::string& line : *list)
+                checkFields(line, battleFields, true, "battle_lines.json voice " + voice, errors);
+    for (const SkillLine& skill : skillLines)
+        for (const std::string& line : {skill.lead, skill.big, skill.plus, skill.zero, skill.minus})
+            checkFields(line, {"{self}", "{tech}", "{n}"}, false, "skill_lines.json", errors);
+
     std::array<int, CONTENT_RARITY_COUNT> perRarity{};
     int friendCards = 0;
     for (const CardRecord& card : cards) {
