@@ -207,6 +207,8 @@ void ContentSet::loadCards(const std::string& folder) {
         card.description = texts.text(row, "description", error);
         card.technique = texts.text(row, "technique", error);
         card.voice = texts.text(row, "voice", error);
+        card.winLine = texts.text(row, "win_line", error);
+        card.loseLine = texts.text(row, "lose_line", error);
         if (error.empty() && (card.name.empty() || card.description.empty() || card.technique.empty()))
             error = texts.where(row) + ": name, description and technique may not be empty";
         if (error.empty() && (card.fullName() + card.description + card.technique).find('%') != std::string::npos)
@@ -368,6 +370,9 @@ void ContentSet::loadBattleLines(const std::string& folder) {
     battleLines.seed = static_cast<uint64_t>(memberInt(document, "seed", path, errors));
     battleLines.upsetWinBelow = memberInt(document, "upset_win_below", path, errors);
     battleLines.upsetLoseFrom = memberInt(document, "upset_lose_from", path, errors);
+    battleLines.ownLineShare = memberInt(document, "own_line_share", path, errors);
+    if (battleLines.ownLineShare < 1)
+        fail(path + ": own_line_share is 1 or more");
     // Lines for a card meeting itself, and for meeting a boss card on its floor.
     for (auto [name, win, lose] : {std::tuple("mirror", &battleLines.mirrorWin, &battleLines.mirrorLose),
                                    std::tuple("boss", &battleLines.bossWin, &battleLines.bossLose)}) {
@@ -436,6 +441,11 @@ void ContentSet::checkCrossReferences() {
         for (const auto* list : {&lines.win, &lines.upsetWin, &lines.lose, &lines.upsetLose})
             for (const std::string& line : *list)
                 checkFields(line, battleFields, true, "battle_lines.json voice " + voice, errors);
+    for (const CardRecord& card : cards) {
+        const std::string where = "card_texts.tsv card " + std::to_string(card.index);
+        checkFields(card.winLine, battleFields, true, where + " win_line", errors);
+        checkFields(card.loseLine, battleFields, true, where + " lose_line", errors);
+    }
     for (const SkillLine& skill : skillLines)
         for (const std::string& line : {skill.lead, skill.big, skill.plus, skill.zero, skill.minus})
             checkFields(line, {"{self}", "{tech}", "{n}"}, false, "skill_lines.json", errors);

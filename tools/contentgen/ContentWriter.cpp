@@ -93,10 +93,13 @@ std::string ContentWriter::battleComment(int card, int opponent, bool win) const
     } else {
         const VoiceLines& voice = lines.voices.at(self.voice);
         const int rate = rates.rate(card, opponent);
-        if (win)
-            text = pick(rate < lines.upsetWinBelow ? voice.upsetWin : voice.win, hash);
+        const bool upset = win ? rate < lines.upsetWinBelow : rate >= lines.upsetLoseFrom;
+        if (upset)
+            text = pick(win ? voice.upsetWin : voice.upsetLose, hash);
+        else if (hash % static_cast<uint64_t>(lines.ownLineShare) == 0)
+            text = win ? self.winLine : self.loseLine;
         else
-            text = pick(rate >= lines.upsetLoseFrom ? voice.upsetLose : voice.lose, hash);
+            text = pick(win ? voice.win : voice.lose, hash / static_cast<uint64_t>(lines.ownLineShare));
     }
     replaceAll(text, "{opp}", other.name);
     replaceAll(text, "{self}", self.name);
