@@ -80,10 +80,14 @@ void DesktopCommonFunction::setFrameSize(int width, int height) {
     }
 }
 
+void DesktopCommonFunction::markHostCausedBackground() {
+    hostCausedBackgroundUntil = std::chrono::steady_clock::now() + HOST_CAUSED_BACKGROUND_WINDOW;
+}
+
 void DesktopCommonFunction::onEnterBackground() {
-    if (!hostCausedBackground)
+    if (std::chrono::steady_clock::now() >= hostCausedBackgroundUntil)
         appSession = false;
-    hostCausedBackground = false;
+    hostCausedBackgroundUntil = {};
 }
 
 std::string DesktopCommonFunction::getShareDir() const {
@@ -209,6 +213,7 @@ void DesktopCommonFunction::showGameShareMail(const std::string& address) {
 }
 
 void DesktopCommonFunction::shareTo(const std::string& target) {
+    markHostCausedBackground();
     std::error_code ec;
     fs::path dir = getShareDir();
     fs::create_directories(dir, ec);
@@ -267,11 +272,11 @@ void DesktopCommonFunction::showPreLoadedUrl() {
 }
 
 bool DesktopCommonFunction::openInBrowser(const std::string& url) {
+    markHostCausedBackground();
     if (headless) {
         HostRecord::getInstance()->add("url", url + (BrowserLauncher::isOpenableUrl(url) ? "" : " (refused)"));
         return BrowserLauncher::isOpenableUrl(url);
     }
-    hostCausedBackground = true;
     return BrowserLauncher::open(url);
 }
 
@@ -310,7 +315,7 @@ void DesktopCommonFunction::showDialogAds(const std::string& title, const std::s
     data.numbuttons = 2;
     data.buttons = buttons;
     int pressed = -1;
-    hostCausedBackground = true;
+    markHostCausedBackground();
     if (SDL_ShowMessageBox(&data, &pressed) != 0) {
         kyr::log("Host: dialog could not be shown: %s", SDL_GetError());
         return;

@@ -5,6 +5,7 @@
 
 #include "src/platform/CommonFunction.h"
 
+#include <chrono>
 #include <string>
 
 namespace desktop {
@@ -86,13 +87,17 @@ private:
     void shareTo(const std::string& target);
     void reportShare(bool ok);
     void reportRadioUnsupported();
+    // The browser, a dialog or a share the host opens may take the focus: a background within the next
+    // moments is the game's own doing and keeps the session.
+    void markHostCausedBackground();
+    static constexpr std::chrono::seconds HOST_CAUSED_BACKGROUND_WINDOW{10};
 
     bool headless = false;
     std::string dataDir;
     int frameWidth = 640;
     int frameHeight = 1136;
     bool appSession = false;
-    bool hostCausedBackground = false;
+    std::chrono::steady_clock::time_point hostCausedBackgroundUntil{};
     std::string shareTitle, shareText, shareUrl, shareImagePath;
     std::string preLoadedUrl;
 };

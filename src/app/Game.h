@@ -57,6 +57,8 @@ public:
 
     // "cn" for Chinese as used in mainland China, "ja" for Japanese, "en" for everything else.
     [[nodiscard]] std::string getLanguage() const;
+    // The same choice from a language code ("ja", "zh", ...) and a region or script ("CN", "TW", "Hant", ...).
+    [[nodiscard]] static std::string languageCodeFor(const std::string& language, const std::string& region);
 
     // Kept for the callers' contract; they do nothing.
     void startProcess() {}
