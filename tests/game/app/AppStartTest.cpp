@@ -8,30 +8,26 @@
 #include "engine/platform/GLView.h"
 #include "engine/scene/Scene.h"
 #include "tests/support/RecordingBridge.h"
+#include "tests/support/ScopedHeadlessView.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <memory>
 
 namespace {
 
-// A headless view on the director for the test, the previous one put back afterwards.
 class WithView : public ::testing::Test {
 protected:
     void SetUp() override {
         director = kyr::Director::getInstance();
-        previous = director->getOpenGLView();
-        if (previous)
-            previous->retain();
-        view = kyr::GLView::createHeadless("KYRCard", kyr::Size(640, 1136));
+        headless = std::make_unique<ScopedHeadlessView>();
+        view = headless->get();
         ASSERT_NE(view, nullptr);
-        director->setOpenGLView(view);
     }
     void TearDown() override {
         Game::destroyInstance();
-        director->setOpenGLView(previous);
-        if (previous)
-            previous->release();
+        headless.reset();
     }
 
     // Sizes the frame, applies the launch's policy and builds a fresh facade that reads the metrics.
@@ -45,7 +41,7 @@ protected:
     }
 
     kyr::Director* director = nullptr;
-    kyr::GLView* previous = nullptr;
+    std::unique_ptr<ScopedHeadlessView> headless;
     kyr::GLView* view = nullptr;
 };
 

@@ -13,7 +13,11 @@
 #include "engine/scene/LookupNamed.h"
 #include "engine/scene/Scene.h"
 
+#include "tests/support/ScopedHeadlessView.h"
+
 #include <gtest/gtest.h>
+
+#include <memory>
 
 using desktop::Script;
 using desktop::ScriptRunner;
@@ -41,12 +45,9 @@ class ScriptOnScene : public ::testing::Test {
 protected:
     void SetUp() override {
         director = kyr::Director::getInstance();
-        previousView = director->getOpenGLView();
-        if (previousView)
-            previousView->retain();
-        auto* view = kyr::GLView::createHeadless("KYRCard", kyr::Size(640, 1136));
+        headless = std::make_unique<ScopedHeadlessView>();
+        auto* view = headless->get();
         ASSERT_NE(view, nullptr);
-        director->setOpenGLView(view);
         view->setDesignResolutionSize(640, 1136, kyr::ResolutionPolicy::FIXED_WIDTH);
 
         scene = kyr::Scene::create();
@@ -70,11 +71,6 @@ protected:
         director->runWithScene(scene);
         frame();
         desktop::HostRecord::getInstance()->clear();
-    }
-    void TearDown() override {
-        director->setOpenGLView(previousView);
-        if (previousView)
-            previousView->release();
     }
 
     // A 50 x 50 node with a listener that claims (and swallows) fingers inside it and logs their phases.
@@ -125,7 +121,7 @@ protected:
     }
 
     kyr::Director* director = nullptr;
-    kyr::GLView* previousView = nullptr;
+    std::unique_ptr<ScopedHeadlessView> headless;
     kyr::Scene* scene = nullptr;
     kyr::Node* back = nullptr;
     kyr::Node* front = nullptr;
