@@ -2,6 +2,7 @@
 // frames, the launch sequence, and the order of the lifecycle callbacks that exist.
 #include "src/app/AppDelegate.h"
 #include "src/app/Game.h"
+#include "src/scenes/SplashScene.h"
 
 #include "engine/base/FileUtils.h"
 #include "engine/director/Director.h"
@@ -104,4 +105,32 @@ TEST_F(WithView, ReturningReadsThenMarksTheSessionAndRestartsTheFrames) {
     app.applicationWillEnterForeground();
     EXPECT_TRUE(director->isAnimating());
     EXPECT_EQ(bridge.calls, (std::vector<std::string>{"getAppSession", "setAppSession 1"}));
+}
+
+TEST_F(WithView, SplashHandsOverToTheHomeScreenAfterThreeSecondsAndTheFade) {
+    layOut(kyr::Size(640, 1136));
+    auto* splash = SplashScene::create();
+    ASSERT_NE(splash, nullptr);
+    if (director->getRunningScene())
+        director->replaceScene(splash);
+    else
+        director->runWithScene(splash);
+
+    const float dt = 1.0f / 60;
+    float t = 0;
+    auto runUntil = [&](float end) {
+        for (; t < end; t += dt)
+            director->mainLoop(dt);
+    };
+    auto running = [&] { return director->getRunningScene()->getName(); };
+    runUntil(2.95f);
+    EXPECT_EQ(running(), "SplashScene");
+    EXPECT_FALSE(director->isInTransition());
+    runUntil(3.1f);
+    EXPECT_TRUE(director->isInTransition()) << "the fade has started";
+    runUntil(3.25f);
+    EXPECT_TRUE(director->isInTransition()) << "the fade lasts 0.3 s";
+    runUntil(3.4f);
+    EXPECT_FALSE(director->isInTransition());
+    EXPECT_EQ(running(), "TitleScene");
 }

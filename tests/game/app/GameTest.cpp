@@ -1,5 +1,6 @@
 // The Game facade: modes, the common-callback routing, and init running once.
 #include "src/app/Game.h"
+#include "src/app/GameRandom.h"
 
 #include "src/platform/CommonFunction.h"
 #include "src/platform/CommonListener.h"
@@ -98,6 +99,19 @@ TEST_F(GameRouting, SecondInitKeepsTheInstalledCallback) {
     game->init();
     EXPECT_TRUE(deliver("Other", "x").empty());
     EXPECT_EQ(received, (std::vector<std::string>{"Other=x"}));
+    Game::destroyInstance();
+}
+
+TEST(GameStart, SeedsTheSharedGeneratorOnce) {
+    Game::setStartSeed(12345);
+    Game::destroyInstance();
+    Game::getInstance();
+    GameRandom expected(12345);
+    EXPECT_EQ(GameRandom::shared().next(), expected.next());
+    // Later uses of the facade do not seed again.
+    Game::getInstance();
+    EXPECT_EQ(GameRandom::shared().next(), expected.next());
+    Game::setStartSeed(std::nullopt);
     Game::destroyInstance();
 }
 
