@@ -78,7 +78,9 @@ void Renderer::beginFrame(const Rect& viewportPixels, const Size& framebufferPix
     // Clear the whole framebuffer (letterbox bands included), then draw inside the viewport.
     glViewport(0, 0, static_cast<GLsizei>(framebufferPixels.width), static_cast<GLsizei>(framebufferPixels.height));
     glClearColor(clearColor.r, clearColor.g, clearColor.b, clearColor.a);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+    // Only colour: nothing draws with the depth or stencil buffer (clipping is by scissor), and clearing them
+    // doubled the fill work of software drivers.
+    glClear(GL_COLOR_BUFFER_BIT);
     glViewport(static_cast<GLint>(viewportPixels.origin.x), static_cast<GLint>(viewportPixels.origin.y),
                static_cast<GLsizei>(viewportPixels.size.width), static_cast<GLsizei>(viewportPixels.size.height));
     glEnable(GL_BLEND);
@@ -130,9 +132,9 @@ void Renderer::flush() {
     glBlendFunc(currentBlend.src, currentBlend.dst);
 
     glBindBuffer(GL_ARRAY_BUFFER, vertexBuffer);
-    // Orphan the buffer so the driver need not wait for the previous draw to finish with it.
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(MAX_QUADS * sizeof(Quad)), nullptr, GL_DYNAMIC_DRAW);
-    glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(quads.size() * sizeof(Quad)), quads.data());
+    // A fresh store of the run's own size, so the driver need not wait for the previous draw to finish with the
+    // buffer (orphaning the whole MAX_QUADS store on every run made software drivers clear it each time).
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(quads.size() * sizeof(Quad)), quads.data(), GL_DYNAMIC_DRAW);
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, indexBuffer);
     glEnableVertexAttribArray(GLProgram::ATTRIB_POSITION);
     glEnableVertexAttribArray(GLProgram::ATTRIB_TEX_COORD);
