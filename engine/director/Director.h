@@ -37,6 +37,8 @@ public:
     void replaceScene(Scene* scene);
     [[nodiscard]] Scene* getRunningScene() const { return runningScene; }
     [[nodiscard]] bool isSceneChangePending() const { return nextScene != nullptr; }
+    // The scene that replaces the running one at the next frame, or null.
+    [[nodiscard]] Scene* getNextScene() const { return nextScene; }
     // True while a transition scene runs; touches are not dispatched meanwhile.
     [[nodiscard]] bool isInTransition() const;
 

@@ -164,3 +164,29 @@ TEST_F(DirectorTest, StatisticsDisplayDoesNotDisturbTheFrame) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(DirectorTest, AFadeReplacedDuringAFadeLeavesOnlyTheLastSceneRunning) {
+    LoggingScene* first = LoggingScene::create("first", &events);
+    RefPtr<Scene> keepFirst = first; // looked at after the director has let go of them
+    director->replaceScene(first);
+    director->mainLoop(0.0f);
+    LoggingScene* second = LoggingScene::create("second", &events);
+    RefPtr<Scene> keepSecond = second;
+    director->replaceScene(TransitionFade::create(0.3f, second));
+    for (int i = 0; i < 5; ++i)
+        director->mainLoop(1.0f / 60);
+    // Mid-fade, the incoming scene asks for another fade.
+    LoggingScene* third = LoggingScene::create("third", &events);
+    director->replaceScene(TransitionFade::create(0.3f, third));
+    for (int i = 0; i < 40; ++i)
+        director->mainLoop(1.0f / 60);
+    EXPECT_EQ(director->getRunningScene(), third);
+    EXPECT_FALSE(first->isRunning());
+    EXPECT_FALSE(second->isRunning());
+    EXPECT_TRUE(third->isRunning());
+    EXPECT_FALSE(director->isInTransition());
+}
+
+} // namespace
