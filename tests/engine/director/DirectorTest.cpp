@@ -160,6 +160,13 @@ TEST_F(DirectorTest, StatisticsDisplayDoesNotDisturbTheFrame) {
     for (int i = 0; i < 40; ++i)
         director->mainLoop(1.0f / 60);
     EXPECT_NEAR(director->getFrameRate(), 60.0f, 1.0f);
+    // The display needs no font file: its corner is lit.
+    Image* image = test::renderScene(nullptr);
+    int lit = 0;
+    for (int y = 20; y < 32; ++y)
+        for (int x = 0; x < 32; ++x)
+            lit += (test::pixel(image, x, y) >> 8) != 0;
+    EXPECT_GT(lit, 10);
     director->setDisplayStats(false);
 }
 
