@@ -86,6 +86,21 @@ void CommonFunction::disconnectBluetooth() {}
 void CommonFunction::showDialogAds(const std::string&, const std::string&, const std::string&, const std::string&,
                                    const std::string&) {}
 
+// --- Advertising ---
+void CommonFunction::pauseAdsLoading() {}
+void CommonFunction::resumeAdsLoading() {}
+void CommonFunction::initAdGeneration() {}
+void CommonFunction::createBannerAdGeneration(const std::string&, const std::string&, int) {}
+void CommonFunction::showBanner(int) {}
+void CommonFunction::hideBanner(int) {}
+void CommonFunction::initImobile(const std::string&, const std::string&) {}
+void CommonFunction::createInterstitialImobile(const std::string&, bool) {}
+void CommonFunction::showImobile(const std::string&, bool) {}
+void CommonFunction::initAdfurikun() {}
+void CommonFunction::createInterstitialAdfurikun(const std::string&, bool) {}
+void CommonFunction::createVideoAdfurikun(const std::string&) {}
+void CommonFunction::showAIDDialog() {}
+
 // --- Callback installation ---
 void CommonFunction::setBluetoothCallback(VoidCallback started, VoidCallback powerOff, VoidCallback unknown,
                                           VoidCallback unsupported, FrameCallback received) {
