@@ -175,6 +175,7 @@ void Director::drawScene() {
     Size win = getWinSize();
     if (win.width <= 0 || win.height <= 0)
         return;
+    view->bindFramebuffer();
     Rect viewport = view->getViewPortRect();
     renderer->setDesignToPixel(viewport.origin, Vec2(view->getScaleX(), view->getScaleY()));
     renderer->beginFrame(viewport, view->getFrameSize(), clearColor);

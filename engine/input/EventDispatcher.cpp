@@ -171,7 +171,7 @@ void EventDispatcher::dispatchTouch(TouchPhase phase, Touch* touch) {
     Event event(Event::Type::TOUCH);
     for (EventListener* base : listeners) {
         auto* listener = static_cast<EventListenerTouchOneByOne*>(base);
-        if (!listener->registered || !listener->enabled)
+        if (!listener->registered || !listener->enabled || (listener->node && !listener->node->isRunning()))
             continue;
         event.setCurrentTarget(listener->node);
         bool claimed = false;
@@ -215,7 +215,7 @@ void EventDispatcher::dispatchKey(KeyCode key, bool pressed) {
     Event event(Event::Type::KEYBOARD);
     for (EventListener* base : listeners) {
         auto* listener = static_cast<EventListenerKeyboard*>(base);
-        if (!listener->registered || !listener->enabled)
+        if (!listener->registered || !listener->enabled || (listener->node && !listener->node->isRunning()))
             continue;
         event.setCurrentTarget(listener->node);
         if (pressed && listener->onKeyPressed)

@@ -6,6 +6,8 @@
 #include "engine/platform/Application.h"
 #include "engine/renderer/GLProgramCache.h"
 
+#include <GLES2/gl2.h>
+#include <GLES2/gl2ext.h>
 #include <SDL.h>
 
 #include <algorithm>
@@ -75,6 +77,11 @@ GLView* GLView::createHeadless(const std::string& viewName, const Size& size) {
 }
 
 GLView::~GLView() {
+    if (context && framebuffer != 0) {
+        glDeleteFramebuffers(1, &framebuffer);
+        glDeleteRenderbuffers(1, &colorBuffer);
+        glDeleteRenderbuffers(1, &depthStencilBuffer);
+    }
     if (context) {
         // Programs belong to this context; they are rebuilt for the next one.
         GLProgramCache::getInstance()->removeAll();
@@ -127,7 +134,10 @@ bool GLView::initWindow(const std::string& viewName, const Size& size, bool resi
     Uint32 flags = SDL_WINDOW_OPENGL | (offscreen ? 0u : (SDL_WINDOW_SHOWN | SDL_WINDOW_ALLOW_HIGHDPI));
     if (resizable && !offscreen)
         flags |= SDL_WINDOW_RESIZABLE;
-    window = SDL_CreateWindow(viewName.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h, flags);
+    // Headless frames go to a framebuffer object; the offscreen window only carries the context.
+    int windowW = offscreen ? 16 : w, windowH = offscreen ? 16 : h;
+    window =
+        SDL_CreateWindow(viewName.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, windowW, windowH, flags);
     if (!window) {
         log("GLView: window cannot be created: %s", SDL_GetError());
         return false;
@@ -142,6 +152,17 @@ bool GLView::initWindow(const std::string& viewName, const Size& size, bool resi
     SDL_GL_MakeCurrent(window, context);
     SDL_GL_SetSwapInterval(offscreen ? 0 : 1);
     updateFrameSizeFromWindow();
+    if (offscreen) {
+        frameSize = Size(static_cast<float>(w), static_cast<float>(h));
+        if (!setupOffscreenTarget()) {
+            log("GLView: the offscreen framebuffer cannot be made");
+            SDL_GL_DeleteContext(context);
+            context = nullptr;
+            SDL_DestroyWindow(window);
+            window = nullptr;
+            return false;
+        }
+    }
     requestedDesignSize = frameSize;
     designSize = frameSize;
     applyPolicy();
@@ -149,8 +170,37 @@ bool GLView::initWindow(const std::string& viewName, const Size& size, bool resi
 }
 
 void GLView::swapBuffers() {
-    if (window && context)
+    if (!window || !context)
+        return;
+    if (headless)
+        glFlush(); // nothing to present; the frame stays readable in the target
+    else
         SDL_GL_SwapWindow(window);
+}
+
+void GLView::bindFramebuffer() const {
+    glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+}
+
+bool GLView::setupOffscreenTarget() {
+    glGenFramebuffers(1, &framebuffer);
+    glGenRenderbuffers(1, &colorBuffer);
+    glGenRenderbuffers(1, &depthStencilBuffer);
+    resizeOffscreenTarget();
+    return glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+}
+
+void GLView::resizeOffscreenTarget() {
+    auto w = static_cast<GLsizei>(std::max(1.0f, frameSize.width));
+    auto h = static_cast<GLsizei>(std::max(1.0f, frameSize.height));
+    glBindRenderbuffer(GL_RENDERBUFFER, colorBuffer);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8_OES, w, h);
+    glBindRenderbuffer(GL_RENDERBUFFER, depthStencilBuffer);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8_OES, w, h);
+    glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, colorBuffer);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, depthStencilBuffer);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_STENCIL_ATTACHMENT, GL_RENDERBUFFER, depthStencilBuffer);
 }
 
 void GLView::setFullscreen(bool value) {
@@ -176,17 +226,16 @@ void GLView::updateFrameSizeFromWindow() {
 }
 
 void GLView::setFrameSize(const Size& size) {
-    if (!window) {
-        frameSize = size;
+    if (!window || headless) {
+        frameSize = Size(std::max(1.0f, std::round(size.width)), std::max(1.0f, std::round(size.height)));
+        if (framebuffer != 0)
+            resizeOffscreenTarget();
         applyPolicy();
         return;
     }
     SDL_SetWindowSize(window, std::max(1, static_cast<int>(std::lround(size.width))),
                       std::max(1, static_cast<int>(std::lround(size.height))));
     updateFrameSizeFromWindow();
-    // The offscreen driver's surface may not report the new size through the drawable query.
-    if (headless)
-        frameSize = size;
     applyPolicy();
 }
 

@@ -48,6 +48,8 @@ public:
 
     [[nodiscard]] bool isOpenGLReady() const { return context != nullptr; }
     [[nodiscard]] bool isHeadless() const { return headless; }
+    // Binds the framebuffer that frames are drawn into (the window's, or the headless target).
+    void bindFramebuffer() const;
     void swapBuffers();
     // Handles every pending SDL event: touches, keys, window changes, quitting.
     void pollEvents();
@@ -101,12 +103,19 @@ private:
     GLView() = default;
     bool initWindow(const std::string& viewName, const Size& frame, bool resizable, bool offscreen);
     void updateFrameSizeFromWindow();
+    // Headless frames are drawn into a framebuffer object of the frame size, which (unlike the offscreen
+    // driver's surface) can be resized at will.
+    bool setupOffscreenTarget();
+    void resizeOffscreenTarget();
     void applyPolicy();
     void handleEvent(const SDL_Event& event);
     [[nodiscard]] Vec2 windowToFrame(float x, float y) const;
 
     SDL_Window* window = nullptr;
     void* context = nullptr;
+    unsigned int framebuffer = 0;
+    unsigned int colorBuffer = 0;
+    unsigned int depthStencilBuffer = 0;
     bool headless = false;
     bool shouldClose = false;
     bool fullscreen = false;

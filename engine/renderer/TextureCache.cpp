@@ -19,11 +19,19 @@ TextureCache::~TextureCache() {
 }
 
 Texture2D* TextureCache::addImage(const std::string& path) {
+    return load(path, true);
+}
+
+Texture2D* TextureCache::addImageQuietly(const std::string& path) {
+    return load(path, false);
+}
+
+Texture2D* TextureCache::load(const std::string& path, bool report) {
     if (path.empty())
         return nullptr;
     std::string key = FileUtils::getInstance()->fullPathForFilename(path);
     if (key.empty()) {
-        if (failed.insert(path).second)
+        if (failed.insert(path).second && report)
             log("TextureCache: image \"%s\" not found", path.c_str());
         return nullptr;
     }
@@ -45,7 +53,8 @@ Texture2D* TextureCache::addImage(const std::string& path) {
     image->release();
     if (!texture) {
         failed.insert(key);
-        log("TextureCache: image \"%s\" cannot be decoded", path.c_str());
+        if (report)
+            log("TextureCache: image \"%s\" cannot be decoded", path.c_str());
     }
     return texture;
 }

@@ -22,6 +22,8 @@ public:
     // The texture of an image file (asset name or absolute path), loaded on first use. Null when the file is
     // missing or cannot be decoded; that is logged once per name.
     Texture2D* addImage(const std::string& path);
+    // The same, leaving the report of a failure to the caller.
+    Texture2D* addImageQuietly(const std::string& path);
     // A texture for an already decoded image under a key of the caller's choice (replaces an earlier one).
     Texture2D* addImage(const Image* image, const std::string& key);
     [[nodiscard]] Texture2D* getTextureForKey(const std::string& key) const;
@@ -34,6 +36,8 @@ public:
     [[nodiscard]] size_t getTextureCount() const { return textures.size(); }
 
 private:
+    Texture2D* load(const std::string& path, bool report);
+
     std::map<std::string, Texture2D*> textures;
     std::set<std::string> failed;
 };

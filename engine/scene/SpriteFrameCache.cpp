@@ -113,9 +113,10 @@ bool SpriteFrameCache::loadSheet(const std::string& plist, const std::string& te
                 atlas = plist.substr(0, dot) + ".png";
             }
         }
-        texture = TextureCache::getInstance()->addImage(atlas);
+        texture = TextureCache::getInstance()->addImageQuietly(atlas);
         if (!texture) {
-            log("SpriteFrameCache: the atlas of sheet \"%s\" does not load", plist.c_str());
+            log("SpriteFrameCache: the atlas \"%s\" of sheet \"%s\" is missing or damaged", atlas.c_str(),
+                plist.c_str());
             return false;
         }
     }

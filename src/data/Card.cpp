@@ -90,11 +90,12 @@ void Card::readFlags(const std::string& text, Flags& flags) {
 }
 
 void Card::appendFlags(std::string& out, const Flags& flags) {
-    for (size_t k = 0; k < flags.size(); ++k) {
-        if (k > 0)
-            out += ',';
-        out += flags[k] ? '1' : '0';
-    }
+    // "1,0,...": one digit and one comma per flag, less the last comma.
+    const size_t at = out.size();
+    out.resize(at + 2 * flags.size() - 1, ',');
+    char* p = out.data() + at;
+    for (size_t k = 0; k < flags.size(); ++k)
+        p[2 * k] = flags[k] ? '1' : '0';
 }
 
 std::string Card::toString() const {

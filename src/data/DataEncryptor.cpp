@@ -4,6 +4,7 @@
 #include "engine/base/Base64.h"
 #include "src/data/Hashids.h"
 
+#include <bit>
 #include <cstdint>
 #include <cstring>
 #include <vector>
@@ -22,17 +23,27 @@ void prepareKey(const std::string& key, uint32_t out[4]) {
 }
 
 // Bytes as little-endian words, the last one zero-padded.
-std::vector<uint32_t> toWords(const std::string& bytes) {
-    std::vector<uint32_t> words((bytes.size() + 3) / 4, 0);
-    for (size_t i = 0; i < bytes.size(); ++i)
-        words[i / 4] |= uint32_t(static_cast<unsigned char>(bytes[i])) << (8 * (i % 4));
+std::vector<uint32_t> toWords(const std::string& bytes, size_t extraWords = 0) {
+    std::vector<uint32_t> words((bytes.size() + 3) / 4 + extraWords, 0);
+    if constexpr (std::endian::native == std::endian::little) {
+        if (!bytes.empty())
+            std::memcpy(words.data(), bytes.data(), bytes.size());
+    } else {
+        for (size_t i = 0; i < bytes.size(); ++i)
+            words[i / 4] |= uint32_t(static_cast<unsigned char>(bytes[i])) << (8 * (i % 4));
+    }
     return words;
 }
 
 std::string toBytes(const std::vector<uint32_t>& words) {
     std::string bytes(words.size() * 4, '\0');
-    for (size_t i = 0; i < bytes.size(); ++i)
-        bytes[i] = static_cast<char>((words[i / 4] >> (8 * (i % 4))) & 0xFF);
+    if constexpr (std::endian::native == std::endian::little) {
+        if (!words.empty())
+            std::memcpy(bytes.data(), words.data(), bytes.size());
+    } else {
+        for (size_t i = 0; i < bytes.size(); ++i)
+            bytes[i] = static_cast<char>((words[i / 4] >> (8 * (i % 4))) & 0xFF);
+    }
     return bytes;
 }
 
@@ -40,8 +51,11 @@ inline uint32_t mix(uint32_t y, uint32_t z, uint32_t sum, size_t p, uint32_t e, 
     return (((z >> 5) ^ (y << 2)) + ((y >> 3) ^ (z << 4))) ^ ((sum ^ y) + (key[(p & 3) ^ e] ^ z));
 }
 
-void xxteaEncrypt(std::vector<uint32_t>& v, const uint32_t key[4]) {
-    const size_t n = v.size();
+void xxteaEncrypt(std::vector<uint32_t>& words, const uint32_t keyWords[4]) {
+    // A local copy of the key: the compiler then knows the block cannot overwrite it.
+    const uint32_t key[4] = {keyWords[0], keyWords[1], keyWords[2], keyWords[3]};
+    uint32_t* v = words.data();
+    const size_t n = words.size();
     if (n < 2)
         return;
     uint32_t rounds = 6 + 52 / static_cast<uint32_t>(n);
@@ -52,15 +66,18 @@ void xxteaEncrypt(std::vector<uint32_t>& v, const uint32_t key[4]) {
         size_t p;
         for (p = 0; p < n - 1; ++p) {
             y = v[p + 1];
-            z = v[p] += mix(y, z, sum, p, e, key);
+            z = v[p] + mix(y, z, sum, p, e, key);
+            v[p] = z;
         }
         y = v[0];
         z = v[n - 1] += mix(y, z, sum, p, e, key);
     }
 }
 
-void xxteaDecrypt(std::vector<uint32_t>& v, const uint32_t key[4]) {
-    const size_t n = v.size();
+void xxteaDecrypt(std::vector<uint32_t>& words, const uint32_t keyWords[4]) {
+    const uint32_t key[4] = {keyWords[0], keyWords[1], keyWords[2], keyWords[3]};
+    uint32_t* v = words.data();
+    const size_t n = words.size();
     if (n < 2)
         return;
     uint32_t rounds = 6 + 52 / static_cast<uint32_t>(n);
@@ -116,8 +133,8 @@ DataEncryptor* DataEncryptor::getInstance() {
 std::string DataEncryptor::encrypt(std::string value, std::string key) const {
     uint32_t k[4];
     prepareKey(key, k);
-    std::vector<uint32_t> words = toWords(value);
-    words.push_back(static_cast<uint32_t>(value.size()));
+    std::vector<uint32_t> words = toWords(value, 1);
+    words.back() = static_cast<uint32_t>(value.size());
     xxteaEncrypt(words, k);
     return kyr::base64Encode(toBytes(words));
 }
