@@ -48,7 +48,9 @@ std::string cleanName(const std::string& name) {
     return out;
 }
 
-kyr::UserDefault* store() { return kyr::UserDefault::getInstance(); }
+kyr::UserDefault* store() {
+    return kyr::UserDefault::getInstance();
+}
 } // namespace
 
 DesktopGameServices::DesktopGameServices(std::string dir) : dataDir(std::move(dir)) {}
@@ -66,9 +68,13 @@ void DesktopGameServices::signIn() {
     post([](GameServicesListener* l) { l->onConnectionStatusChanged(0); });
 }
 
-void DesktopGameServices::signOut() { signedIn = false; }
+void DesktopGameServices::signOut() {
+    signedIn = false;
+}
 
-std::string DesktopGameServices::getAccountId() { return signedIn ? PLAYER_ID : ""; }
+std::string DesktopGameServices::getAccountId() {
+    return signedIn ? PLAYER_ID : "";
+}
 
 std::string DesktopGameServices::getAccountInfo(const std::string& field) {
     if (!signedIn)
@@ -100,7 +106,9 @@ void DesktopGameServices::setScores(const std::string& leaderboard, const std::v
     store()->flush();
 }
 
-std::vector<std::string> DesktopGameServices::getLeaderboards() const { return splitList(store()->getStringForKey(KEY_BOARDS)); }
+std::vector<std::string> DesktopGameServices::getLeaderboards() const {
+    return splitList(store()->getStringForKey(KEY_BOARDS));
+}
 
 void DesktopGameServices::submitScore(const std::string& leaderboard, long score) {
     auto scores = getScores(leaderboard);
@@ -123,8 +131,8 @@ void DesktopGameServices::requestPlayerCenteredScores(const std::string& leaderb
     // One local player: the entry around the player is the player, first on the board.
     auto scores = getScores(leaderboard);
     std::string json = scores.empty() ? "[]"
-                                      : "[{\"rank\":1,\"score\":" + std::to_string(scores.front()) +
-                                            ",\"player\":\"" + PLAYER_ID + "\"}]";
+                                      : "[{\"rank\":1,\"score\":" + std::to_string(scores.front()) + ",\"player\":\"" +
+                                            PLAYER_ID + "\"}]";
     post([leaderboard, timeSpan, collection, json](GameServicesListener* l) {
         l->onPlayerCenteredScores(leaderboard, timeSpan, collection, json);
     });
@@ -210,7 +218,8 @@ void DesktopGameServices::showAchievements() {
     std::vector<std::string> lines;
     for (const auto& item : getAchievements()) {
         auto colon = item.find(':');
-        lines.push_back(colon == std::string::npos ? item + "  ✓" : item.substr(0, colon) + "  " + item.substr(colon + 1));
+        lines.push_back(colon == std::string::npos ? item + "  ✓"
+                                                   : item.substr(0, colon) + "  " + item.substr(colon + 1));
     }
     if (lines.empty())
         lines.push_back("-");

@@ -36,8 +36,7 @@ DesktopOverlay* DesktopOverlay::create(const std::string& title, const std::vect
     return overlay;
 }
 
-bool DesktopOverlay::setup(const std::string& title, const std::vector<std::string>& lines,
-                           std::vector<Choice> list) {
+bool DesktopOverlay::setup(const std::string& title, const std::vector<std::string>& lines, std::vector<Choice> list) {
     choices = std::move(list);
     setName("DesktopOverlay");
     auto* director = kyr::Director::getInstance();

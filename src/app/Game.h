@@ -172,7 +172,7 @@ public:
 
 private:
     Game();
-    ~Game() = default;
+    ~Game() override;
     Game(const Game&) = delete;
     Game& operator=(const Game&) = delete;
 

@@ -31,9 +31,13 @@ constexpr long long SECONDS_PER_DAY = 86400;
 const char* const STORE_PAGE_SETTING = "review.store_page_url";
 const char* const STORE_PAGE_DEFAULT = "https://play.google.com/store/apps/details?id=%s";
 
-GameServicesPlugin* services() { return GameServicesPlugin::getInstance(); }
+GameServicesPlugin* services() {
+    return GameServicesPlugin::getInstance();
+}
 
-std::string text(const char* key) { return LocaleManager::getInstance()->getString(key, key); }
+std::string text(const char* key) {
+    return LocaleManager::getInstance()->getString(key, key);
+}
 } // namespace
 
 // --- Start-up ---
@@ -49,7 +53,8 @@ void Game::initHostShare() {
     auto* bridge = CommonFunction::getInstance();
     bridge->initLoadingIndicator();
     bridge->initGameShare();
-    bridge->setGameShareInfo("Title", "Desc", kyr::Settings::getInstance()->get("share.placeholder_url", "https://example.com/"),
+    bridge->setGameShareInfo("Title", "Desc",
+                             kyr::Settings::getInstance()->get("share.placeholder_url", "https://example.com/"),
                              "share.png");
 }
 
@@ -64,9 +69,13 @@ void Game::signOutGameCenter() {
         services()->signOut();
 }
 
-bool Game::isSignedInGameCenter() { return services() && services()->isSignedIn(); }
+bool Game::isSignedInGameCenter() {
+    return services() && services()->isSignedIn();
+}
 
-std::string Game::getGameCenterAccountId() { return services() ? services()->getAccountId() : std::string(); }
+std::string Game::getGameCenterAccountId() {
+    return services() ? services()->getAccountId() : std::string();
+}
 
 std::string Game::getGameCenterAccountInfo(const std::string& field) {
     return services() ? services()->getAccountInfo(field) : std::string();
@@ -77,7 +86,9 @@ void Game::submitScore(const std::string& name, long score) {
         services()->submitScore(name, score);
 }
 
-void Game::postLeaderboardScore(const std::string& name, long score) { submitScore(name, score); }
+void Game::postLeaderboardScore(const std::string& name, long score) {
+    submitScore(name, score);
+}
 
 void Game::getLeaderboardScore(const std::string& name, int timeSpan, int collectionType) {
     if (!services())
@@ -111,7 +122,9 @@ void Game::getLeaderboardRanking(const std::string& name) {
         services()->requestPlayerCenteredScores(name, RANKING_TIME_SPAN, RANKING_COLLECTION, RANKING_COUNT);
 }
 
-void Game::retrieveRanking(const std::string& name) { getLeaderboardRanking(name); }
+void Game::retrieveRanking(const std::string& name) {
+    getLeaderboardRanking(name);
+}
 
 void Game::unlockAchievement(const std::string& name) {
     if (services())
@@ -288,7 +301,9 @@ void Game::onAchievementUnlocked(const std::string& achievement) {
         gameCenterListener->onGameCenterAchievementUnlocked(achievement);
 }
 
-void Game::onGameSaved(bool succeeded) { DataManager::getInstance()->onSaveGameData(succeeded); }
+void Game::onGameSaved(bool succeeded) {
+    DataManager::getInstance()->onSaveGameData(succeeded);
+}
 
 void Game::onGameLoaded(const std::string& data, const std::string& error) {
     if (error.empty())

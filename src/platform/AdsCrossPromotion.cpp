@@ -88,11 +88,11 @@ void AdsCrossPromotion::requestPicture(const std::string& imageAddress) {
     request->setUrl(imageAddress);
     request->setTag("AdsCrossPromotionJson");
     // The popup may be replaced before the picture arrives; the answer then finds nobody.
-    request->setResponseCallback([this, alive = std::weak_ptr<int>(lifetime)](kyr::HttpClient* client,
-                                                                              kyr::HttpResponse* response) {
-        if (!alive.expired())
-            onPicture(client, response);
-    });
+    request->setResponseCallback(
+        [this, alive = std::weak_ptr<int>(lifetime)](kyr::HttpClient* client, kyr::HttpResponse* response) {
+            if (!alive.expired())
+                onPicture(client, response);
+        });
     kyr::HttpClient::getInstance()->send(request);
 }
 

@@ -10,6 +10,7 @@
 #include "src/app/Game.h"
 #include "src/audio/AudioManager.h"
 #include "src/data/DataManager.h"
+#include "src/data/LocaleManager.h"
 #include "src/platform/AdsCrossPromotion.h"
 #include "src/platform/AdsInterstitialListener.h"
 #include "src/platform/AdsVideoListener.h"
@@ -22,7 +23,9 @@
 namespace {
 std::unique_ptr<AdsManager> instance;
 
-std::string setting(const char* key) { return kyr::Settings::getInstance()->get(key); }
+std::string setting(const char* key) {
+    return kyr::Settings::getInstance()->get(key);
+}
 
 // Member text of an offer; a missing or non-text member gives an empty text.
 std::string memberText(const rapidjson::Value& offer, const char* name) {
@@ -39,7 +42,9 @@ AdsManager* AdsManager::getInstance() {
     return instance.get();
 }
 
-void AdsManager::destroyInstance() { instance.reset(); }
+void AdsManager::destroyInstance() {
+    instance.reset();
+}
 
 AdsManager::AdsManager() {
     launchCounter = DataManager::getInstance()->loadData(KEY_LAUNCH_COUNTER, -1, true);
@@ -90,7 +95,9 @@ void AdsManager::resume() {
 void AdsManager::update(float, kyr::Scene*) {}
 
 // --- Networks ---
-void AdsManager::initAdGeneration() { CommonFunction::getInstance()->initAdGeneration(); }
+void AdsManager::initAdGeneration() {
+    CommonFunction::getInstance()->initAdGeneration();
+}
 
 void AdsManager::createBannerAdGeneration(const std::string& id, const std::string& spot, int position) {
     banners.push_back(spot);
@@ -110,16 +117,24 @@ void AdsManager::showInterstitialImobile(const std::string& spotId, bool force) 
         CommonFunction::getInstance()->showImobile(spotId, force);
 }
 
-void AdsManager::initAdfurikun() { CommonFunction::getInstance()->initAdfurikun(); }
+void AdsManager::initAdfurikun() {
+    CommonFunction::getInstance()->initAdfurikun();
+}
 
 void AdsManager::createInterstitialAdfurikun(const std::string& id, bool force) {
     CommonFunction::getInstance()->createInterstitialAdfurikun(id, force);
 }
 
-void AdsManager::createVideoAdfurikun(const std::string& id) { CommonFunction::getInstance()->createVideoAdfurikun(id); }
+void AdsManager::createVideoAdfurikun(const std::string& id) {
+    CommonFunction::getInstance()->createVideoAdfurikun(id);
+}
 
-void AdsManager::showBanner(int index) { CommonFunction::getInstance()->showBanner(index); }
-void AdsManager::hideBanner(int index) { CommonFunction::getInstance()->hideBanner(index); }
+void AdsManager::showBanner(int index) {
+    CommonFunction::getInstance()->showBanner(index);
+}
+void AdsManager::hideBanner(int index) {
+    CommonFunction::getInstance()->hideBanner(index);
+}
 
 void AdsManager::showBanner(bool) {
     for (size_t i = 0; i < banners.size(); ++i)
@@ -131,7 +146,9 @@ void AdsManager::hideBanner(bool) {
         hideBanner(static_cast<int>(i));
 }
 
-void AdsManager::showOtherAID() { CommonFunction::getInstance()->showAIDDialog(); }
+void AdsManager::showOtherAID() {
+    CommonFunction::getInstance()->showAIDDialog();
+}
 
 void AdsManager::prepareNetworks() {
     initAdGeneration();
@@ -145,9 +162,13 @@ void AdsManager::prepareNetworks() {
     createVideoAdfurikun(setting("ads.adfurikun.video_id"));
 }
 
-void AdsManager::showInterstitialOnResume() { showInterstitialImobile(setting("ads.imobile.spot_a"), false); }
+void AdsManager::showInterstitialOnResume() {
+    showInterstitialImobile(setting("ads.imobile.spot_a"), false);
+}
 
-void AdsManager::showInterstitialOnRunEnd() { showInterstitialImobile(setting("ads.imobile.spot_b"), false); }
+void AdsManager::showInterstitialOnRunEnd() {
+    showInterstitialImobile(setting("ads.imobile.spot_b"), false);
+}
 
 // --- Host events ---
 void AdsManager::onInterstitialReady() {
@@ -223,6 +244,18 @@ std::string AdsManager::crossPromotionAddress(const std::string& language) {
     return host + "/ad/top/banner.php?os=android&pn=com.orvane.kyrcard&cat=99&l=" + code;
 }
 
+std::string AdsManager::crossPromotionAddress(int localeLanguage) {
+    switch (localeLanguage) {
+    case LocaleManager::LANGUAGE_JAPANESE:
+        return crossPromotionAddress("ja");
+    case LocaleManager::LANGUAGE_CHINESE_MAINLAND:
+    case LocaleManager::LANGUAGE_CHINESE_OTHER:
+        return crossPromotionAddress("cn");
+    default:
+        return crossPromotionAddress("en");
+    }
+}
+
 void AdsManager::createCrossPromotionAd(const std::string& address) {
     if (!dialogAds || launchCounter == 0 || address.empty())
         return;
@@ -270,4 +303,6 @@ void AdsManager::onCrossPromotionJson(kyr::HttpClient*, kyr::HttpResponse* respo
     crossPromotion->requestPicture(chosen.first);
 }
 
-bool AdsManager::isCrossPromotionAdShowing() const { return crossPromotion && crossPromotion->isShowing(); }
+bool AdsManager::isCrossPromotionAdShowing() const {
+    return crossPromotion && crossPromotion->isShowing();
+}

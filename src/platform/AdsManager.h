@@ -64,6 +64,8 @@ public:
     void createCrossPromotionAd(const std::string& address);
     // The address of the cross-promotion service for a language code of the string table.
     [[nodiscard]] static std::string crossPromotionAddress(const std::string& language);
+    // The same for a language number of the string table (Japanese, either Chinese, anything else).
+    [[nodiscard]] static std::string crossPromotionAddress(int localeLanguage);
     [[nodiscard]] bool isCrossPromotionAdShowing() const;
     [[nodiscard]] AdsCrossPromotion* getCrossPromotion() const { return crossPromotion.get(); }
     void onCrossPromotionJson(kyr::HttpClient* client, kyr::HttpResponse* response);

@@ -122,8 +122,8 @@ public:
     void setCommonCallback(CommonCallback callback) { commonCallback = std::move(callback); }
     void setBluetoothCallback(VoidCallback started, VoidCallback powerOff, VoidCallback unknown,
                               VoidCallback unsupported, FrameCallback received);
-    void setAdsInterstitialCallback(VoidCallback ready, VoidCallback started, VoidCallback reward,
-                                    VoidCallback closed, VoidCallback failed);
+    void setAdsInterstitialCallback(VoidCallback ready, VoidCallback started, VoidCallback reward, VoidCallback closed,
+                                    VoidCallback failed);
     void setAdsVideoCallback(VoidCallback ready, VoidCallback started, VoidCallback reward, VoidCallback closed,
                              VoidCallback failed);
 

@@ -64,7 +64,9 @@ TEST_F(AdsManagerTest, OffersRotateWithTheCounterAndBadAnswersGiveNoPopup) {
     server.route("/ad/top/banner.php", [&](const RouteHttpServer::Request&) {
         return RouteHttpServer::Response{status, offers, "application/json"};
     });
-    server.route("/pic", [](const RouteHttpServer::Request&) { return RouteHttpServer::Response{200, "not a picture"}; });
+    server.route("/pic", [](const RouteHttpServer::Request&) {
+        return RouteHttpServer::Response{200, "not a picture"};
+    });
     ASSERT_TRUE(server.start());
     kyr::Settings::getInstance()->set("ads.host", server.url(""));
     std::string address = AdsManager::crossPromotionAddress("ja");
@@ -82,8 +84,10 @@ TEST_F(AdsManagerTest, OffersRotateWithTheCounterAndBadAnswersGiveNoPopup) {
     ads = launch(); // counter 2
     ASSERT_EQ(ads->getLaunchCounter(), 2);
     ads->setHasDialogAds(true);
-    offers = "{\"App1\":{\"img\":\"" + server.url("/pic") + "\",\"URL\":\"https://one.example/\"},"
-             "\"App3\":{\"img\":\"" + server.url("/pic") + "\",\"URL\":\"https://three.example/\"}}";
+    offers = "{\"App1\":{\"img\":\"" + server.url("/pic") +
+             "\",\"URL\":\"https://one.example/\"},"
+             "\"App3\":{\"img\":\"" +
+             server.url("/pic") + "\",\"URL\":\"https://three.example/\"}}";
     ads->createCrossPromotionAd(address);
     wait();
     ASSERT_NE(ads->getCrossPromotion(), nullptr);

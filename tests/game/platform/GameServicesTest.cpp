@@ -84,9 +84,9 @@ TEST_F(GameServicesTest, ShareTargetsPickTheirSheetAndUnknownValuesTheSystemShee
     struct Case {
         int target;
         const char* call;
-    } cases[] = {{0, "showGameShare"},         {1, "showGameShareFacebook"}, {2, "showGameShareLine"},
-                 {3, "showGameShareMail "},    {4, "showGameShareTwitter"},  {5, "showGameShareInstagram"},
-                 {6, "showGameShare"},         {-3, "showGameShare"},        {99, "showGameShare"}};
+    } cases[] = {{0, "showGameShare"},      {1, "showGameShareFacebook"}, {2, "showGameShareLine"},
+                 {3, "showGameShareMail "}, {4, "showGameShareTwitter"},  {5, "showGameShareInstagram"},
+                 {6, "showGameShare"},      {-3, "showGameShare"},        {99, "showGameShare"}};
     for (const auto& c : cases) {
         bridge.calls.clear();
         game->share(static_cast<ShareTarget>(c.target));
