@@ -104,6 +104,7 @@ TEST_F(AssetPackTest, EveryListedEntryIsInThePack) {
             EXPECT_EQ(s.atlas.width, s.sheet.width);
             EXPECT_EQ(s.atlas.height, s.sheet.height);
             EXPECT_LE(s.atlas.width, 2048);
+            EXPECT_LE(s.atlas.height, 2048) << "a texture every phone can load";
         } else if (e.kind == "file") {
             EXPECT_TRUE(loadPng(packDir() + "/" + e.name).ok());
         } else if (e.kind == "imagekey") {
