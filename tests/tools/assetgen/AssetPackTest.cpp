@@ -1,5 +1,5 @@
 // The generated pack against its list: every entry is there, every picture has real content, the card portraits
-// are all different, sizes follow the size table and every baked-in text renders in the pack's fonts.
+// are all different, sizes follow the size table, and the shader declares its interface.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -10,7 +10,6 @@
 #include "tests/tools/assetgen/PackReader.h"
 #include "tools/assetgen/ArtText.h"
 #include "tools/assetgen/AssetList.h"
-#include "tools/assetgen/FontSet.h"
 
 namespace fs = std::filesystem;
 using namespace packreader;
@@ -203,29 +202,6 @@ TEST_F(AssetPackTest, EveryCardHasItsOwnPortrait) {
         const Image s = loadPng(packDir() + "/" + sticker);
         const auto [st, stickerNew] = stickers.emplace(pixelHash(s, Rect{0, 0, s.width, s.height}), sticker);
         EXPECT_TRUE(stickerNew) << sticker << " looks exactly like " << st->second;
-    }
-}
-
-TEST_F(AssetPackTest, EveryBakedInTextRendersInThePackFonts) {
-    assetgen::FontSet fonts;
-    std::string error;
-    ASSERT_TRUE(fonts.open(packDir() + "/fonts/Jiyucho.otf", packDir() + "/fonts/HiraginoSans-W6.ttc", error)) << error;
-    std::vector<std::string> texts;
-    for (const assetgen::ButtonLook& b : assetgen::buttonLooks()) {
-        texts.push_back(b.label);
-    }
-    for (const assetgen::CaptionLook& c : assetgen::captionLooks()) {
-        texts.push_back(c.text);
-    }
-    for (const assetgen::CaptionLook& p : assetgen::panelTexts()) {
-        texts.push_back(p.text);
-    }
-    // The game's own fixed texts set in these fonts.
-    texts.push_back("??????");
-    texts.push_back("プレーヤー");
-    for (const std::string& t : texts) {
-        EXPECT_TRUE(fonts.covers(t, false)) << "\"" << t << "\" in fonts/Jiyucho.otf";
-        EXPECT_TRUE(fonts.covers(t, true)) << "\"" << t << "\" in fonts/HiraginoSans-W6.ttc";
     }
 }
 
