@@ -20,29 +20,27 @@ constexpr auto DECODE = makeDecodeTable();
 } // namespace
 
 std::string base64Encode(const std::string& bytes) {
-    std::string out;
-    out.reserve((bytes.size() + 2) / 3 * 4);
-    size_t i = 0;
+    // Written in place into a buffer of the final size: stored values are encoded on every save.
+    std::string out((bytes.size() + 2) / 3 * 4, '=');
+    char* o = out.data();
     const auto* data = reinterpret_cast<const unsigned char*>(bytes.data());
+    size_t i = 0;
     for (; i + 2 < bytes.size(); i += 3) {
-        uint32_t v = (data[i] << 16) | (data[i + 1] << 8) | data[i + 2];
-        out += ALPHABET[(v >> 18) & 63];
-        out += ALPHABET[(v >> 12) & 63];
-        out += ALPHABET[(v >> 6) & 63];
-        out += ALPHABET[v & 63];
+        uint32_t v = (uint32_t(data[i]) << 16) | (uint32_t(data[i + 1]) << 8) | data[i + 2];
+        *o++ = ALPHABET[(v >> 18) & 63];
+        *o++ = ALPHABET[(v >> 12) & 63];
+        *o++ = ALPHABET[(v >> 6) & 63];
+        *o++ = ALPHABET[v & 63];
     }
     size_t rest = bytes.size() - i;
-    if (rest == 1) {
-        uint32_t v = data[i] << 16;
-        out += ALPHABET[(v >> 18) & 63];
-        out += ALPHABET[(v >> 12) & 63];
-        out += "==";
-    } else if (rest == 2) {
-        uint32_t v = (data[i] << 16) | (data[i + 1] << 8);
-        out += ALPHABET[(v >> 18) & 63];
-        out += ALPHABET[(v >> 12) & 63];
-        out += ALPHABET[(v >> 6) & 63];
-        out += '=';
+    if (rest > 0) {
+        uint32_t v = uint32_t(data[i]) << 16;
+        if (rest == 2)
+            v |= uint32_t(data[i + 1]) << 8;
+        *o++ = ALPHABET[(v >> 18) & 63];
+        *o++ = ALPHABET[(v >> 12) & 63];
+        if (rest == 2)
+            *o++ = ALPHABET[(v >> 6) & 63];
     }
     return out;
 }
@@ -57,8 +55,8 @@ std::optional<std::string> base64Decode(const std::string& text) {
     }
     if (clean.size() % 4 != 0)
         return std::nullopt;
-    std::string out;
-    out.reserve(clean.size() / 4 * 3);
+    std::string out(clean.size() / 4 * 3, '\0');
+    size_t length = 0;
     for (size_t i = 0; i < clean.size(); i += 4) {
         int pad = 0;
         uint32_t v = 0;
@@ -76,12 +74,13 @@ std::optional<std::string> base64Decode(const std::string& text) {
                 return std::nullopt;
             v = (v << 6) | static_cast<uint32_t>(DECODE[c]);
         }
-        out += static_cast<char>((v >> 16) & 0xFF);
+        out[length++] = static_cast<char>((v >> 16) & 0xFF);
         if (pad < 2)
-            out += static_cast<char>((v >> 8) & 0xFF);
+            out[length++] = static_cast<char>((v >> 8) & 0xFF);
         if (pad < 1)
-            out += static_cast<char>(v & 0xFF);
+            out[length++] = static_cast<char>(v & 0xFF);
     }
+    out.resize(length);
     return out;
 }
 

@@ -17,7 +17,9 @@ FileUtils* FileUtils::getInstance() {
     return &instance;
 }
 
-void FileUtils::setAssetRoot(const std::string& dir) { assetRoot = dir.empty() ? "." : dir; }
+void FileUtils::setAssetRoot(const std::string& dir) {
+    assetRoot = dir.empty() ? "." : dir;
+}
 
 void FileUtils::addSearchPath(const std::string& prefix) {
     for (const auto& p : searchPaths)
@@ -26,7 +28,9 @@ void FileUtils::addSearchPath(const std::string& prefix) {
     searchPaths.push_back(prefix);
 }
 
-void FileUtils::setSearchPaths(const std::vector<std::string>& prefixes) { searchPaths = prefixes; }
+void FileUtils::setSearchPaths(const std::vector<std::string>& prefixes) {
+    searchPaths = prefixes;
+}
 
 std::string FileUtils::fullPathForFilename(const std::string& name) const {
     if (name.empty())
@@ -45,7 +49,9 @@ std::string FileUtils::fullPathForFilename(const std::string& name) const {
     return {};
 }
 
-bool FileUtils::isFileExist(const std::string& name) const { return !fullPathForFilename(name).empty(); }
+bool FileUtils::isFileExist(const std::string& name) const {
+    return !fullPathForFilename(name).empty();
+}
 
 std::optional<std::string> FileUtils::getDataFromFile(const std::string& name) const {
     std::string path = fullPathForFilename(name);

@@ -33,39 +33,66 @@ UserDefault* UserDefault::getInstance() {
     return sharedStore.get();
 }
 
-void UserDefault::destroyInstance() { sharedStore.reset(); }
+void UserDefault::destroyInstance() {
+    sharedStore.reset();
+}
 
 UserDefault::UserDefault(const std::string& databasePath) : path(databasePath) {
-    if (!open()) {
+    OpenResult result = open();
+    if (result == OpenResult::Damaged) {
         close();
         moveAside();
-        if (!open()) {
-            log("Store: cannot open %s; values will not persist", path.c_str());
-            close();
-        }
+        result = open();
+    }
+    if (result == OpenResult::InUse) {
+        log("Store: %s is in use by another process; values will not persist", path.c_str());
+        close();
+    } else if (result != OpenResult::Open) {
+        log("Store: cannot open %s; values will not persist", path.c_str());
+        close();
     }
 }
 
-UserDefault::~UserDefault() { close(); }
+UserDefault::~UserDefault() {
+    close();
+}
 
-bool UserDefault::open() {
+UserDefault::OpenResult UserDefault::open() {
     std::filesystem::path parent = std::filesystem::path(path).parent_path();
     if (!parent.empty())
         FileUtils::createDirectories(parent.string());
     if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) != SQLITE_OK)
-        return false;
+        return failure();
     sqlite3_busy_timeout(db, 2000);
-    const char* setup = "PRAGMA journal_mode=WAL;"
+    // The process holds the database for as long as it is open (exclusive locking, set before WAL is
+    // first used, keeps the WAL index in memory): a commit then costs no lock calls, which makes a save
+    // about three times cheaper. Every set is still its own committed transaction in the WAL, so a
+    // killed process loses no completed write. BEGIN IMMEDIATE takes the lock at once, so a second
+    // process finds the store in use here rather than at its first write.
+    const char* setup = "PRAGMA locking_mode=EXCLUSIVE;"
+                        "PRAGMA journal_mode=WAL;"
                         "PRAGMA synchronous=NORMAL;"
-                        "CREATE TABLE IF NOT EXISTS kv (key TEXT PRIMARY KEY NOT NULL, value TEXT NOT NULL);";
+                        "CREATE TABLE IF NOT EXISTS kv (key TEXT PRIMARY KEY NOT NULL, value TEXT NOT NULL);"
+                        "BEGIN IMMEDIATE; COMMIT;";
     if (sqlite3_exec(db, setup, nullptr, nullptr, nullptr) != SQLITE_OK)
-        return false;
-    if (sqlite3_prepare_v2(db, "INSERT INTO kv(key, value) VALUES(?1, ?2) ON CONFLICT(key) DO UPDATE SET value=?2",
-                           -1, &upsert, nullptr) != SQLITE_OK)
-        return false;
+        return failure();
+    if (sqlite3_prepare_v2(db, "INSERT INTO kv(key, value) VALUES(?1, ?2) ON CONFLICT(key) DO UPDATE SET value=?2", -1,
+                           &upsert, nullptr) != SQLITE_OK)
+        return failure();
     if (sqlite3_prepare_v2(db, "DELETE FROM kv WHERE key=?1", -1, &remove, nullptr) != SQLITE_OK)
-        return false;
-    return loadAll();
+        return failure();
+    return loadAll() ? OpenResult::Open : failure();
+}
+
+// Only a file that is not a readable database is damaged; a store held by another process, or one
+// that cannot be opened at all (permissions, a full disk), is left exactly where it is.
+UserDefault::OpenResult UserDefault::failure() const {
+    const int code = db ? (sqlite3_errcode(db) & 0xFF) : SQLITE_CANTOPEN;
+    if (code == SQLITE_BUSY || code == SQLITE_LOCKED)
+        return OpenResult::InUse;
+    if (code == SQLITE_CORRUPT || code == SQLITE_NOTADB)
+        return OpenResult::Damaged;
+    return OpenResult::Failed;
 }
 
 bool UserDefault::loadAll() {
@@ -129,27 +156,37 @@ int UserDefault::getIntegerForKey(const std::string& key, int defaultValue) cons
     auto it = values.find(key);
     return it == values.end() ? defaultValue : std::atoi(it->second.c_str());
 }
-void UserDefault::setIntegerForKey(const std::string& key, int value) { setStringForKey(key, std::to_string(value)); }
+void UserDefault::setIntegerForKey(const std::string& key, int value) {
+    setStringForKey(key, std::to_string(value));
+}
 
 bool UserDefault::getBoolForKey(const std::string& key, bool defaultValue) const {
     auto it = values.find(key);
     return it == values.end() ? defaultValue : it->second == "true" || std::atoi(it->second.c_str()) != 0;
 }
-void UserDefault::setBoolForKey(const std::string& key, bool value) { setStringForKey(key, value ? "true" : "false"); }
+void UserDefault::setBoolForKey(const std::string& key, bool value) {
+    setStringForKey(key, value ? "true" : "false");
+}
 
 float UserDefault::getFloatForKey(const std::string& key, float defaultValue) const {
     auto it = values.find(key);
     return it == values.end() ? defaultValue : std::strtof(it->second.c_str(), nullptr);
 }
-void UserDefault::setFloatForKey(const std::string& key, float value) { setStringForKey(key, formatFloat(value, 9)); }
+void UserDefault::setFloatForKey(const std::string& key, float value) {
+    setStringForKey(key, formatFloat(value, 9));
+}
 
 double UserDefault::getDoubleForKey(const std::string& key, double defaultValue) const {
     auto it = values.find(key);
     return it == values.end() ? defaultValue : std::strtod(it->second.c_str(), nullptr);
 }
-void UserDefault::setDoubleForKey(const std::string& key, double value) { setStringForKey(key, formatFloat(value, 17)); }
+void UserDefault::setDoubleForKey(const std::string& key, double value) {
+    setStringForKey(key, formatFloat(value, 17));
+}
 
-bool UserDefault::hasKey(const std::string& key) const { return values.count(key) != 0; }
+bool UserDefault::hasKey(const std::string& key) const {
+    return values.count(key) != 0;
+}
 
 void UserDefault::deleteValueForKey(const std::string& key) {
     values.erase(key);

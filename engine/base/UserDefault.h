@@ -12,6 +12,8 @@ struct sqlite3_stmt;
 namespace kyr {
 
 // Every set is committed before it returns (WAL journal), so a process killed afterwards loses nothing.
+// The open store is held by this process alone (another process opening it finds it in use, logged,
+// and its values do not persist).
 // Reads are served from an in-memory copy loaded at open. A database that cannot be read is moved aside
 // (kept, renamed with a ".damaged-<time>" suffix) with a log line, and a fresh one is started.
 class UserDefault final {
@@ -47,7 +49,9 @@ public:
     [[nodiscard]] bool isOpen() const { return db != nullptr; }
 
 private:
-    bool open();
+    enum class OpenResult { Open, InUse, Damaged, Failed };
+    OpenResult open();
+    [[nodiscard]] OpenResult failure() const;
     void close();
     void moveAside();
     bool loadAll();

@@ -52,7 +52,7 @@ bool CommonFunction::registerNotifications() { return true; }
 void CommonFunction::unregisterNotifications() {}
 void CommonFunction::scheduleNotification(const std::string&, const std::string&, int, int, bool, int) {}
 bool CommonFunction::isNotificationScheduled(const std::string&) { return false; }
-std::vector<std::string> CommonFunction::getScheduledNotifications() { return {}; }
+std::string CommonFunction::getScheduledNotifications() { return {}; }
 void CommonFunction::cancelNotification(const std::string&) {}
 void CommonFunction::cancelAllNotifications() {}
 

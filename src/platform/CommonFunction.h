@@ -63,7 +63,7 @@ public:
     virtual void scheduleNotification(const std::string& key, const std::string& text, int delaySeconds, int badge,
                                       bool repeat, int repeatInterval);
     virtual bool isNotificationScheduled(const std::string& key);
-    virtual std::vector<std::string> getScheduledNotifications();
+    virtual std::string getScheduledNotifications();
     virtual void cancelNotification(const std::string& key);
     virtual void cancelAllNotifications();
 

@@ -1,0 +1,154 @@
+// Parsing of `--script` files.
+#include "hosts/desktop/Script.h"
+
+#include <cctype>
+#include <cerrno>
+#include <cmath>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+
+namespace desktop {
+namespace {
+
+// Splits a line into words; "..." keeps spaces inside a word. False on an unclosed quote.
+bool splitWords(const std::string& line, std::vector<std::string>& words) {
+    size_t i = 0;
+    while (i < line.size()) {
+        while (i < line.size() && std::isspace(static_cast<unsigned char>(line[i])))
+            ++i;
+        if (i >= line.size())
+            break;
+        std::string word;
+        if (line[i] == '"') {
+            auto close = line.find('"', i + 1);
+            if (close == std::string::npos)
+                return false;
+            word = line.substr(i + 1, close - i - 1);
+            i = close + 1;
+        } else {
+            while (i < line.size() && !std::isspace(static_cast<unsigned char>(line[i])))
+                word += line[i++];
+        }
+        words.push_back(word);
+    }
+    return true;
+}
+
+bool toNumber(const std::string& text, double& out) {
+    if (text.empty())
+        return false;
+    errno = 0;
+    char* end = nullptr;
+    double v = std::strtod(text.c_str(), &end);
+    if (errno != 0 || *end != '\0' || !std::isfinite(v))
+        return false;
+    out = v;
+    return true;
+}
+
+bool toSeconds(const std::string& text, double& out) {
+    return toNumber(text, out) && out >= 0;
+}
+
+bool toFloat(const std::string& text, float& out) {
+    double v = 0;
+    if (!toNumber(text, v))
+        return false;
+    out = static_cast<float>(v);
+    return true;
+}
+
+} // namespace
+
+std::optional<Script> Script::load(const std::string& path, std::string& error) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        error = "cannot read script " + path;
+        return std::nullopt;
+    }
+    std::ostringstream buffer;
+    buffer << in.rdbuf();
+    auto script = parse(buffer.str(), error);
+    if (!script)
+        error = path + ":" + error;
+    return script;
+}
+
+std::optional<Script> Script::parse(const std::string& text, std::string& error) {
+    using Type = ScriptCommand::Type;
+    Script script;
+    std::istringstream in(text);
+    std::string line;
+    int lineNumber = 0;
+    while (std::getline(in, line)) {
+        ++lineNumber;
+        if (!line.empty() && line.back() == '\r')
+            line.pop_back();
+        std::vector<std::string> w;
+        auto bad = [&](const std::string& why) {
+            error = std::to_string(lineNumber) + ": " + why + ": " + line;
+            return std::nullopt;
+        };
+        if (!splitWords(line, w))
+            return bad("unclosed quote");
+        if (w.empty() || w[0][0] == '#')
+            continue;
+
+        ScriptCommand c;
+        c.line = lineNumber;
+        c.source = line;
+        const std::string& verb = w[0];
+        const size_t n = w.size();
+        if (verb == "wait" || verb == "advance-clock") {
+            c.type = verb == "wait" ? Type::Wait : Type::AdvanceClock;
+            if (n != 2 || !toSeconds(w[1], c.seconds))
+                return bad(verb + " needs SECONDS (0 or more)");
+        } else if (verb == "tap") {
+            c.type = Type::Tap;
+            if (n < 2 || n > 3)
+                return bad("tap needs NAME [N]");
+            c.text = w[1];
+            if (n == 3) {
+                char* end = nullptr;
+                long index = std::strtol(w[2].c_str(), &end, 10);
+                if (*end != '\0' || index < 1 || index > 100000)
+                    return bad("tap: N counts from 1");
+                c.index = static_cast<int>(index);
+            }
+        } else if (verb == "tap-at") {
+            c.type = Type::TapAt;
+            if (n != 3 || !toFloat(w[1], c.x1) || !toFloat(w[2], c.y1))
+                return bad("tap-at needs X Y");
+        } else if (verb == "drag") {
+            c.type = Type::Drag;
+            if (n != 6 || !toFloat(w[1], c.x1) || !toFloat(w[2], c.y1) || !toFloat(w[3], c.x2) ||
+                !toFloat(w[4], c.y2) || !toSeconds(w[5], c.seconds))
+                return bad("drag needs X1 Y1 X2 Y2 SECONDS");
+        } else if (verb == "key") {
+            c.type = Type::KeyBack;
+            if (n != 2 || w[1] != "back")
+                return bad("key knows only 'back'");
+        } else if (verb == "screenshot" || verb == "dump-tree") {
+            c.type = verb == "screenshot" ? Type::Screenshot : Type::DumpTree;
+            if (n != 2 || w[1].empty())
+                return bad(verb + " needs FILE");
+            c.text = w[1];
+        } else if (verb == "expect-scene" || verb == "expect-visible") {
+            c.type = verb == "expect-scene" ? Type::ExpectScene : Type::ExpectVisible;
+            if (n != 2 || w[1].empty())
+                return bad(verb + " needs NAME");
+            c.text = w[1];
+        } else if (verb == "quit") {
+            c.type = Type::Quit;
+            if (n != 1)
+                return bad("quit takes nothing");
+        } else {
+            return bad("unknown command '" + verb + "'");
+        }
+        script.commands.push_back(std::move(c));
+    }
+    return script;
+}
+
+} // namespace desktop

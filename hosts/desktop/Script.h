@@ -1,0 +1,47 @@
+// A `--script` file: one command a line, checked as a whole before the game starts.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace desktop {
+
+// Coordinates are the game's design units (origin at the bottom left, as the scene graph uses them).
+struct ScriptCommand {
+    enum class Type {
+        Wait,          // wait SECONDS
+        Tap,           // tap NAME [N]
+        TapAt,         // tap-at X Y
+        Drag,          // drag X1 Y1 X2 Y2 SECONDS
+        KeyBack,       // key back
+        Screenshot,    // screenshot FILE.png
+        ExpectScene,   // expect-scene NAME
+        ExpectVisible, // expect-visible NAME
+        DumpTree,      // dump-tree FILE
+        AdvanceClock,  // advance-clock SECONDS
+        Quit,          // quit
+    };
+    Type type = Type::Quit;
+    int line = 0;
+    std::string text; // NAME or FILE
+    int index = 1;    // N of tap, from 1
+    float x1 = 0, y1 = 0, x2 = 0, y2 = 0;
+    double seconds = 0; // wait, drag, advance-clock
+    std::string source; // the line as written, for messages
+};
+
+class Script final {
+public:
+    // Parses a whole script. Blank lines and lines starting with '#' are skipped; a word may be quoted
+    // with double quotes to hold spaces. On a bad line, nullopt and `error` names the line and the fault.
+    [[nodiscard]] static std::optional<Script> parse(const std::string& text, std::string& error);
+    [[nodiscard]] static std::optional<Script> load(const std::string& path, std::string& error);
+
+    [[nodiscard]] const std::vector<ScriptCommand>& getCommands() const { return commands; }
+
+private:
+    std::vector<ScriptCommand> commands;
+};
+
+} // namespace desktop

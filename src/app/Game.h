@@ -1,0 +1,134 @@
+// The process-wide facade of the game: screen metrics, build mode, start-up of the subsystems,
+// the host bridge's common callback, the listener slots screens install, and small text utilities.
+#pragma once
+
+#include "engine/base/Types.h"
+#include "src/app/GameConstant.h"
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+class CommonListener;
+class GameCenterListener;
+class GameManager;
+class SocialShareListener;
+class StoreReviewListener;
+
+// Created by the first getInstance (which also runs init) and kept for the whole process.
+// The listener slots hold plain pointers that the installing screen owns.
+class Game final {
+public:
+    // --- Screen metrics (design units; written once when the singleton is constructed) ---
+    // The design resolution, 640 x 1024.
+    static kyr::Size SCREEN_BASE_SIZE;
+    // Visible origin + visible size with the visible height capped at 1136: the top-right corner of the usable area.
+    static kyr::Size SCREEN_SIZE;
+    // Visible origin + half the capped visible size.
+    static kyr::Vec2 SCREEN_CENTER;
+    // Frame size of the GL view in device pixels, uncapped.
+    static kyr::Size SCREEN_GL_SIZE;
+
+    static constexpr float DESIGN_WIDTH = 640.0f;
+    static constexpr float DESIGN_HEIGHT = 1024.0f;
+    static constexpr float MAX_VISIBLE_HEIGHT = 1136.0f;
+
+    // --- Lifetime ---
+    static Game* getInstance();
+    // Deletes the singleton (not called during a normal run; tests use it to start over).
+    static void destroyInstance();
+    // Seeds the game's random generator with this value instead of the time when the singleton is
+    // constructed (the host's `--seed`). Null goes back to the time.
+    static void setStartSeed(std::optional<long> seed);
+
+    // Brings the subsystems up, once; a second call returns at once.
+    void init();
+    [[nodiscard]] bool isInitialized() const { return initialized; }
+
+    // --- Build mode ---
+    void setMode(GameMode value);
+    [[nodiscard]] GameMode getMode() const { return mode; }
+    // "Cheat", "Debug", "Debug & Cheat", "Hint", "Release", or "Unknown" for any other value. Shown nowhere.
+    [[nodiscard]] const std::string& getModeLabel() const { return modeLabel; }
+    [[nodiscard]] bool isDebugMode() const;
+    [[nodiscard]] bool isCheatMode() const;
+    [[nodiscard]] bool isHintMode() const;
+
+    // "cn" for Chinese as used in mainland China, "ja" for Japanese, "en" for everything else.
+    [[nodiscard]] std::string getLanguage() const;
+    // The same choice from a two-letter language ("ja", "zh", ...) and region ("JP", "CN", "TW", ...).
+    [[nodiscard]] static std::string languageCodeFor(const std::string& language, const std::string& region);
+
+    // Kept for the callers' contract; they do nothing.
+    void startProcess() {}
+    void stopProcess() {}
+
+    // --- Host bridge ---
+    // The single receiver of the bridge's common callback: a key containing "GameShare" goes to the
+    // social-share listener ("1" = shared), one containing "GameCenter_Rank" to the game-center
+    // listener's rank, anything else (or with those listeners unset) to the common listener.
+    void onCommonCallback(const std::string& key, const std::string& value);
+
+    // --- Listener slots (null clears; not owned) ---
+    void setCommonListener(CommonListener* listener) { commonListener = listener; }
+    void setGameCenterListener(GameCenterListener* listener) { gameCenterListener = listener; }
+    void setSocialShareListener(SocialShareListener* listener) { socialShareListener = listener; }
+    void setStoreReviewListener(StoreReviewListener* listener) { storeReviewListener = listener; }
+    [[nodiscard]] CommonListener* getCommonListener() const { return commonListener; }
+    [[nodiscard]] GameCenterListener* getGameCenterListener() const { return gameCenterListener; }
+    [[nodiscard]] SocialShareListener* getSocialShareListener() const { return socialShareListener; }
+    [[nodiscard]] StoreReviewListener* getStoreReviewListener() const { return storeReviewListener; }
+
+    // --- Advertisement on screen (set and cleared by the advertising subsystem) ---
+    void setShowingAds(bool showing) { showingAds = showing; }
+    [[nodiscard]] bool isShowingAds() const { return showingAds; }
+
+    // --- Game services sign-in permission (cleared for the run when the plugin reports status 1002) ---
+    void setSignInAllowed(bool allowed) { signInAllowed = allowed; }
+    [[nodiscard]] bool isSignInAllowed() const { return signInAllowed; }
+
+    [[nodiscard]] GameManager* getGameManager() const { return gameManager; }
+
+    // --- Text and list utilities (no state of the facade; implemented in GameTextUtils.cpp) ---
+    // The pieces between the delimiters; a trailing empty piece is kept; the empty text gives no piece.
+    std::vector<std::string> getDelimitedStringList(const std::string& text, const std::string& delimiter);
+    // The same pieces through the C atoi rules.
+    std::vector<int> getDelimitedIntList(const std::string& text, const std::string& delimiter);
+    // The integers in decimal joined by the delimiter.
+    std::string getStringFromIntList(const std::vector<int>& list, const std::string& delimiter);
+    // The decimal digits with the separator between groups of groupSize digits from the right.
+    std::string getNumToCommaString(uint64_t number, int groupSize, const std::string& separator);
+    // The local date of now + dayOffset days, "%Y/%m/%d".
+    std::string getDateTxt(int dayOffset);
+    // Replaces every occurrence of from by to, in place; the search continues after each insertion.
+    void replaceAll(std::string& text, const std::string& from, const std::string& to);
+
+    // --- Game services, store review, social login, sharing and the social-media promotion ---
+    // (signInGameCenter, showLeaderboard, postLeaderboardScore, review, shareScreenshot, share,
+    //  setGameShareInfo, showSocialMediaPromotion, ... and the plugin listener operations that Game
+    //  implements) are added here by the game-services issue.
+
+    // --- Card picture helpers (addOutline, moveUpNode) are added here by the card-picture issue. ---
+
+private:
+    Game();
+    ~Game() = default;
+    Game(const Game&) = delete;
+    Game& operator=(const Game&) = delete;
+
+    void computeScreenMetrics();
+
+    // (The listener interfaces of the store-review and game-services plugins and the idle-score
+    // engine come with their issues.)
+    GameManager* gameManager = nullptr;
+    bool showingAds = false;
+    bool initialized = false;
+    GameMode mode = GAME_MODE_UNKNOWN;
+    std::string modeLabel;
+    CommonListener* commonListener = nullptr;
+    GameCenterListener* gameCenterListener = nullptr;
+    SocialShareListener* socialShareListener = nullptr;
+    StoreReviewListener* storeReviewListener = nullptr;
+    bool signInAllowed = true;
+};

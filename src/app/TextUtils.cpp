@@ -1,0 +1,92 @@
+// Text and list functions of the stored formats.
+#include "src/app/TextUtils.h"
+
+#include "engine/base/WallClock.h"
+
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+#include <ctime>
+
+namespace TextUtils {
+
+std::vector<std::string> getDelimitedStringList(const std::string& text, const std::string& delimiter) {
+    std::vector<std::string> pieces;
+    if (text.empty())
+        return pieces;
+    // An empty delimiter matches nowhere: the whole text is the one piece.
+    size_t start = 0;
+    if (!delimiter.empty()) {
+        for (size_t found = text.find(delimiter); found != std::string::npos; found = text.find(delimiter, start)) {
+            pieces.emplace_back(text.substr(start, found - start).c_str());
+            start = found + delimiter.size();
+        }
+    }
+    pieces.emplace_back(text.substr(start).c_str());
+    return pieces;
+}
+
+std::vector<int> getDelimitedIntList(const std::string& text, const std::string& delimiter) {
+    std::vector<int> values;
+    for (const std::string& piece : getDelimitedStringList(text, delimiter))
+        values.push_back(parseInt(piece.c_str()));
+    return values;
+}
+
+std::string getStringFromIntList(const std::vector<int>& list, const std::string& delimiter) {
+    std::string text;
+    for (size_t i = 0; i < list.size(); ++i) {
+        if (i > 0)
+            text += delimiter;
+        text += std::to_string(list[i]);
+    }
+    return text;
+}
+
+std::string getNumToCommaString(uint64_t number, int groupSize, const std::string& separator) {
+    std::string text;
+    int counter = 0;
+    while (true) {
+        text.insert(text.begin(), static_cast<char>('0' + number % 10));
+        ++counter;
+        bool moreDigits = number >= 10;
+        if (counter == groupSize && moreDigits) {
+            text.insert(0, separator);
+            counter = 0;
+        }
+        number /= 10;
+        if (!moreDigits)
+            break;
+    }
+    return text;
+}
+
+std::string getDateTxt(int dayOffset) {
+    std::time_t when = kyr::WallClock::now() + static_cast<std::time_t>(dayOffset) * 86400;
+    std::tm local{};
+    localtime_r(&when, &local);
+    char buffer[80];
+    size_t length = std::strftime(buffer, sizeof(buffer), "%Y/%m/%d", &local);
+    return std::string(buffer, length);
+}
+
+void replaceAll(std::string& text, const std::string& from, const std::string& to) {
+    if (from.empty())
+        return;
+    for (size_t pos = text.find(from); pos != std::string::npos; pos = text.find(from, pos)) {
+        text.replace(pos, from.size(), to);
+        pos += to.size();
+    }
+}
+
+int parseInt(const char* text) {
+    errno = 0;
+    long value = std::strtol(text, nullptr, 10);
+    if (value > INT_MAX)
+        return INT_MAX;
+    if (value < INT_MIN)
+        return INT_MIN;
+    return static_cast<int>(value);
+}
+
+} // namespace TextUtils

@@ -1,0 +1,68 @@
+// A catalogue card's fixed data.
+#include "src/data/CardData.h"
+
+CardData::CardData(int cardIndex)
+    : index(cardIndex), battleWinTxt(CARD_COUNT), battleLoseTxt(CARD_COUNT),
+      skillEffect(GameConstant::CARD_SKILL_TYPE_MAX) {
+    battleRateWin.fill(DEFAULT_RATE);
+    skillBonus.fill(DEFAULT_RATE);
+}
+
+int CardData::getBattleRateWin(int opponentIndex) const {
+    if (opponentIndex < 1 || opponentIndex > CARD_COUNT)
+        return DEFAULT_RATE;
+    return battleRateWin[opponentIndex - 1];
+}
+
+int CardData::getSkillBonus(GameConstant::CardSkillType skill) const {
+    if (skill < 0 || skill >= GameConstant::CARD_SKILL_TYPE_MAX)
+        return DEFAULT_RATE;
+    return skillBonus[skill];
+}
+
+std::string CardData::getBattleWinTxt(int opponentIndex) const {
+    if (opponentIndex < 1 || opponentIndex > CARD_COUNT)
+        return {};
+    return battleWinTxt[opponentIndex - 1];
+}
+
+std::string CardData::getBattleLoseTxt(int opponentIndex) const {
+    if (opponentIndex < 1 || opponentIndex > CARD_COUNT)
+        return {};
+    return battleLoseTxt[opponentIndex - 1];
+}
+
+std::string CardData::getSkillEffect(GameConstant::CardSkillType skill) const {
+    if (skill < 0 || skill >= GameConstant::CARD_SKILL_TYPE_MAX)
+        return {};
+    return skillEffect[skill];
+}
+
+void CardData::setValueData(GameConstant::CardRarity cardRarity, const std::vector<int>& skillBonuses, int group,
+                            bool showInLoading, bool getFromCardPack, bool useBattleOpponent, bool useFriendBattle,
+                            const std::vector<int>& winRates) {
+    rarity = cardRarity;
+    for (size_t k = 0; k < skillBonuses.size() && k < skillBonus.size(); ++k)
+        skillBonus[k] = skillBonuses[k];
+    groupId = group;
+    canShowInLoadingFlag = showInLoading;
+    canGetFromCardPackFlag = getFromCardPack;
+    canUseBattleOpponentFlag = useBattleOpponent;
+    canUseFriendBattleFlag = useFriendBattle;
+    for (size_t i = 0; i < winRates.size() && i < battleRateWin.size(); ++i)
+        battleRateWin[i] = winRates[i];
+}
+
+void CardData::setTxtData(const std::string& cardName, const std::string& cardDescription,
+                          const std::vector<std::string>& winTxts, const std::vector<std::string>& loseTxts,
+                          const std::vector<std::string>& skillEffects) {
+    if (winTxts.size() != CARD_COUNT)
+        return;
+    name = cardName;
+    description = cardDescription;
+    battleWinTxt = winTxts;
+    for (size_t i = 0; i < battleLoseTxt.size(); ++i)
+        battleLoseTxt[i] = i < loseTxts.size() ? loseTxts[i] : std::string();
+    for (size_t k = 0; k < skillEffect.size(); ++k)
+        skillEffect[k] = k < skillEffects.size() ? skillEffects[k] : std::string();
+}

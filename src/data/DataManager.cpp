@@ -1,0 +1,193 @@
+// The encrypted, typed key-value store of the game.
+#include "src/data/DataManager.h"
+
+#include "engine/base/Log.h"
+#include "engine/base/Settings.h"
+#include "engine/base/UserDefault.h"
+#include "src/data/DataEncryptor.h"
+#include "src/platform/GameServicesPlugin.h"
+
+#include <rapidjson/stringbuffer.h>
+#include <rapidjson/writer.h>
+
+#include <cerrno>
+#include <climits>
+#include <cstdio>
+#include <cstdlib>
+
+namespace {
+std::string formatGeneral(double value, int digits) {
+    char buffer[64];
+    std::snprintf(buffer, sizeof(buffer), "%.*g", digits, value);
+    return buffer;
+}
+
+// A decimal integer from the start of the text (leading white space skipped, trailing text ignored);
+// false when there is none. Values beyond int are clamped.
+bool parseInteger(const std::string& text, int& out) {
+    const char* begin = text.c_str();
+    char* end = nullptr;
+    errno = 0;
+    long value = std::strtol(begin, &end, 10);
+    if (end == begin)
+        return false;
+    out = value > INT_MAX ? INT_MAX : value < INT_MIN ? INT_MIN : static_cast<int>(value);
+    return true;
+}
+} // namespace
+
+DataManager* DataManager::getInstance() {
+    static DataManager* instance = new DataManager();
+    return instance;
+}
+
+DataManager::DataManager() {
+    cloudDocument.SetObject();
+}
+
+kyr::UserDefault* DataManager::store() const {
+    return userDefault ? userDefault : kyr::UserDefault::getInstance();
+}
+
+std::string DataManager::getValueKey() {
+    return kyr::Settings::getInstance()->get(VALUE_KEY_SETTING, DEFAULT_VALUE_KEY);
+}
+
+// --- Text forms ---
+
+std::string DataManager::toText(int value) {
+    return std::to_string(value);
+}
+std::string DataManager::toText(float value) {
+    return formatGeneral(value, 7);
+}
+std::string DataManager::toText(double value) {
+    return formatGeneral(value, 16);
+}
+std::string DataManager::toText(bool value) {
+    return value ? "1" : "0";
+}
+
+// --- Saving ---
+
+void DataManager::saveData(const std::string& key, const std::string& value, bool encrypt) {
+    saveDataSwitch(key, value, encrypt);
+}
+void DataManager::saveData(const char* key, int value, bool encrypt) {
+    saveDataSwitch(key, toText(value), encrypt);
+}
+void DataManager::saveData(const char* key, float value, bool encrypt) {
+    saveDataSwitch(key, toText(value), encrypt);
+}
+void DataManager::saveData(const char* key, double value, bool encrypt) {
+    saveDataSwitch(key, toText(value), encrypt);
+}
+void DataManager::saveData(const char* key, bool value, bool encrypt) {
+    saveDataSwitch(key, toText(value), encrypt);
+}
+
+void DataManager::saveDataSwitch(const std::string& key, const std::string& value, bool encrypt) {
+    switch (storageMode) {
+    case STORAGE_MODE_LOCAL:
+        saveDataLocal(key, value, encrypt);
+        break;
+    case STORAGE_MODE_CLOUD:
+        saveDataCloud(key, value);
+        break;
+    case STORAGE_MODE_DATABASE:
+        saveDataDatabase(key, value);
+        break;
+    default:
+        saveDataLocal(key, value, true);
+        break;
+    }
+}
+
+void DataManager::saveDataLocal(const std::string& key, const std::string& value, bool encrypt) {
+    kyr::UserDefault* target = store();
+    target->setStringForKey(key, encrypt ? DataEncryptor::getInstance()->encrypt(value, getValueKey()) : value);
+    target->flush();
+}
+
+void DataManager::saveDataCloud(const std::string& key, const std::string& value) {
+    if (!cloudDocument.IsObject())
+        cloudDocument.SetObject();
+    auto& allocator = cloudDocument.GetAllocator();
+    rapidjson::Value text(value.data(), static_cast<rapidjson::SizeType>(value.size()), allocator);
+    auto member = cloudDocument.FindMember(rapidjson::StringRef(key.data(), key.size()));
+    if (member != cloudDocument.MemberEnd()) {
+        member->value = text;
+    } else {
+        rapidjson::Value name(key.data(), static_cast<rapidjson::SizeType>(key.size()), allocator);
+        cloudDocument.AddMember(name, text, allocator);
+    }
+    rapidjson::StringBuffer buffer;
+    rapidjson::Writer<rapidjson::StringBuffer> writer(buffer);
+    cloudDocument.Accept(writer);
+    GameServicesPlugin* plugin = GameServicesPlugin::getInstance();
+    if (!plugin) {
+        kyr::log("DataManager: no game services; cloud copy of %s not sent", key.c_str());
+        return;
+    }
+    plugin->saveGameData(CLOUD_SAVE_NAME, buffer.GetString(), buffer.GetSize());
+}
+
+void DataManager::saveDataDatabase(const std::string&, const std::string&) {}
+
+// --- Loading ---
+
+std::string DataManager::loadData(const char* key, const std::string& defaultValue, bool encrypt) {
+    return loadDataSwitch(key, defaultValue, encrypt);
+}
+
+int DataManager::loadData(const char* key, int defaultValue, bool encrypt) {
+    int value = 0;
+    return parseInteger(loadDataSwitch(key, toText(defaultValue), encrypt), value) ? value : -1;
+}
+
+float DataManager::loadData(const char* key, float defaultValue, bool encrypt) {
+    return std::strtof(loadDataSwitch(key, toText(defaultValue), encrypt).c_str(), nullptr);
+}
+
+double DataManager::loadData(const char* key, double defaultValue, bool encrypt) {
+    return std::strtod(loadDataSwitch(key, toText(defaultValue), encrypt).c_str(), nullptr);
+}
+
+bool DataManager::loadData(const char* key, bool defaultValue, bool encrypt) {
+    int value = 0;
+    return !parseInteger(loadDataSwitch(key, toText(defaultValue), encrypt), value) || value != 0;
+}
+
+std::string DataManager::loadDataSwitch(const std::string& key, const std::string& defaultValue, bool encrypt) {
+    if (storageMode == STORAGE_MODE_LOCAL)
+        return loadDataLocal(key, defaultValue, encrypt);
+    return defaultValue;
+}
+
+std::string DataManager::loadDataLocal(const std::string& key, const std::string& defaultValue, bool encrypt) {
+    std::string stored = store()->getStringForKey(key, defaultValue);
+    if (!encrypt || stored == defaultValue)
+        return stored;
+    return DataEncryptor::getInstance()->decrypt(stored, getValueKey());
+}
+
+std::string DataManager::loadDataCloud(const std::string&, const std::string&) {
+    return {};
+}
+std::string DataManager::loadDataDatabase(const std::string&, const std::string&) {
+    return {};
+}
+
+// --- Cloud notices ---
+
+void DataManager::onSaveGameData(bool) {}
+
+void DataManager::onLoadGameData(const std::string& json) {
+    rapidjson::Document loaded;
+    loaded.Parse(json.data(), json.size());
+    if (loaded.HasParseError() || !loaded.IsObject()) {
+        kyr::log("DataManager: loaded saved game is not a JSON object; kept the current cloud copy");
+        return;
+    }
+    cloudDocument.Swap(loaded);
+}

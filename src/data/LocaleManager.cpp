@@ -1,0 +1,189 @@
+// The string table and the player's language.
+#include "src/data/LocaleManager.h"
+
+#include "engine/base/FileUtils.h"
+#include "engine/base/Log.h"
+#include "src/data/DataManager.h"
+#include "src/platform/CommonFunction.h"
+
+#include <cctype>
+#include <cstdlib>
+#include <memory>
+#include <optional>
+#include <utility>
+
+namespace {
+std::unique_ptr<LocaleManager> sharedLocale;
+std::optional<std::pair<std::string, std::string>> chosenDeviceLocale;
+
+// "ja_JP.UTF-8" → ("ja", "JP"); "C" and "POSIX" give English.
+std::pair<std::string, std::string> processLocale() {
+    const char* text = nullptr;
+    for (const char* name : {"LC_ALL", "LC_MESSAGES", "LANG"}) {
+        text = std::getenv(name);
+        if (text && *text)
+            break;
+    }
+    std::string value = text ? text : "";
+    std::string lang, country;
+    size_t i = 0;
+    while (i < value.size() && std::isalpha(static_cast<unsigned char>(value[i])))
+        lang += static_cast<char>(std::tolower(static_cast<unsigned char>(value[i++])));
+    if (i < value.size() && (value[i] == '_' || value[i] == '-')) {
+        ++i;
+        while (i < value.size() && std::isalpha(static_cast<unsigned char>(value[i])))
+            country += static_cast<char>(std::toupper(static_cast<unsigned char>(value[i++])));
+    }
+    if (lang == "c" || lang == "posix" || lang.empty())
+        lang = "en";
+    return {lang, country};
+}
+} // namespace
+
+LocaleManager* LocaleManager::getInstance() {
+    if (!sharedLocale)
+        sharedLocale.reset(new LocaleManager());
+    return sharedLocale.get();
+}
+
+void LocaleManager::destroyInstance() {
+    sharedLocale.reset();
+}
+
+void LocaleManager::setDeviceLocale(const std::string& lang, const std::string& country) {
+    chosenDeviceLocale = std::make_pair(lang, country);
+}
+
+int LocaleManager::deviceLanguageNumber(const std::string& lang, const std::string& country) {
+    if (lang == "ja")
+        return LANGUAGE_JAPANESE;
+    if (lang == "zh")
+        return country == "CN" ? LANGUAGE_CHINESE_MAINLAND : LANGUAGE_CHINESE_OTHER;
+    if (lang == "en")
+        return LANGUAGE_ENGLISH;
+    return -1;
+}
+
+bool LocaleManager::isAcceptedLanguage(int number) {
+    return number == LANGUAGE_ENGLISH || number == LANGUAGE_CHINESE_MAINLAND || number == LANGUAGE_CHINESE_OTHER ||
+           number == LANGUAGE_JAPANESE;
+}
+
+LocaleManager::LocaleManager() {
+    auto [lang, country] = chosenDeviceLocale ? *chosenDeviceLocale : processLocale();
+    const int device = deviceLanguageNumber(lang, country);
+    const int stored = DataManager::getInstance()->loadData(KEY_LANGUAGE, -1, true);
+    if (stored == -1) {
+        specified = false;
+        language = isAcceptedLanguage(device) ? device : LANGUAGE_ENGLISH;
+    } else {
+        specified = true;
+        language = stored;
+    }
+    loadDocument();
+}
+
+// --- Document ---
+
+void LocaleManager::loadDocument() {
+    loadDocumentFromText(kyr::FileUtils::getInstance()->getStringFromFile(STRING_FILE));
+}
+
+void LocaleManager::loadDocumentFromText(const std::string& text) {
+    members.clear();
+    rapidjson::Document fresh;
+    fresh.Parse(text.data(), text.size());
+    document.Swap(fresh);
+    if (document.HasParseError() || !document.IsObject()) {
+        kyr::log("LocaleManager: %s does not parse as a JSON object; texts show their keys", STRING_FILE);
+        document.SetNull();
+        return;
+    }
+    members.reserve(document.MemberCount());
+    for (auto it = document.MemberBegin(); it != document.MemberEnd(); ++it)
+        members.emplace(std::string_view(it->name.GetString(), it->name.GetStringLength()), &it->value);
+}
+
+const rapidjson::Value* LocaleManager::findMember(const std::string& key) const {
+    auto it = members.find(std::string_view(key));
+    return it == members.end() ? nullptr : it->second;
+}
+
+// --- Lookups ---
+
+std::string LocaleManager::getString(const std::string& key, const std::string& defaultValue) const {
+    const rapidjson::Value* value = findMember(key);
+    if (value && value->IsString())
+        return std::string(value->GetString(), value->GetStringLength());
+    return defaultValue.empty() ? key : defaultValue;
+}
+
+std::string LocaleManager::getString(const std::string& key, const std::vector<int>& indices,
+                                     const std::string& defaultValue) const {
+    const std::string& fallback = defaultValue.empty() ? key : defaultValue;
+    const rapidjson::Value* value = findMember(key);
+    if (!value)
+        return fallback;
+    if (value->IsString())
+        return std::string(value->GetString(), value->GetStringLength());
+    return getStringFromArray(*value, indices, fallback);
+}
+
+std::string LocaleManager::getStringFromArray(const rapidjson::Value& value, const std::vector<int>& indices,
+                                              const std::string& fallback) {
+    const rapidjson::Value* current = &value;
+    for (size_t n = 0; n < indices.size(); ++n) {
+        if (!current->IsArray())
+            return fallback;
+        const int i = indices[n];
+        if (i < 0 || static_cast<rapidjson::SizeType>(i) >= current->Size())
+            return fallback;
+        current = &(*current)[static_cast<rapidjson::SizeType>(i)];
+    }
+    if (indices.empty() || !current->IsString())
+        return fallback;
+    return std::string(current->GetString(), current->GetStringLength());
+}
+
+int LocaleManager::getStringArraySize(const std::string& key) const {
+    const rapidjson::Value* value = findMember(key);
+    return value && value->IsArray() ? static_cast<int>(value->Size()) : 0;
+}
+
+// --- Language and region ---
+
+bool LocaleManager::setLanguage(int newLanguage) {
+    if ((specified && newLanguage == language) || !isAcceptedLanguage(newLanguage))
+        return false;
+    language = newLanguage;
+    DataManager::getInstance()->saveData(KEY_LANGUAGE, language, true);
+    loadDocument();
+    return true;
+}
+
+std::string LocaleManager::getLanguageString() const {
+    int element = 0;
+    switch (language) {
+    case LANGUAGE_JAPANESE:
+        element = 1;
+        break;
+    case LANGUAGE_CHINESE_MAINLAND:
+        element = 2;
+        break;
+    case LANGUAGE_CHINESE_OTHER:
+        element = 3;
+        break;
+    default:
+        break;
+    }
+    return getString("TEXT_LANGUAGES", {element}, "");
+}
+
+int LocaleManager::getRegion() const {
+    return CommonFunction::getInstance()->getRegion();
+}
+
+std::string LocaleManager::getRegionString() const {
+    const int region = getRegion();
+    return getString("TEXT_REGIONS", {region == 0 || region == 1 ? region : 2}, "");
+}

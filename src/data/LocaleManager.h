@@ -1,0 +1,63 @@
+// The game's text table (the string file "localized_ja.json", one JSON object of TEXT_ keys whose values
+// are texts or nested arrays of texts) and the player's language. A missing text shows as its key.
+#pragma once
+
+#include <rapidjson/document.h>
+
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+class LocaleManager final {
+public:
+    static constexpr const char* STRING_FILE = "localized_ja.json";
+    static constexpr const char* KEY_LANGUAGE = "KEY_LANGUAGE";
+
+    // Language numbers.
+    static constexpr int LANGUAGE_ENGLISH = 0;
+    static constexpr int LANGUAGE_CHINESE_MAINLAND = 1;
+    static constexpr int LANGUAGE_CHINESE_OTHER = 2;
+    static constexpr int LANGUAGE_JAPANESE = 10;
+
+    // The singleton; the first call reads the device and stored language and loads the string file.
+    static LocaleManager* getInstance();
+    // Drops the singleton so that the next getInstance starts afresh (tests, language changes in tools).
+    static void destroyInstance();
+    // The device locale the next start-up reads (language code such as "ja", country code such as "JP").
+    // By default it comes from the process locale (LC_ALL, LC_MESSAGES, LANG).
+    static void setDeviceLocale(const std::string& language, const std::string& country);
+    // Device language number from a language and country code: ja → 10, zh with CN → 1, other zh → 2,
+    // en → 0, any other language → -1.
+    [[nodiscard]] static int deviceLanguageNumber(const std::string& language, const std::string& country);
+
+    [[nodiscard]] std::string getString(const std::string& key, const std::string& defaultValue) const;
+    [[nodiscard]] std::string getString(const std::string& key, const std::vector<int>& indices,
+                                        const std::string& defaultValue) const;
+    [[nodiscard]] static std::string getStringFromArray(const rapidjson::Value& value, const std::vector<int>& indices,
+                                                        const std::string& fallback);
+    [[nodiscard]] int getStringArraySize(const std::string& key) const;
+
+    [[nodiscard]] int getLanguage() const { return language; }
+    [[nodiscard]] bool isSpecified() const { return specified; }
+    bool setLanguage(int newLanguage);
+    [[nodiscard]] std::string getLanguageString() const;
+    [[nodiscard]] int getRegion() const;
+    [[nodiscard]] std::string getRegionString() const;
+
+    // Reads and parses the string file again (replacing the document).
+    void loadDocument();
+    // Parses a string file's text into the document (what loadDocument does after reading the file).
+    void loadDocumentFromText(const std::string& text);
+
+private:
+    LocaleManager();
+    [[nodiscard]] const rapidjson::Value* findMember(const std::string& key) const;
+    [[nodiscard]] static bool isAcceptedLanguage(int number);
+
+    bool specified = false;
+    int language = LANGUAGE_ENGLISH;
+    rapidjson::Document document;
+    // Top-level members by name (views into the document's own strings).
+    std::unordered_map<std::string_view, const rapidjson::Value*> members;
+};

@@ -1,0 +1,85 @@
+// Text lookups with their fall-backs, and the language chosen at start-up.
+#include "DataTestEnvironment.h"
+
+#include "src/data/LocalizedString.h"
+
+using LocaleManagerTest = DataTestEnvironment;
+
+TEST_F(LocaleManagerTest, LookupsFallBackToDefaultOrKey) {
+    LocaleManager* locale = LocaleManager::getInstance();
+    EXPECT_EQ(locale->getString("TEXT_HELLO", ""), "こんにちは");
+    EXPECT_EQ(locale->getString("TEXT_MISSING", ""), "TEXT_MISSING");
+    EXPECT_EQ(locale->getString("TEXT_MISSING", "abc"), "abc");
+    EXPECT_EQ(LocalizedString("TEXT_HELLO"), "こんにちは");
+    EXPECT_EQ(locale->getString("TEXT_NESTED", ""), "TEXT_NESTED");
+
+    struct Case {
+        std::vector<int> indices;
+        std::string expected;
+    };
+    const Case cases[] = {
+        {{3, 1}, "e"},        {{4, 0}, "TEXT_NESTED"},    {{1, 0}, "b"},       {{-1, 0}, "TEXT_NESTED"},
+        {{1}, "TEXT_NESTED"}, {{0, 0, 0}, "TEXT_NESTED"}, {{}, "TEXT_NESTED"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(locale->getString("TEXT_NESTED", c.indices, ""), c.expected);
+    EXPECT_EQ(locale->getString("TEXT_NESTED", {4, 0}, "dflt"), "dflt");
+    EXPECT_EQ(locale->getStringArraySize("TEXT_NESTED"), 4);
+    EXPECT_EQ(locale->getStringArraySize("TEXT_HELLO"), 0);
+    EXPECT_EQ(locale->getStringArraySize("TEXT_MISSING"), 0);
+}
+
+TEST_F(LocaleManagerTest, BrokenOrMissingFileShowsKeys) {
+    for (const std::string& text : {std::string("{not json"), std::string("[1,2]"), std::string()}) {
+        LocaleManager::getInstance()->loadDocumentFromText(text);
+        EXPECT_EQ(LocaleManager::getInstance()->getString("TEXT_HELLO", ""), "TEXT_HELLO");
+        EXPECT_EQ(LocaleManager::getInstance()->getString("TEXT_NESTED", {3, 1}, ""), "TEXT_NESTED");
+    }
+    useAssets(dataDir);
+    LocaleManager::getInstance()->loadDocument();
+    EXPECT_EQ(LocaleManager::getInstance()->getString("TEXT_HELLO", ""), "TEXT_HELLO");
+}
+
+TEST_F(LocaleManagerTest, LanguageFromDeviceOrStore) {
+    struct Case {
+        const char* lang;
+        const char* country;
+        int stored;
+        int expected;
+        bool specified;
+    };
+    const Case cases[] = {
+        {"ko", "KR", -1, 0, false}, {"ja", "JP", -1, 10, false}, {"zh", "CN", -1, 1, false},
+        {"zh", "TW", -1, 2, false}, {"en", "US", 10, 10, true},  {"en", "GB", 7, 7, true},
+    };
+    for (const Case& c : cases) {
+        LocaleManager::destroyInstance();
+        if (c.stored == -1)
+            store->deleteValueForKey(LocaleManager::KEY_LANGUAGE);
+        else
+            DataManager::getInstance()->saveData(LocaleManager::KEY_LANGUAGE, c.stored, true);
+        LocaleManager::setDeviceLocale(c.lang, c.country);
+        LocaleManager* locale = LocaleManager::getInstance();
+        EXPECT_EQ(locale->getLanguage(), c.expected) << c.lang;
+        EXPECT_EQ(locale->isSpecified(), c.specified) << c.lang;
+    }
+    LocaleManager::destroyInstance();
+    store->deleteValueForKey(LocaleManager::KEY_LANGUAGE);
+    LocaleManager::setDeviceLocale("ko", "KR");
+    EXPECT_EQ(LocaleManager::getInstance()->getLanguageString(), "English");
+}
+
+TEST_F(LocaleManagerTest, SetLanguageSavesAndRefusesUnknown) {
+    LocaleManager* locale = LocaleManager::getInstance();
+    EXPECT_FALSE(locale->setLanguage(5));
+    EXPECT_TRUE(locale->setLanguage(10));
+    EXPECT_EQ(locale->getLanguageString(), "日本語");
+    EXPECT_EQ(DataManager::getInstance()->loadData(LocaleManager::KEY_LANGUAGE, -1, true), 10);
+    // Not specified at start-up: choosing the same language again is allowed.
+    EXPECT_TRUE(locale->setLanguage(10));
+    LocaleManager::destroyInstance();
+    EXPECT_TRUE(LocaleManager::getInstance()->isSpecified());
+    EXPECT_FALSE(LocaleManager::getInstance()->setLanguage(10));
+    EXPECT_TRUE(LocaleManager::getInstance()->setLanguage(1));
+    EXPECT_EQ(LocaleManager::getInstance()->getLanguageString(), "简体中文");
+}

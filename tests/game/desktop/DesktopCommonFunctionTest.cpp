@@ -1,0 +1,155 @@
+// The desktop bridge, headless: shares land in the data directory and report "GameShare", calls that
+// would wait for a person are recorded and dismissed, the radio reports unsupported, and the address
+// opener refuses what is not a web or mail address.
+#include "hosts/desktop/DesktopCommonFunction.h"
+#include "hosts/desktop/BrowserLauncher.h"
+#include "hosts/desktop/HostRecord.h"
+
+#include "engine/base/FileUtils.h"
+#include "engine/base/MainThreadQueue.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+namespace fs = std::filesystem;
+using desktop::DesktopCommonFunction;
+using desktop::HostRecord;
+
+namespace {
+
+class DesktopBridge : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dir = fs::temp_directory_path() / ("kyr-bridge-" + std::to_string(::getpid()) + "-" +
+                                           ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(dir);
+        fs::create_directories(dir);
+        HostRecord::getInstance()->clear();
+        kyr::MainThreadQueue::getInstance()->drain();
+        bridge = std::make_unique<DesktopCommonFunction>(true, dir.string());
+        bridge->setCommonCallback(
+            [this](const std::string& key, const std::string& value) { callbacks.push_back(key + "=" + value); });
+    }
+    void TearDown() override { fs::remove_all(dir); }
+
+    std::vector<fs::path> sharedFiles() const {
+        std::vector<fs::path> files;
+        if (fs::is_directory(dir / "shares"))
+            for (const auto& entry : fs::directory_iterator(dir / "shares"))
+                files.push_back(entry.path());
+        std::sort(files.begin(), files.end());
+        return files;
+    }
+
+    fs::path dir;
+    std::unique_ptr<DesktopCommonFunction> bridge;
+    std::vector<std::string> callbacks;
+};
+
+std::string readAll(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+} // namespace
+
+TEST_F(DesktopBridge, ShareSavesPictureAndTextAndReportsSuccessOnTheNextDrain) {
+    const fs::path picture = dir / "screenshot.png";
+    std::ofstream(picture, std::ios::binary) << "PNGDATA";
+    bridge->setGameShareInfo("KYRCard", "Stage 12!\nhttps://example.invalid/app\n#KYRCard",
+                             "https://example.invalid/app", picture.string());
+    bridge->showGameShareTwitter();
+    EXPECT_TRUE(callbacks.empty()) << "the outcome arrives after the call returns";
+    kyr::MainThreadQueue::getInstance()->drain();
+    EXPECT_EQ(callbacks, (std::vector<std::string>{"GameShare=1"}));
+
+    auto files = sharedFiles();
+    ASSERT_EQ(files.size(), 2u);
+    EXPECT_EQ(files[0].extension(), ".png");
+    EXPECT_EQ(readAll(files[0]), "PNGDATA");
+    EXPECT_EQ(files[1].extension(), ".txt");
+    EXPECT_EQ(readAll(files[1]), "Stage 12!\nhttps://example.invalid/app\n#KYRCard\n");
+
+    // A second share never overwrites the first.
+    bridge->showGameShare();
+    kyr::MainThreadQueue::getInstance()->drain();
+    EXPECT_EQ(sharedFiles().size(), 4u);
+    ASSERT_EQ(HostRecord::getInstance()->getEntries().size(), 2u);
+    EXPECT_EQ(HostRecord::getInstance()->getEntries()[0].rfind("share twitter: saved ", 0), 0u);
+}
+
+TEST_F(DesktopBridge, ShareOfAMissingPictureReportsFailure) {
+    bridge->setGameShareInfo("KYRCard", "text", "", (dir / "nowhere.png").string());
+    bridge->showGameShareLine();
+    kyr::MainThreadQueue::getInstance()->drain();
+    EXPECT_EQ(callbacks, (std::vector<std::string>{"GameShare=0"}));
+}
+
+TEST_F(DesktopBridge, HeadlessDialogsAndAddressesAreRecordedAndDismissed) {
+    bridge->showAlert("Orvane", "Follow us", "Cancel", "OK", "https://example.invalid/page");
+    bridge->openUrl("https://example.invalid/store", true);
+    bridge->openUrl("file:///etc/passwd", false);
+    const auto& entries = HostRecord::getInstance()->getEntries();
+    ASSERT_EQ(entries.size(), 3u);
+    EXPECT_EQ(entries[0], "dialog: Orvane | Follow us | Cancel | OK | https://example.invalid/page -> dismissed");
+    EXPECT_EQ(entries[1], "url: https://example.invalid/store");
+    EXPECT_EQ(entries[2], "url: file:///etc/passwd (refused)");
+}
+
+TEST_F(DesktopBridge, RadioReportsUnsupported) {
+    int unsupported = 0;
+    bridge->setBluetoothCallback(
+        nullptr, nullptr, nullptr, [&] { ++unsupported; }, nullptr);
+    bridge->initBluetooth("A4DC");
+    EXPECT_EQ(unsupported, 0);
+    kyr::MainThreadQueue::getInstance()->drain();
+    EXPECT_EQ(unsupported, 1);
+}
+
+TEST_F(DesktopBridge, DeviceFactsAndSession) {
+    EXPECT_EQ(bridge->getPackageName(), "com.orvane.kyrcard");
+    EXPECT_FALSE(bridge->getOSVersion().empty());
+    EXPECT_FALSE(bridge->getModelName().empty());
+    EXPECT_TRUE(bridge->getIDFA().empty());
+    EXPECT_TRUE(bridge->checkNotificationsPermission());
+    EXPECT_TRUE(bridge->registerNotifications());
+    EXPECT_FALSE(bridge->isNotificationScheduled("KEY"));
+
+    bridge->setFrameSize(640, 1136);
+    EXPECT_FALSE(bridge->isTablet());
+    bridge->setFrameSize(1536, 2048);
+    EXPECT_TRUE(bridge->isTablet());
+
+    EXPECT_FALSE(bridge->getAppSession()) << "a fresh launch has no session";
+    bridge->setAppSession(true);
+    bridge->onEnterBackground();
+    EXPECT_FALSE(bridge->getAppSession()) << "leaving the game on one's own ends the session";
+    bridge->onEnterForeground();
+    bridge->setAppSession(true);
+    bridge->openUrl("https://example.invalid/", true);
+    bridge->onEnterBackground();
+    EXPECT_TRUE(bridge->getAppSession()) << "the browser the game opened keeps it";
+}
+
+TEST(BrowserLauncher, OpensOnlyWebAndMailAddresses) {
+    struct Case {
+        const char* url;
+        bool openable;
+    };
+    const Case cases[] = {
+        {"https://example.invalid/a?b=c", true},
+        {"HTTP://example.invalid", true},
+        {"mailto:?subject=x", true},
+        {"http://", false},
+        {"file:///etc/passwd", false},
+        {"javascript:alert(1)", false},
+        {"--help", false},
+        {"", false},
+        {"https://a\nb", false},
+        {"market://details?id=x", false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(desktop::BrowserLauncher::isOpenableUrl(c.url), c.openable) << c.url;
+}

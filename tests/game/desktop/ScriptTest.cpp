@@ -1,0 +1,70 @@
+// Parsing of --script files: every command, and bad lines named by their number.
+#include "hosts/desktop/Script.h"
+
+#include <gtest/gtest.h>
+
+using desktop::Script;
+using Type = desktop::ScriptCommand::Type;
+
+TEST(Script, ParsesEveryCommand) {
+    std::string error;
+    auto script = Script::parse("# splash then title\n"
+                                "\n"
+                                "wait 3.5\r\n"
+                                "tap btn_play.png\n"
+                                "tap \"card frame.png\" 2\n"
+                                "tap-at 320 -12.5\n"
+                                "drag 10 20 30 40 0.5\n"
+                                "key back\n"
+                                "screenshot out/title.png\n"
+                                "expect-scene TitleScene\n"
+                                "expect-visible splash.png\n"
+                                "dump-tree tree.txt\n"
+                                "advance-clock 86400\n"
+                                "quit\n",
+                                error);
+    ASSERT_TRUE(script) << error;
+    const auto& c = script->getCommands();
+    ASSERT_EQ(c.size(), 12u);
+    EXPECT_EQ(c[0].type, Type::Wait);
+    EXPECT_DOUBLE_EQ(c[0].seconds, 3.5);
+    EXPECT_EQ(c[0].line, 3);
+    EXPECT_EQ(c[1].type, Type::Tap);
+    EXPECT_EQ(c[1].text, "btn_play.png");
+    EXPECT_EQ(c[1].index, 1);
+    EXPECT_EQ(c[2].text, "card frame.png");
+    EXPECT_EQ(c[2].index, 2);
+    EXPECT_EQ(c[3].type, Type::TapAt);
+    EXPECT_FLOAT_EQ(c[3].y1, -12.5f);
+    EXPECT_EQ(c[4].type, Type::Drag);
+    EXPECT_FLOAT_EQ(c[4].x2, 30.0f);
+    EXPECT_DOUBLE_EQ(c[4].seconds, 0.5);
+    EXPECT_EQ(c[5].type, Type::KeyBack);
+    EXPECT_EQ(c[6].type, Type::Screenshot);
+    EXPECT_EQ(c[6].text, "out/title.png");
+    EXPECT_EQ(c[7].type, Type::ExpectScene);
+    EXPECT_EQ(c[8].type, Type::ExpectVisible);
+    EXPECT_EQ(c[9].type, Type::DumpTree);
+    EXPECT_EQ(c[10].type, Type::AdvanceClock);
+    EXPECT_DOUBLE_EQ(c[10].seconds, 86400);
+    EXPECT_EQ(c[11].type, Type::Quit);
+}
+
+TEST(Script, NamesTheBadLine) {
+    const std::vector<std::string> bad = {
+        "wait",       "wait -1",         "wait soon", "tap",        "tap a 0",      "tap a b",  "tap a 1 2",
+        "tap-at 1",   "drag 1 2 3 4",    "key home",  "screenshot", "expect-scene", "quit now", "jump 3",
+        "tap \"open", "advance-clock x",
+    };
+    for (const auto& line : bad) {
+        std::string error;
+        EXPECT_FALSE(Script::parse("wait 1\n" + line + "\n", error)) << line;
+        EXPECT_EQ(error.rfind("2: ", 0), 0u) << error;
+    }
+}
+
+TEST(Script, MissingFileIsReported) {
+    std::string error;
+    EXPECT_FALSE(Script::load("/nonexistent/script.txt", error));
+    EXPECT_NE(error.find("/nonexistent/script.txt"), std::string::npos);
+}

@@ -1,0 +1,74 @@
+// A host bridge for tests: records every call by name and answers with settable values.
+#pragma once
+
+#include "src/platform/CommonFunction.h"
+
+#include <string>
+#include <vector>
+
+class RecordingBridge : public CommonFunction {
+public:
+    RecordingBridge() { CommonFunction::setInstance(this); }
+    ~RecordingBridge() override { CommonFunction::setInstance(nullptr); }
+
+    std::vector<std::string> calls;
+    bool permission = true;
+    bool registers = true;
+    bool appSession = false;
+    std::string scheduled = "scheduled-list";
+    std::string packageName = "com.example.kyrcard";
+    std::string packageVersion = "1.0.0";
+    std::string osVersion = "Linux 6";
+    std::string modelName = "Desktop";
+    bool chinaRelease = false;
+
+    [[nodiscard]] int count(const std::string& name) const {
+        int n = 0;
+        for (const auto& c : calls)
+            if (c == name || c.rfind(name + " ", 0) == 0)
+                ++n;
+        return n;
+    }
+
+    std::string getPackageName() override { return packageName; }
+    std::string getPackageVersion() override { return packageVersion; }
+    std::string getOSVersion() override { return osVersion; }
+    std::string getModelName() override { return modelName; }
+    bool isChinaRelease() override { return chinaRelease; }
+    void setAppSession(bool active) override {
+        calls.push_back(std::string("setAppSession ") + (active ? "1" : "0"));
+        appSession = active;
+    }
+    bool getAppSession() override {
+        calls.push_back("getAppSession");
+        return appSession;
+    }
+    bool checkNotificationsPermission() override {
+        calls.push_back("checkNotificationsPermission");
+        return permission;
+    }
+    void grantNotificationsPermission() override { calls.push_back("grantNotificationsPermission"); }
+    bool registerNotifications() override {
+        calls.push_back("registerNotifications");
+        return registers;
+    }
+    void unregisterNotifications() override { calls.push_back("unregisterNotifications"); }
+    void scheduleNotification(const std::string& key, const std::string&, int, int, bool, int) override {
+        calls.push_back("scheduleNotification " + key);
+    }
+    bool isNotificationScheduled(const std::string& key) override {
+        calls.push_back("isNotificationScheduled " + key);
+        return true;
+    }
+    std::string getScheduledNotifications() override {
+        calls.push_back("getScheduledNotifications");
+        return scheduled;
+    }
+    void cancelNotification(const std::string& key) override { calls.push_back("cancelNotification " + key); }
+    void cancelAllNotifications() override { calls.push_back("cancelAllNotifications"); }
+    void openUrl(const std::string& url, bool) override { calls.push_back("openUrl " + url); }
+    void showDialogAds(const std::string& title, const std::string&, const std::string&, const std::string&,
+                       const std::string& url) override {
+        calls.push_back("showDialogAds " + title + " " + url);
+    }
+};
