@@ -8,6 +8,7 @@
 #include "engine/platform/Device.h"
 #include "engine/platform/GLView.h"
 #include "src/app/GameRandom.h"
+#include "src/data/GameManager.h"
 #include "src/platform/CommonFunction.h"
 #include "src/platform/CommonListener.h"
 #include "src/platform/GameCenterListener.h"
@@ -40,6 +41,7 @@ void Game::destroyInstance() {
     if (!instance)
         return;
     CommonFunction::getInstance()->setCommonCallback(nullptr);
+    delete instance->gameManager;
     delete instance;
     instance = nullptr;
 }
@@ -91,7 +93,9 @@ void Game::init() {
 
     // 6. The idle-score engine is not built (nothing reads its value).
     // 7. Host bridge: initWebView. [advertising issue]
-    // 8. GameManager: create it and run its init (saved progress, then the catalogues and rules). [progress issue]
+    // 8. GameManager: create it and run its init (saved progress, then the catalogues and rules).
+    gameManager = new GameManager();
+    gameManager->init();
 
     // 9. No advertisement is on screen.
     showingAds = false;

@@ -6,6 +6,7 @@
 #include "src/platform/CommonListener.h"
 #include "src/platform/GameCenterListener.h"
 #include "src/platform/SocialShareListener.h"
+#include "tests/support/TempStore.h"
 
 #include <gtest/gtest.h>
 
@@ -32,6 +33,8 @@ struct RecordingListeners : CommonListener, GameCenterListener, SocialShareListe
 
 class GameRouting : public ::testing::Test {
 protected:
+    // Start-up creates the player progress, which opens the store: a fresh one per test.
+    TempStore store{"game-routing"};
     // A fresh facade registers its receiver with the bridge installed now.
     void SetUp() override {
         Game::destroyInstance();
@@ -103,11 +106,17 @@ TEST_F(GameRouting, SecondInitKeepsTheInstalledCallback) {
 }
 
 TEST(GameStart, SeedsTheSharedGeneratorOnce) {
+    TempStore store("game-start");
     Game::setStartSeed(12345);
     Game::destroyInstance();
     Game::getInstance();
+    // Start-up's own draws (the tower rules' first run) come from the seeded stream.
     GameRandom expected(12345);
-    EXPECT_EQ(GameRandom::shared().next(), expected.next());
+    const long next = GameRandom::shared().next();
+    int skipped = 0;
+    while (skipped < 1000 && expected.next() != next)
+        ++skipped;
+    EXPECT_LT(skipped, 1000) << "the generator was seeded with the start seed";
     // Later uses of the facade do not seed again.
     Game::getInstance();
     EXPECT_EQ(GameRandom::shared().next(), expected.next());
@@ -116,6 +125,7 @@ TEST(GameStart, SeedsTheSharedGeneratorOnce) {
 }
 
 TEST(GameMode, SwitchesAndLabels) {
+    TempStore store("game-mode");
     struct Case {
         int mode;
         bool debug, cheat, hint;
