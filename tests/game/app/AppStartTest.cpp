@@ -15,6 +15,7 @@
 #include "engine/scene/Scene.h"
 #include "tests/support/RecordingBridge.h"
 #include "tests/support/ScopedHeadlessView.h"
+#include "tests/support/TempStore.h"
 
 #include <gtest/gtest.h>
 
@@ -46,6 +47,8 @@ protected:
         return policy;
     }
 
+    // Start-up creates the player progress, which opens the store: a fresh one per test.
+    TempStore store{"app-start"};
     kyr::Director* director = nullptr;
     std::unique_ptr<ScopedHeadlessView> headless;
     kyr::GLView* view = nullptr;

@@ -6,6 +6,7 @@
 #include "src/platform/CommonListener.h"
 #include "src/platform/GameCenterListener.h"
 #include "src/platform/SocialShareListener.h"
+#include "tests/support/TempStore.h"
 
 #include <gtest/gtest.h>
 
@@ -34,6 +35,8 @@ struct RecordingListeners : CommonListener, GameCenterListener, SocialShareListe
 
 class GameRouting : public ::testing::Test {
 protected:
+    // Start-up creates the player progress, which opens the store: a fresh one per test.
+    TempStore store{"game-routing"};
     // A fresh facade registers its receiver with the bridge installed now.
     void SetUp() override {
         Game::destroyInstance();
@@ -105,6 +108,7 @@ TEST_F(GameRouting, SecondInitKeepsTheInstalledCallback) {
 }
 
 TEST(GameStart, SeedsTheSharedGeneratorOnce) {
+    TempStore store("game-start");
     Game::setStartSeed(12345);
     Game::destroyInstance();
     Game::getInstance();
@@ -125,6 +129,7 @@ TEST(GameStart, SeedsTheSharedGeneratorOnce) {
 }
 
 TEST(GameMode, SwitchesAndLabels) {
+    TempStore store("game-mode");
     struct Case {
         int mode;
         bool debug, cheat, hint;
