@@ -89,11 +89,14 @@ void LocaleManager::loadDocument() {
     loadDocumentFromText(kyr::FileUtils::getInstance()->getStringFromFile(STRING_FILE));
 }
 
-void LocaleManager::loadDocumentFromText(const std::string& text) {
-    members.clear();
+void LocaleManager::loadDocumentFromText(std::string text) {
+    // Parsed in place into a fresh document (so the old one's memory goes with it); in-place parsing
+    // ends at a zero byte, and a text holding one is no JSON the table accepts anyway.
     rapidjson::Document fresh;
-    fresh.Parse(text.data(), text.size());
+    fresh.ParseInsitu(text.data());
+    members.clear();
     document.Swap(fresh);
+    documentText.swap(text);
     if (document.HasParseError() || !document.IsObject()) {
         kyr::log("LocaleManager: %s does not parse as a JSON object; texts show their keys", STRING_FILE);
         document.SetNull();
@@ -120,6 +123,11 @@ std::string LocaleManager::getString(const std::string& key, const std::string& 
 
 std::string LocaleManager::getString(const std::string& key, const std::vector<int>& indices,
                                      const std::string& defaultValue) const {
+    return getStringAt(key, std::span<const int>(indices), defaultValue);
+}
+
+std::string LocaleManager::getStringAt(const std::string& key, std::span<const int> indices,
+                                       const std::string& defaultValue) const {
     const std::string& fallback = defaultValue.empty() ? key : defaultValue;
     const rapidjson::Value* value = findMember(key);
     if (!value)
@@ -129,7 +137,15 @@ std::string LocaleManager::getString(const std::string& key, const std::vector<i
     return getStringFromArray(*value, indices, fallback);
 }
 
-std::string LocaleManager::getStringFromArray(const rapidjson::Value& value, const std::vector<int>& indices,
+std::string LocaleManager::Entry::get(std::initializer_list<int> indices) const {
+    if (!value)
+        return key;
+    if (value->IsString())
+        return std::string(value->GetString(), value->GetStringLength());
+    return getStringFromArray(*value, std::span<const int>(indices.begin(), indices.size()), key);
+}
+
+std::string LocaleManager::getStringFromArray(const rapidjson::Value& value, std::span<const int> indices,
                                               const std::string& fallback) {
     const rapidjson::Value* current = &value;
     for (size_t n = 0; n < indices.size(); ++n) {

@@ -4,6 +4,9 @@
 
 #include <rapidjson/document.h>
 
+#include <initializer_list>
+#include <span>
+
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -34,8 +37,30 @@ public:
     [[nodiscard]] std::string getString(const std::string& key, const std::string& defaultValue) const;
     [[nodiscard]] std::string getString(const std::string& key, const std::vector<int>& indices,
                                         const std::string& defaultValue) const;
+    [[nodiscard]] std::string getString(const std::string& key, std::initializer_list<int> indices,
+                                        const std::string& defaultValue) const {
+        return getStringAt(key, std::span<const int>(indices.begin(), indices.size()), defaultValue);
+    }
     [[nodiscard]] static std::string getStringFromArray(const rapidjson::Value& value, const std::vector<int>& indices,
+                                                        const std::string& fallback) {
+        return getStringFromArray(value, std::span<const int>(indices), fallback);
+    }
+    [[nodiscard]] static std::string getStringFromArray(const rapidjson::Value& value, std::span<const int> indices,
                                                         const std::string& fallback);
+
+    // One member of the table, looked up once for many texts under the same key (the card texts).
+    // get(indices) gives what getString(key, indices, "") gives.
+    class Entry {
+    public:
+        [[nodiscard]] std::string get(std::initializer_list<int> indices) const;
+
+    private:
+        friend class LocaleManager;
+        Entry(const rapidjson::Value* member, std::string name) : value(member), key(std::move(name)) {}
+        const rapidjson::Value* value;
+        std::string key;
+    };
+    [[nodiscard]] Entry getEntry(const std::string& key) const { return Entry(findMember(key), key); }
     [[nodiscard]] int getStringArraySize(const std::string& key) const;
 
     [[nodiscard]] int getLanguage() const { return language; }
@@ -48,15 +73,19 @@ public:
     // Reads and parses the string file again (replacing the document).
     void loadDocument();
     // Parses a string file's text into the document (what loadDocument does after reading the file).
-    void loadDocumentFromText(const std::string& text);
+    void loadDocumentFromText(std::string text);
 
 private:
     LocaleManager();
     [[nodiscard]] const rapidjson::Value* findMember(const std::string& key) const;
+    [[nodiscard]] std::string getStringAt(const std::string& key, std::span<const int> indices,
+                                          const std::string& defaultValue) const;
     [[nodiscard]] static bool isAcceptedLanguage(int number);
 
     bool specified = false;
     int language = LANGUAGE_ENGLISH;
+    // The string file's text, parsed in place: the document's strings point into it.
+    std::string documentText;
     rapidjson::Document document;
     // Top-level members by name (views into the document's own strings).
     std::unordered_map<std::string_view, const rapidjson::Value*> members;
