@@ -35,26 +35,26 @@ protected:
     ActionInterval* inner = nullptr; // retained
 };
 
-#define KYR_DECLARE_EASE(Name)                                                                                       \
-    class Name : public ActionEase {                                                                                 \
-    public:                                                                                                          \
-        static Name* create(ActionInterval* action);                                                                 \
-        [[nodiscard]] Name* clone() const override;                                                                  \
-                                                                                                                     \
-    protected:                                                                                                       \
-        [[nodiscard]] float ease(float t) const override;                                                            \
+#define KYR_DECLARE_EASE(Name)                                                                                         \
+    class Name : public ActionEase {                                                                                   \
+    public:                                                                                                            \
+        static Name* create(ActionInterval* action);                                                                   \
+        [[nodiscard]] Name* clone() const override;                                                                    \
+                                                                                                                       \
+    protected:                                                                                                         \
+        [[nodiscard]] float ease(float t) const override;                                                              \
     };
 
-#define KYR_DECLARE_RATE_EASE(Name)                                                                                  \
-    class Name : public ActionEase {                                                                                 \
-    public:                                                                                                          \
-        static Name* create(ActionInterval* action, float rate);                                                     \
-        [[nodiscard]] Name* clone() const override;                                                                  \
-        [[nodiscard]] float getRate() const { return rate; }                                                         \
-                                                                                                                     \
-    protected:                                                                                                       \
-        [[nodiscard]] float ease(float t) const override;                                                            \
-        float rate = 1.0f;                                                                                           \
+#define KYR_DECLARE_RATE_EASE(Name)                                                                                    \
+    class Name : public ActionEase {                                                                                   \
+    public:                                                                                                            \
+        static Name* create(ActionInterval* action, float rate);                                                       \
+        [[nodiscard]] Name* clone() const override;                                                                    \
+        [[nodiscard]] float getRate() const { return rate; }                                                           \
+                                                                                                                       \
+    protected:                                                                                                         \
+        [[nodiscard]] float ease(float t) const override;                                                              \
+        float rate = 1.0f;                                                                                             \
     };
 
 KYR_DECLARE_EASE(EaseExponentialIn)

@@ -46,15 +46,21 @@ bool Settings::loadFile(const std::string& path) {
     return true;
 }
 
-void Settings::set(const std::string& key, const std::string& value) { values[key] = value; }
+void Settings::set(const std::string& key, const std::string& value) {
+    values[key] = value;
+}
 
 std::string Settings::get(const std::string& key, const std::string& defaultValue) const {
     auto it = values.find(key);
     return it == values.end() ? defaultValue : it->second;
 }
 
-bool Settings::has(const std::string& key) const { return values.count(key) != 0; }
+bool Settings::has(const std::string& key) const {
+    return values.count(key) != 0;
+}
 
-void Settings::clear() { values.clear(); }
+void Settings::clear() {
+    values.clear();
+}
 
 } // namespace kyr

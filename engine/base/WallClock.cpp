@@ -13,7 +13,9 @@ bool virtualClock = false;
 double virtualSeconds = 0.0;
 } // namespace
 
-std::time_t WallClock::now() { return static_cast<std::time_t>(nowMillis() / 1000); }
+std::time_t WallClock::now() {
+    return static_cast<std::time_t>(nowMillis() / 1000);
+}
 
 long long WallClock::nowMillis() {
     {

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -56,7 +57,6 @@ private:
         bool useDelay = false;
         bool paused = false;
         bool removed = false;
-        bool added = false; // added during the current frame
     };
     struct Update {
         Callback callback;
@@ -70,8 +70,9 @@ private:
     void runTimer(Timer& timer, float dt);
     void purge();
 
-    std::vector<Timer> timers;
-    std::vector<Update> updates;
+    // Heap entries: callbacks may add timers while the lists are walked.
+    std::vector<std::unique_ptr<Timer>> timers;
+    std::vector<std::unique_ptr<Update>> updates;
     std::vector<void*> pausedTargets;
     unsigned long updateOrder = 0;
     bool updating = false;

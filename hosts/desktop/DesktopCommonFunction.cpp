@@ -5,6 +5,8 @@
 #include "engine/base/Log.h"
 #include "engine/base/MainThreadQueue.h"
 #include "engine/base/WallClock.h"
+#include "engine/director/Director.h"
+#include "engine/platform/GLView.h"
 #include "hosts/desktop/BrowserLauncher.h"
 #include "hosts/desktop/DesktopPaths.h"
 #include "hosts/desktop/HostRecord.h"
@@ -71,7 +73,38 @@ fs::path freshPath(const fs::path& dir, const std::string& base, const std::stri
 } // namespace
 
 DesktopCommonFunction::DesktopCommonFunction(bool headless_, std::string dataDir_)
-    : headless(headless_), dataDir(std::move(dataDir_)) {}
+    : headless(headless_), dataDir(std::move(dataDir_)) {
+    // The window's events are watched as SDL queues them, before the engine's view turns them into the
+    // application callbacks, so the session mark is settled before the game reads it on return.
+    if (!headless)
+        SDL_AddEventWatch(&DesktopCommonFunction::watchWindowEvents, this);
+}
+
+DesktopCommonFunction::~DesktopCommonFunction() {
+    if (!headless)
+        SDL_DelEventWatch(&DesktopCommonFunction::watchWindowEvents, this);
+}
+
+int DesktopCommonFunction::watchWindowEvents(void* self, SDL_Event* event) {
+    if (event->type != SDL_WINDOWEVENT)
+        return 0;
+    auto* bridge = static_cast<DesktopCommonFunction*>(self);
+    switch (event->window.event) {
+    case SDL_WINDOWEVENT_MINIMIZED:
+    case SDL_WINDOWEVENT_FOCUS_LOST:
+    case SDL_WINDOWEVENT_HIDDEN:
+        bridge->onEnterBackground();
+        break;
+    case SDL_WINDOWEVENT_RESTORED:
+    case SDL_WINDOWEVENT_FOCUS_GAINED:
+    case SDL_WINDOWEVENT_SHOWN:
+        bridge->inBackground = false;
+        break;
+    default:
+        break;
+    }
+    return 0;
+}
 
 void DesktopCommonFunction::setFrameSize(int width, int height) {
     if (width > 0 && height > 0) {
@@ -85,9 +118,15 @@ void DesktopCommonFunction::markHostCausedBackground() {
 }
 
 void DesktopCommonFunction::onEnterBackground() {
+    if (inBackground)
+        return;
+    inBackground = true;
     if (std::chrono::steady_clock::now() >= hostCausedBackgroundUntil)
         appSession = false;
-    hostCausedBackgroundUntil = {};
+}
+
+void DesktopCommonFunction::onEnterForeground() {
+    inBackground = false;
 }
 
 std::string DesktopCommonFunction::getShareDir() const {

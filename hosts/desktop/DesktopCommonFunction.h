@@ -8,6 +8,8 @@
 #include <chrono>
 #include <string>
 
+union SDL_Event;
+
 namespace desktop {
 
 // Installed with CommonFunction::setInstance by main and kept for the process. Headless, every call
@@ -20,14 +22,21 @@ public:
     static constexpr const char* PACKAGE_NAME = "com.orvane.kyrcard";
     static constexpr const char* PACKAGE_VERSION = "1.0.0";
 
-    DesktopCommonFunction(bool headless, std::string dataDir);
+    // A frame whose height is below this many widths is shaped like a tablet and gets the tablet layouts.
+    static constexpr float TABLET_RATIO_LIMIT = 1.5f;
 
-    // The host loop keeps the frame size current (the tablet layouts follow its shape).
+    DesktopCommonFunction(bool headless, std::string dataDir);
+    ~DesktopCommonFunction() override;
+    DesktopCommonFunction(const DesktopCommonFunction&) = delete;
+    DesktopCommonFunction& operator=(const DesktopCommonFunction&) = delete;
+
+    // The frame size used while no view exists (the view's own frame counts once it does).
     void setFrameSize(int width, int height);
-    // The host loop reports the window going to the background and back. The app-session mark is
-    // cleared by a background that the game did not cause itself (it did cause it when the host
-    // has just opened the browser, a dialog or a share for it).
+    // The window going to the background and back (watched on SDL's queue when windowed). The
+    // app-session mark is cleared by a background that the game did not cause itself (it did when the
+    // host has just opened the browser, a dialog or a share for it).
     void onEnterBackground();
+    void onEnterForeground();
     // Where shares are written (the pictures folder, or <data>/shares headless).
     [[nodiscard]] std::string getShareDir() const;
 
@@ -90,6 +99,7 @@ private:
     // The browser, a dialog or a share the host opens may take the focus: a background within the next
     // moments is the game's own doing and keeps the session.
     void markHostCausedBackground();
+    static int watchWindowEvents(void* self, SDL_Event* event);
     static constexpr std::chrono::seconds HOST_CAUSED_BACKGROUND_WINDOW{10};
 
     bool headless = false;
@@ -97,6 +107,7 @@ private:
     int frameWidth = 640;
     int frameHeight = 1136;
     bool appSession = false;
+    bool inBackground = false;
     std::chrono::steady_clock::time_point hostCausedBackgroundUntil{};
     std::string shareTitle, shareText, shareUrl, shareImagePath;
     std::string preLoadedUrl;

@@ -28,6 +28,10 @@ bool parseHostPort(const std::string& text, bool allowZeroPort, sockaddr_in& out
         return false;
     }
     std::string host = text.substr(0, colon);
+    if (host.front() == '[') {
+        kyr::log("DesktopRadio: address \"%s\": the radio speaks IPv4 only", text.c_str());
+        return false;
+    }
     std::string portText = text.substr(colon + 1);
     long port = 0;
     for (char c : portText) {
@@ -88,11 +92,13 @@ bool DesktopRadio::addPeerAddress(const std::string& hostPort) {
     if (!parseHostPort(hostPort, false, address))
         return false;
     peers.push_back(address);
+    peersSet = true;
     return true;
 }
 
 void DesktopRadio::clearPeerAddresses() {
     peers.clear();
+    peersSet = true;
 }
 
 std::string DesktopRadio::getListenAddress() const {
@@ -113,7 +119,7 @@ uint16_t DesktopRadio::getLocalPort() const {
 void DesktopRadio::configureFromSettings(const kyr::Settings& settings) {
     if (!listenSet && !setListenAddress(settings.get(SETTING_LISTEN, DEFAULT_LISTEN)))
         setListenAddress(DEFAULT_LISTEN);
-    if (peers.empty()) {
+    if (!peersSet) {
         std::string list = settings.get(SETTING_PEERS, DEFAULT_PEER);
         size_t start = 0;
         while (start < list.size()) {
@@ -233,7 +239,7 @@ int DesktopRadio::poll(float dt) {
 
 void DesktopRadio::discardPending() {
     char buffer[FRAME_LENGTH + 1];
-    // Bounded: the socket's buffer holds a few thousand datagrams at most.
+    // Bounded; the socket's receive buffer holds a few hundred datagrams of this size.
     for (int i = 0; i < 8192; ++i) {
         if (recv(socketFd, buffer, sizeof(buffer), MSG_DONTWAIT | MSG_TRUNC) < 0)
             break;

@@ -48,7 +48,9 @@ public:
     // --- Addresses (before init) ---
     // False (and a log line) when the text is not HOST:PORT or the host does not resolve.
     bool setListenAddress(const std::string& hostPort);
+    // Peers may be added at any time, also after init (for a peer whose port is known only then).
     bool addPeerAddress(const std::string& hostPort);
+    // No peers until some are added; the settings' and default peers are then not used.
     void clearPeerAddresses();
     [[nodiscard]] std::string getListenAddress() const;
     [[nodiscard]] std::vector<std::string> getPeerAddresses() const;
@@ -85,6 +87,7 @@ private:
 
     int socketFd = -1;
     bool listenSet = false;
+    bool peersSet = false;
     sockaddr_in listenAddress{};
     std::vector<sockaddr_in> peers;
     uint16_t localPort = 0;

@@ -1,7 +1,99 @@
-// Desktop entry point. The window, the frame loop and the host come with the engine's director.
-#include <cstdio>
+// The desktop game: reads the command line, prepares folders, settings and the clock, and runs the host.
+#include "engine/base/FileUtils.h"
+#include "engine/base/Settings.h"
+#include "engine/base/WallClock.h"
+#include "hosts/desktop/DesktopHost.h"
+#include "hosts/desktop/DesktopPaths.h"
+#include "hosts/desktop/LaunchOptions.h"
+#include "hosts/desktop/Script.h"
+#include "src/app/Game.h"
 
-int main() {
-    std::fprintf(stderr, "kyrcard: the desktop host is not built yet\n");
-    return 1;
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+
+namespace {
+
+constexpr int EXIT_BAD_USAGE = 2;
+
+int refuse(const std::string& message) {
+    std::fprintf(stderr, "kyrcard: %s\n", message.c_str());
+    return EXIT_BAD_USAGE;
+}
+
+void onSignal(int) {
+    desktop::DesktopHost::requestQuit();
+}
+
+std::string joined(const std::vector<std::string>& items) {
+    std::string out;
+    for (const auto& item : items)
+        out += (out.empty() ? "" : ",") + item;
+    return out;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    desktop::ParsedLaunch parsed = desktop::LaunchOptions::parse(argc, argv);
+    if (!parsed.options)
+        return refuse(parsed.error);
+    desktop::LaunchOptions options = *parsed.options;
+    if (options.help) {
+        std::fputs(desktop::LaunchOptions::usage(), stdout);
+        return 0;
+    }
+
+    std::optional<desktop::Script> script;
+    if (!options.script.empty()) {
+        std::string error;
+        script = desktop::Script::load(options.script, error);
+        if (!script)
+            return refuse(error);
+    }
+
+    // Names on the command line are relative to the working directory.
+    std::error_code ec;
+    for (std::string* path : {&options.assetsDir, &options.dataDir, &options.screenshot})
+        if (!path->empty())
+            *path = std::filesystem::absolute(*path, ec).string();
+    if (options.assetsDir.empty())
+        options.assetsDir = desktop::DesktopPaths::defaultAssetsDir();
+    if (options.assetsDir.empty() || !std::filesystem::is_directory(options.assetsDir))
+        return refuse("no asset pack at '" + options.assetsDir + "' (give --assets DIR)");
+    if (options.dataDir.empty())
+        options.dataDir = desktop::DesktopPaths::defaultDataDir();
+    std::filesystem::create_directories(options.dataDir, ec);
+    if (!std::filesystem::is_directory(options.dataDir))
+        return refuse("cannot use the data directory '" + options.dataDir + "'");
+
+    // Headless is decided once, here: the offscreen video driver (Mesa's EGL on the CPU) and silent audio.
+    if (options.headless) {
+        setenv("SDL_VIDEODRIVER", "offscreen", 1);
+        setenv("SDL_AUDIODRIVER", "dummy", 1);
+    }
+
+    auto* files = kyr::FileUtils::getInstance();
+    files->setAssetRoot(options.assetsDir);
+    files->setWritablePath(options.dataDir);
+
+    auto* settings = kyr::Settings::getInstance();
+    settings->loadFile(desktop::DesktopPaths::settingsFile());
+    for (const auto& [key, value] : options.settings)
+        settings->set(key, value);
+    if (!options.radioListen.empty())
+        settings->set("radio.listen", options.radioListen);
+    if (!options.radioPeers.empty())
+        settings->set("radio.peers", joined(options.radioPeers));
+
+    if (!options.clock.empty())
+        kyr::WallClock::startAt(options.clock);
+    Game::setStartSeed(options.seed);
+
+    std::signal(SIGINT, onSignal);
+    std::signal(SIGTERM, onSignal);
+
+    desktop::DesktopHost host(options, std::move(script));
+    return host.run();
 }

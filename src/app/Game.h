@@ -57,7 +57,7 @@ public:
 
     // "cn" for Chinese as used in mainland China, "ja" for Japanese, "en" for everything else.
     [[nodiscard]] std::string getLanguage() const;
-    // The same choice from a language code ("ja", "zh", ...) and a region or script ("CN", "TW", "Hant", ...).
+    // The same choice from a two-letter language ("ja", "zh", ...) and region ("JP", "CN", "TW", ...).
     [[nodiscard]] static std::string languageCodeFor(const std::string& language, const std::string& region);
 
     // Kept for the callers' contract; they do nothing.

@@ -28,4 +28,6 @@ private:
 };
 
 // Shorthand for the shared generator's next draw.
-inline long gameRand() { return GameRandom::shared().next(); }
+inline long gameRand() {
+    return GameRandom::shared().next();
+}

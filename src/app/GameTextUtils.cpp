@@ -18,7 +18,9 @@ std::string Game::getNumToCommaString(uint64_t number, int groupSize, const std:
     return TextUtils::getNumToCommaString(number, groupSize, separator);
 }
 
-std::string Game::getDateTxt(int dayOffset) { return TextUtils::getDateTxt(dayOffset); }
+std::string Game::getDateTxt(int dayOffset) {
+    return TextUtils::getDateTxt(dayOffset);
+}
 
 void Game::replaceAll(std::string& text, const std::string& from, const std::string& to) {
     TextUtils::replaceAll(text, from, to);

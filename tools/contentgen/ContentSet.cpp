@@ -8,6 +8,7 @@
 #include <fstream>
 #include <set>
 #include <sstream>
+#include <tuple>
 
 namespace {
 const char* const RARITY_LABELS[CONTENT_RARITY_COUNT] = {"N", "R", "SR", "HR", "MR", "UR", "SEC"};
@@ -80,6 +81,20 @@ double memberNumber(const rapidjson::Value& object, const char* name, const std:
                     std::vector<std::string>& errors) {
     const rapidjson::Value* value = typedMember(object, name, &rapidjson::Value::IsNumber, "number", where, errors);
     return value ? value->GetDouble() : 0;
+}
+// Checks that a line uses only the given {name} fields, and {opp} when it must name the opponent.
+void checkFields(const std::string& line, const std::set<std::string>& allowed, bool needsOpponent,
+                 const std::string& where, std::vector<std::string>& errors) {
+    for (size_t open = line.find('{'); open != std::string::npos; open = line.find('{', open + 1)) {
+        size_t close = line.find('}', open);
+        const std::string field = close == std::string::npos ? line.substr(open) : line.substr(open, close - open + 1);
+        if (!allowed.count(field))
+            errors.push_back(where + ": unknown field " + field + " in \"" + line + "\"");
+    }
+    if (needsOpponent && line.find("{opp}") == std::string::npos)
+        errors.push_back(where + ": the line must name the opponent with {opp}: \"" + line + "\"");
+    if (line.find('%') != std::string::npos)
+        errors.push_back(where + ": lines may not hold \"%\" (use the full-width sign): \"" + line + "\"");
 }
 } // namespace
 
@@ -192,6 +207,8 @@ void ContentSet::loadCards(const std::string& folder) {
         card.description = texts.text(row, "description", error);
         card.technique = texts.text(row, "technique", error);
         card.voice = texts.text(row, "voice", error);
+        card.winLine = texts.text(row, "win_line", error);
+        card.loseLine = texts.text(row, "lose_line", error);
         if (error.empty() && (card.name.empty() || card.description.empty() || card.technique.empty()))
             error = texts.where(row) + ": name, description and technique may not be empty";
         if (error.empty() && (card.fullName() + card.description + card.technique).find('%') != std::string::npos)
@@ -334,8 +351,9 @@ void ContentSet::loadStories(const std::string& folder) {
                 StoryLine story{line[0].GetInt(), line[1].GetString(), line[2].GetString()};
                 if (story.card != -1 && (story.card < 1 || story.card > CONTENT_CARD_COUNT))
                     fail(where + " " + part + ": a line's card is -1 (narration) or 1-158");
-                if (story.text.empty())
-                    fail(where + " " + part + ": a line's text may not be empty");
+                // The game reads a story until a line's speaker is missing, so every line names one.
+                if (story.speaker.empty() || story.text.empty())
+                    fail(where + " " + part + ": a line's speaker and text may not be empty");
                 lines.push_back(std::move(story));
             }
         }
@@ -352,12 +370,16 @@ void ContentSet::loadBattleLines(const std::string& folder) {
     battleLines.seed = static_cast<uint64_t>(memberInt(document, "seed", path, errors));
     battleLines.upsetWinBelow = memberInt(document, "upset_win_below", path, errors);
     battleLines.upsetLoseFrom = memberInt(document, "upset_lose_from", path, errors);
-    if (!document.HasMember("mirror") || !document["mirror"].IsObject()) {
-        fail(path + ": needs \"mirror\" with \"win\" and \"lose\" lists");
-    } else {
-        const auto& mirror = document["mirror"];
-        battleLines.mirrorWin = stringList(memberOrNull(mirror, "win"), path + " mirror win", errors);
-        battleLines.mirrorLose = stringList(memberOrNull(mirror, "lose"), path + " mirror lose", errors);
+    battleLines.ownLineShare = memberInt(document, "own_line_share", path, errors);
+    if (battleLines.ownLineShare < 1)
+        fail(path + ": own_line_share is 1 or more");
+    // Lines for a card meeting itself, and for meeting a boss card on its floor.
+    for (auto [name, win, lose] : {std::tuple("mirror", &battleLines.mirrorWin, &battleLines.mirrorLose),
+                                   std::tuple("boss", &battleLines.bossWin, &battleLines.bossLose)}) {
+        const rapidjson::Value& group = memberOrNull(document, name);
+        const std::string where = path + " " + name;
+        *win = stringList(memberOrNull(group, "win"), where + " win", errors);
+        *lose = stringList(memberOrNull(group, "lose"), where + " lose", errors);
     }
     if (!document.HasMember("voices") || !document["voices"].IsObject()) {
         fail(path + ": needs \"voices\"");
@@ -408,6 +430,26 @@ void ContentSet::loadStrings(const std::string& folder) {
 // --- Checks across files ---
 
 void ContentSet::checkCrossReferences() {
+    const std::set<std::string> battleFields = {"{opp}", "{self}", "{tech}"};
+    for (const auto* list : {&battleLines.mirrorWin, &battleLines.mirrorLose})
+        for (const std::string& line : *list)
+            checkFields(line, battleFields, false, "battle_lines.json mirror", errors);
+    for (const auto* list : {&battleLines.bossWin, &battleLines.bossLose})
+        for (const std::string& line : *list)
+            checkFields(line, battleFields, true, "battle_lines.json boss", errors);
+    for (const auto& [voice, lines] : battleLines.voices)
+        for (const auto* list : {&lines.win, &lines.upsetWin, &lines.lose, &lines.upsetLose})
+            for (const std::string& line : *list)
+                checkFields(line, battleFields, true, "battle_lines.json voice " + voice, errors);
+    for (const CardRecord& card : cards) {
+        const std::string where = "card_texts.tsv card " + std::to_string(card.index);
+        checkFields(card.winLine, battleFields, true, where + " win_line", errors);
+        checkFields(card.loseLine, battleFields, true, where + " lose_line", errors);
+    }
+    for (const SkillLine& skill : skillLines)
+        for (const std::string& line : {skill.lead, skill.big, skill.plus, skill.zero, skill.minus})
+            checkFields(line, {"{self}", "{tech}", "{n}"}, false, "skill_lines.json", errors);
+
     std::array<int, CONTENT_RARITY_COUNT> perRarity{};
     int friendCards = 0;
     for (const CardRecord& card : cards) {

@@ -34,6 +34,8 @@ struct CardRecord {
     std::string description;
     std::string technique;
     std::string voice;
+    std::string winLine;
+    std::string loseLine;
     // The name the game shows: the title and the name parted by an ideographic space, which the battle
     // cut-in turns into a line break.
     [[nodiscard]] std::string fullName() const;
@@ -91,8 +93,11 @@ struct BattleLines {
     uint64_t seed = 1;
     int upsetWinBelow = 40;
     int upsetLoseFrom = 60;
+    int ownLineShare = 3; // one expected result in this many takes the card's own line
     std::vector<std::string> mirrorWin;
     std::vector<std::string> mirrorLose;
+    std::vector<std::string> bossWin;
+    std::vector<std::string> bossLose;
     std::map<std::string, VoiceLines> voices;
 };
 

@@ -72,6 +72,14 @@ std::string ContentWriter::gameDataJson() const {
 
 // --- Card texts ---
 
+bool ContentWriter::isBossCard(int card) const {
+    for (const BossRecord& boss : content.getBosses()) {
+        if (boss.card == card)
+            return true;
+    }
+    return false;
+}
+
 std::string ContentWriter::battleComment(int card, int opponent, bool win) const {
     const BattleLines& lines = content.getBattleLines();
     const CardRecord& self = content.getCards()[card - 1];
@@ -80,13 +88,18 @@ std::string ContentWriter::battleComment(int card, int opponent, bool win) const
     std::string text;
     if (card == opponent) {
         text = pick(win ? lines.mirrorWin : lines.mirrorLose, hash);
+    } else if (isBossCard(opponent)) {
+        text = pick(win ? lines.bossWin : lines.bossLose, hash);
     } else {
         const VoiceLines& voice = lines.voices.at(self.voice);
         const int rate = rates.rate(card, opponent);
-        if (win)
-            text = pick(rate < lines.upsetWinBelow ? voice.upsetWin : voice.win, hash);
+        const bool upset = win ? rate < lines.upsetWinBelow : rate >= lines.upsetLoseFrom;
+        if (upset)
+            text = pick(win ? voice.upsetWin : voice.upsetLose, hash);
+        else if (hash % static_cast<uint64_t>(lines.ownLineShare) == 0)
+            text = win ? self.winLine : self.loseLine;
         else
-            text = pick(rate >= lines.upsetLoseFrom ? voice.upsetLose : voice.lose, hash);
+            text = pick(win ? voice.win : voice.lose, hash / static_cast<uint64_t>(lines.ownLineShare));
     }
     replaceAll(text, "{opp}", other.name);
     replaceAll(text, "{self}", self.name);

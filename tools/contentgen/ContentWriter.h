@@ -25,6 +25,8 @@ public:
     [[nodiscard]] static bool writeFile(const std::string& path, const std::string& contents, std::string& error);
 
 private:
+    [[nodiscard]] bool isBossCard(int card) const;
+
     const ContentSet& content;
     const RateTable& rates;
 };

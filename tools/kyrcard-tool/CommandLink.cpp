@@ -4,7 +4,8 @@
 //   link [--listen HOST:PORT] [--peer HOST:PORT]... [--seed S] --first-message TEXT [--send TEXT]... [--seconds T]
 //
 // Lines: "started", "failed STATE", "connected FIRSTMESSAGE", "received MESSAGE", "send-ok",
-// "send-fail", "disconnected". Control characters and backslashes in messages print as \xNN and \\.
+// "send-fail", "disconnected", one a line: backslashes, tabs, newlines and carriage returns in
+// messages print as \\, \t, \n and \r.
 // The --send messages go out one at a time after "connected", each once the previous one is
 // acknowledged (a refused one prints "send-fail" and the next follows). Exits after T seconds of
 // link time (default 60) or after "disconnected"; exit code 1 when the radio does not start.
@@ -14,6 +15,7 @@
 #include "src/app/GameRandom.h"
 #include "src/link/BluetoothListener.h"
 #include "src/link/BluetoothManager.h"
+#include "tools/kyrcard-tool/ToolArgs.h"
 #include "tools/kyrcard-tool/ToolCommand.h"
 
 #include <chrono>
@@ -28,22 +30,7 @@ namespace {
 constexpr const char* USAGE = "link [--listen HOST:PORT] [--peer HOST:PORT]... [--seed S] --first-message TEXT "
                               "[--send TEXT]... [--seconds T]";
 constexpr float STEP = 1.0f / 60.0f;
-
-std::string printable(const std::string& text) {
-    std::string out;
-    for (unsigned char c : text) {
-        if (c == '\\') {
-            out += "\\\\";
-        } else if (c < 0x20 || c == 0x7F) {
-            char escaped[8];
-            std::snprintf(escaped, sizeof(escaped), "\\x%02X", c);
-            out += escaped;
-        } else {
-            out += static_cast<char>(c);
-        }
-    }
-    return out;
-}
+constexpr double MAX_SECONDS = 1e6;
 
 void printLine(const std::string& line) {
     std::fputs(line.c_str(), stdout);
@@ -66,7 +53,7 @@ public:
         printLine("failed " + std::to_string(static_cast<int>(state)));
     }
     void onBluetoothConnected(const std::string& friendFirstMessage) override {
-        printLine("connected " + printable(friendFirstMessage));
+        printLine("connected " + tool::escapeLine(friendFirstMessage));
         sendNext();
     }
     void onBluetoothConnectFailed() override { printLine("connect-failed"); }
@@ -79,7 +66,9 @@ public:
         sendNext();
     }
     void onBluetoothDataSendFail() override { printLine("send-fail"); }
-    void onBluetoothDataReceived(const std::string& message) override { printLine("received " + printable(message)); }
+    void onBluetoothDataReceived(const std::string& message) override {
+        printLine("received " + tool::escapeLine(message));
+    }
 
     bool started = false;
     bool failed = false;
@@ -137,8 +126,8 @@ bool parseOptions(const tool::Args& args, LinkOptions& options, std::string& err
             options.messages.push_back(value);
         } else if (name == "--seconds") {
             options.seconds = std::strtod(value.c_str(), &end);
-            if (value.empty() || *end != '\0' || !(options.seconds > 0.0)) {
-                error = "--seconds needs a positive number";
+            if (value.empty() || *end != '\0' || !(options.seconds > 0.0) || options.seconds > MAX_SECONDS) {
+                error = "--seconds needs a positive number of at most 1000000";
                 return false;
             }
         } else {

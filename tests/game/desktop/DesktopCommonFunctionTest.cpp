@@ -126,6 +126,7 @@ TEST_F(DesktopBridge, DeviceFactsAndSession) {
     bridge->setAppSession(true);
     bridge->onEnterBackground();
     EXPECT_FALSE(bridge->getAppSession()) << "leaving the game on one's own ends the session";
+    bridge->onEnterForeground();
     bridge->setAppSession(true);
     bridge->openUrl("https://example.invalid/", true);
     bridge->onEnterBackground();

@@ -223,6 +223,19 @@ TEST_F(BluetoothManagerTest, BothFirstMessagesRaiseConnectedOnceWhicheverComesFi
     EXPECT_TRUE(manager->isConnected());
 }
 
+TEST_F(BluetoothManagerTest, TheFriendsFirstMessageIsKeptWhenItArrivesWithoutAListener) {
+    manager->connect("ME");
+    manager->receiveMessage(idleFrame(FRIEND, "0000", 0));
+    receive(friendFrames("YOU", 0, 0));
+    // The screen that takes over the link sets itself as listener before our first message is through.
+    manager->setBluetoothListener(&events);
+    manager->receiveMessage(idleFrame(FRIEND, ME, 1));
+    EXPECT_EQ(events.events, (std::vector<std::string>{"started", "connected YOU"}));
+    // Once linked, silence ends the link instead of restarting the search.
+    run(10.5f);
+    EXPECT_EQ(events.events.back(), "disconnected");
+}
+
 // --- Encoding and chunks ---
 
 TEST(BluetoothManagerEncoding, HexBothWays) {

@@ -1,0 +1,249 @@
+// The director and the frame.
+#include "engine/director/Director.h"
+
+#include "engine/actions/ActionManager.h"
+#include "engine/base/FileUtils.h"
+#include "engine/base/MainThreadQueue.h"
+#include "engine/base/Ref.h"
+#include "engine/base/WallClock.h"
+#include "engine/director/Scheduler.h"
+#include "engine/input/EventDispatcher.h"
+#include "engine/platform/GLView.h"
+#include "engine/renderer/Renderer.h"
+#include "engine/renderer/ScreenCapture.h"
+#include "engine/scene/Label.h"
+#include "engine/scene/Scene.h"
+#include "engine/scene/TransitionScene.h"
+
+#include <cstdio>
+
+namespace kyr {
+
+namespace {
+Director* instance = nullptr;
+// Fonts tried for the statistics display, first found wins.
+const char* const STATS_FONTS[] = {"fonts/stats.ttf", "/usr/share/fonts/truetype/dejavu/DejaVuSansMono.ttf",
+                                   "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"};
+constexpr float STATS_INTERVAL = 0.5f;
+} // namespace
+
+Director* Director::getInstance() {
+    if (!instance)
+        instance = new Director();
+    return instance;
+}
+
+Director* Director::peekInstance() {
+    return instance;
+}
+
+void Director::destroyInstance() {
+    if (!instance)
+        return;
+    Director* d = instance;
+    if (d->runningScene) {
+        if (d->runningScene->isRunning()) {
+            d->runningScene->onExitTransitionDidStart();
+            d->runningScene->onExit();
+        }
+        d->runningScene->cleanup();
+        d->runningScene->release();
+        d->runningScene = nullptr;
+    }
+    if (d->nextScene) {
+        d->nextScene->release();
+        d->nextScene = nullptr;
+    }
+    if (d->statsLabel) {
+        d->statsLabel->release();
+        d->statsLabel = nullptr;
+    }
+    d->actionManager->removeAllActions();
+    d->scheduler->unscheduleAll();
+    d->eventDispatcher->removeAllEventListeners();
+    AutoreleasePool::getInstance()->clear();
+    delete d;
+    instance = nullptr;
+}
+
+Director::Director()
+    : scheduler(std::make_unique<Scheduler>()), actionManager(std::make_unique<ActionManager>()),
+      eventDispatcher(std::make_unique<EventDispatcher>()), renderer(std::make_unique<Renderer>()) {}
+
+Director::~Director() {
+    renderer.reset();
+    if (view)
+        view->release();
+}
+
+void Director::setOpenGLView(GLView* glView) {
+    if (glView == view)
+        return;
+    if (glView)
+        glView->retain();
+    if (view)
+        view->release();
+    view = glView;
+}
+
+// --- Scenes ---
+
+void Director::runWithScene(Scene* scene) {
+    if (!scene)
+        return;
+    if (runningScene || nextScene) {
+        replaceScene(scene);
+        return;
+    }
+    scene->retain();
+    nextScene = scene;
+}
+
+void Director::replaceScene(Scene* scene) {
+    if (!scene)
+        return;
+    scene->retain();
+    if (nextScene)
+        nextScene->release();
+    nextScene = scene;
+}
+
+bool Director::isInTransition() const {
+    auto* transition = dynamic_cast<TransitionScene*>(runningScene);
+    return transition && !transition->isFinished();
+}
+
+void Director::applyNextScene() {
+    Scene* old = runningScene;
+    Scene* next = nextScene;
+    nextScene = nullptr;
+    runningScene = next;
+    eventDispatcher->cancelAllTouches();
+    if (auto* transition = dynamic_cast<TransitionScene*>(next)) {
+        // The outgoing scene stays alive inside the transition, which runs its callbacks.
+        transition->setOutScene(old == next ? nullptr : old);
+        if (old && old != next)
+            old->release();
+        if (!next->isRunning()) {
+            next->onEnter();
+            next->onEnterTransitionDidFinish();
+        }
+        return;
+    }
+    if (old && old != next) {
+        if (old->isRunning()) {
+            old->onExitTransitionDidStart();
+            old->onExit();
+        }
+        old->cleanup();
+        old->release();
+    }
+    // A scene handed over by a transition has already entered.
+    if (!next->isRunning()) {
+        next->onEnter();
+        next->onEnterTransitionDidFinish();
+    }
+}
+
+// --- The frame ---
+
+void Director::mainLoop(float dt) {
+    if (animating) {
+        deltaTime = dt;
+        WallClock::advance(dt);
+        if (!paused) {
+            scheduler->update(dt);
+            actionManager->update(dt);
+        }
+        MainThreadQueue::getInstance()->drain();
+        // A transition that ended asks for its incoming scene; apply chains of requests made while entering.
+        for (int guard = 0; nextScene && guard < 4; ++guard)
+            applyNextScene();
+        drawScene();
+        ScreenCapture::processPending();
+        if (view)
+            view->swapBuffers();
+        ++totalFrames;
+        updateStats(dt);
+    }
+    AutoreleasePool::getInstance()->clear();
+}
+
+void Director::drawScene() {
+    if (!view || !view->isOpenGLReady())
+        return;
+    Size win = getWinSize();
+    if (win.width <= 0 || win.height <= 0)
+        return;
+    view->bindFramebuffer();
+    Rect viewport = view->getViewPortRect();
+    renderer->setDesignToPixel(viewport.origin, Vec2(view->getScaleX(), view->getScaleY()));
+    renderer->beginFrame(viewport, view->getFrameSize(), clearColor);
+    // Design points to clip space: the whole design area fills the viewport.
+    AffineTransform projection{2.0f / win.width, 0.0f, 0.0f, 2.0f / win.height, -1.0f, -1.0f};
+    if (runningScene)
+        runningScene->visit(renderer.get(), projection);
+    if (displayStats && statsLabel) {
+        statsLabel->setPosition(getVisibleOrigin() + Vec2(4.0f, 4.0f));
+        statsLabel->visit(renderer.get(), projection);
+    }
+    renderer->endFrame();
+}
+
+void Director::setAnimationInterval(double seconds) {
+    if (seconds > 0.0)
+        animationInterval = seconds;
+}
+
+void Director::setDisplayStats(bool value) {
+    displayStats = value;
+    if (value && !statsLabel) {
+        for (const char* font : STATS_FONTS) {
+            if (!FileUtils::getInstance()->isFileExist(font))
+                continue;
+            statsLabel = Label::createWithTTF("", font, 18.0f);
+            if (statsLabel) {
+                statsLabel->retain();
+                statsLabel->setAnchorPoint(Vec2::ANCHOR_BOTTOM_LEFT);
+                statsLabel->setColor(Color3B::YELLOW);
+            }
+            break;
+        }
+    }
+}
+
+void Director::updateStats(float dt) {
+    statsElapsed += dt;
+    ++statsFrames;
+    if (statsElapsed < STATS_INTERVAL)
+        return;
+    frameRate = static_cast<float>(statsFrames) / statsElapsed;
+    statsElapsed = 0.0f;
+    statsFrames = 0;
+    if (displayStats && statsLabel) {
+        char text[96];
+        std::snprintf(text, sizeof(text), "FPS %.1f\nDraws %u  Quads %u", frameRate, renderer->getDrawCalls(),
+                      renderer->getQuadCount());
+        statsLabel->setString(text);
+    }
+}
+
+// --- Sizes ---
+
+Size Director::getWinSize() const {
+    return view ? view->getDesignResolutionSize() : Size(640, 1136);
+}
+
+Size Director::getWinSizeInPixels() const {
+    return view ? view->getFrameSize() : getWinSize();
+}
+
+Size Director::getVisibleSize() const {
+    return view ? view->getVisibleSize() : getWinSize();
+}
+
+Vec2 Director::getVisibleOrigin() const {
+    return view ? view->getVisibleOrigin() : Vec2::ZERO;
+}
+
+} // namespace kyr

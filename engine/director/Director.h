@@ -1,0 +1,113 @@
+// The director: runs the frame, owns the scheduler, the action manager, the event dispatcher and the renderer,
+// and changes scenes between frames.
+#pragma once
+
+#include "engine/base/Types.h"
+
+#include <memory>
+
+namespace kyr {
+
+class ActionManager;
+class EventDispatcher;
+class GLView;
+class Label;
+class Renderer;
+class Scene;
+class Scheduler;
+
+// One per process (main thread). Scene changes asked for at any time (in a touch handler, an action, a timer)
+// are remembered and applied between the frame's updates and its drawing, never in the middle of a walk over
+// the tree. The director retains the running scene and the scene waiting to replace it.
+class Director final {
+public:
+    static Director* getInstance();
+    // The director when it exists (null after destroyInstance); nodes use it in their destructors.
+    static Director* peekInstance();
+    // Ends the running scene, drops the view and every manager (tests, process exit).
+    static void destroyInstance();
+
+    void setOpenGLView(GLView* view);
+    [[nodiscard]] GLView* getOpenGLView() const { return view; }
+
+    // --- Scenes ---
+    // The first scene; it enters at the next frame.
+    void runWithScene(Scene* scene);
+    // Replaces the running scene at the next frame (a TransitionFade runs its fade first).
+    void replaceScene(Scene* scene);
+    [[nodiscard]] Scene* getRunningScene() const { return runningScene; }
+    [[nodiscard]] bool isSceneChangePending() const { return nextScene != nullptr; }
+    // True while a transition scene runs; touches are not dispatched meanwhile.
+    [[nodiscard]] bool isInTransition() const;
+
+    // --- The frame ---
+    // One frame of dt seconds: the wall clock, timers and per-frame updates, actions, work handed over from
+    // other threads, the pending scene change, drawing, the autorelease pool. While the animation is stopped
+    // only the pool is cleared.
+    void mainLoop(float dt);
+    // Draws the running scene into the back buffer without presenting it (also used by screen capture).
+    void drawScene();
+    void setAnimationInterval(double seconds);
+    [[nodiscard]] double getAnimationInterval() const { return animationInterval; }
+    // Stops and restarts the frame loop (the application in the background).
+    void stopAnimation() { animating = false; }
+    void startAnimation() { animating = true; }
+    [[nodiscard]] bool isAnimating() const { return animating; }
+    // Holds timers and actions but keeps drawing.
+    void pause() { paused = true; }
+    void resume() { paused = false; }
+    [[nodiscard]] bool isPaused() const { return paused; }
+    // Asks the host to quit after this frame.
+    void end() { endRequested = true; }
+    [[nodiscard]] bool isEndRequested() const { return endRequested; }
+
+    void setDisplayStats(bool value);
+    [[nodiscard]] bool isDisplayStats() const { return displayStats; }
+    void setClearColor(const Color4F& color) { clearColor = color; }
+
+    [[nodiscard]] unsigned long getTotalFrames() const { return totalFrames; }
+    [[nodiscard]] float getDeltaTime() const { return deltaTime; }
+    // The frame rate measured over the last half second.
+    [[nodiscard]] float getFrameRate() const { return frameRate; }
+
+    // --- Sizes (design points) ---
+    // The design resolution as the view's policy made it (the whole drawing area).
+    [[nodiscard]] Size getWinSize() const;
+    [[nodiscard]] Size getWinSizeInPixels() const;
+    [[nodiscard]] Size getVisibleSize() const;
+    [[nodiscard]] Vec2 getVisibleOrigin() const;
+
+    [[nodiscard]] Scheduler* getScheduler() const { return scheduler.get(); }
+    [[nodiscard]] ActionManager* getActionManager() const { return actionManager.get(); }
+    [[nodiscard]] EventDispatcher* getEventDispatcher() const { return eventDispatcher.get(); }
+    [[nodiscard]] Renderer* getRenderer() const { return renderer.get(); }
+
+    ~Director();
+
+private:
+    Director();
+    void applyNextScene();
+    void updateStats(float dt);
+
+    std::unique_ptr<Scheduler> scheduler;
+    std::unique_ptr<ActionManager> actionManager;
+    std::unique_ptr<EventDispatcher> eventDispatcher;
+    std::unique_ptr<Renderer> renderer;
+    GLView* view = nullptr;        // retained
+    Scene* runningScene = nullptr; // retained
+    Scene* nextScene = nullptr;    // retained
+    double animationInterval = 1.0 / 60.0;
+    bool animating = true;
+    bool paused = false;
+    bool endRequested = false;
+    bool displayStats = false;
+    Label* statsLabel = nullptr; // retained
+    float statsElapsed = 0.0f;
+    unsigned int statsFrames = 0;
+    float frameRate = 0.0f;
+    Color4F clearColor{0.0f, 0.0f, 0.0f, 1.0f};
+    unsigned long totalFrames = 0;
+    float deltaTime = 0.0f;
+};
+
+} // namespace kyr

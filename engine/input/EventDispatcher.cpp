@@ -1,0 +1,232 @@
+// Touch and key dispatch.
+#include "engine/input/EventDispatcher.h"
+
+#include "engine/director/Director.h"
+#include "engine/input/Event.h"
+#include "engine/input/EventListenerKeyboard.h"
+#include "engine/input/EventListenerTouchOneByOne.h"
+#include "engine/input/Touch.h"
+#include "engine/scene/Scene.h"
+
+#include <algorithm>
+
+namespace kyr {
+
+EventDispatcher::~EventDispatcher() {
+    removeAllEventListeners();
+    for (auto& [id, touch] : touches)
+        touch->release();
+}
+
+void EventDispatcher::addListener(EventListener* listener) {
+    listener->retain();
+    listener->registered = true;
+    listener->order = nextOrder++;
+}
+
+void EventDispatcher::addEventListenerWithSceneGraphPriority(EventListener* listener, Node* node) {
+    if (!listener || !node || listener->registered)
+        return;
+    addListener(listener);
+    listener->node = node;
+    listener->fixedPriority = 0;
+    nodeListeners[node].push_back(listener);
+}
+
+void EventDispatcher::addEventListenerWithFixedPriority(EventListener* listener, int priority) {
+    if (!listener || listener->registered || priority == 0)
+        return;
+    addListener(listener);
+    listener->node = nullptr;
+    listener->fixedPriority = priority;
+    fixedListeners.push_back(listener);
+    std::stable_sort(fixedListeners.begin(), fixedListeners.end(), [](const EventListener* a, const EventListener* b) {
+        return a->fixedPriority < b->fixedPriority;
+    });
+}
+
+void EventDispatcher::removeEventListener(EventListener* listener) {
+    if (!listener || !listener->registered)
+        return;
+    listener->registered = false;
+    if (listener->node) {
+        auto it = nodeListeners.find(listener->node);
+        if (it != nodeListeners.end()) {
+            auto& list = it->second;
+            list.erase(std::remove(list.begin(), list.end(), listener), list.end());
+            if (list.empty())
+                nodeListeners.erase(it);
+        }
+        listener->node = nullptr;
+    } else {
+        fixedListeners.erase(std::remove(fixedListeners.begin(), fixedListeners.end(), listener), fixedListeners.end());
+    }
+    listener->release();
+}
+
+void EventDispatcher::removeEventListenersForTarget(Node* node) {
+    auto it = nodeListeners.find(node);
+    if (it == nodeListeners.end())
+        return;
+    std::vector<EventListener*> list = it->second;
+    for (EventListener* listener : list)
+        removeEventListener(listener);
+}
+
+void EventDispatcher::removeAllEventListeners() {
+    std::vector<EventListener*> all = fixedListeners;
+    for (auto& [node, list] : nodeListeners)
+        all.insert(all.end(), list.begin(), list.end());
+    for (EventListener* listener : all)
+        removeEventListener(listener);
+}
+
+bool EventDispatcher::hasEventListenersForTarget(const Node* node) const {
+    return nodeListeners.count(const_cast<Node*>(node)) != 0;
+}
+
+void EventDispatcher::collect(Node* node, int type, bool forNewTouches, std::vector<EventListener*>& out) const {
+    if (forNewTouches && !node->isVisible())
+        return;
+    const auto& children = node->getChildren();
+    size_t i = 0;
+    for (; i < children.size() && children[i]->getLocalZOrder() < 0; ++i)
+        collect(children[i], type, forNewTouches, out);
+    if (node->isRunning()) {
+        if (auto it = nodeListeners.find(node); it != nodeListeners.end())
+            for (EventListener* listener : it->second)
+                if (static_cast<int>(listener->getType()) == type)
+                    out.push_back(listener);
+    }
+    for (; i < children.size(); ++i)
+        collect(children[i], type, forNewTouches, out);
+}
+
+std::vector<EventListener*> EventDispatcher::orderedListeners(int type, bool forNewTouches) const {
+    std::vector<EventListener*> graph;
+    if (Scene* scene = Director::getInstance()->getRunningScene())
+        collect(scene, type, forNewTouches, graph);
+    // Drawing order reversed; several listeners of one node keep the order they were added in.
+    std::vector<EventListener*> result;
+    for (EventListener* listener : fixedListeners)
+        if (listener->fixedPriority < 0 && static_cast<int>(listener->getType()) == type)
+            result.push_back(listener);
+    for (size_t end = graph.size(); end > 0;) {
+        size_t begin = end - 1;
+        while (begin > 0 && graph[begin - 1]->node == graph[end - 1]->node)
+            --begin;
+        result.insert(result.end(), graph.begin() + static_cast<long>(begin), graph.begin() + static_cast<long>(end));
+        end = begin;
+    }
+    for (EventListener* listener : fixedListeners)
+        if (listener->fixedPriority > 0 && static_cast<int>(listener->getType()) == type)
+            result.push_back(listener);
+    return result;
+}
+
+void EventDispatcher::dispatchTouches(TouchPhase phase, const std::vector<TouchPoint>& points) {
+    if (!enabled)
+        return;
+    if (phase == TouchPhase::BEGAN && Director::getInstance()->isInTransition())
+        return;
+    for (const TouchPoint& point : points) {
+        Touch* touch = nullptr;
+        if (phase == TouchPhase::BEGAN) {
+            if (auto it = touches.find(point.id); it != touches.end()) {
+                // A finger that went down again without lifting: end the old one quietly.
+                it->second->release();
+                touches.erase(it);
+            }
+            touch = new Touch();
+            touches[point.id] = touch;
+        } else {
+            auto it = touches.find(point.id);
+            if (it == touches.end())
+                continue; // moved or lifted without a began that we saw
+            touch = it->second;
+        }
+        touch->setTouchInfo(point.id, point.location);
+        touch->retain();
+        dispatchTouch(phase, touch);
+        if (phase == TouchPhase::ENDED || phase == TouchPhase::CANCELLED) {
+            if (auto it = touches.find(point.id); it != touches.end() && it->second == touch) {
+                touches.erase(it);
+                touch->release();
+            }
+        }
+        touch->release();
+    }
+}
+
+void EventDispatcher::dispatchTouch(TouchPhase phase, Touch* touch) {
+    const int type = static_cast<int>(EventListener::Type::TOUCH_ONE_BY_ONE);
+    std::vector<EventListener*> listeners = orderedListeners(type, phase == TouchPhase::BEGAN);
+    for (EventListener* listener : listeners)
+        listener->retain();
+    const int id = touch->getId();
+    if (phase == TouchPhase::BEGAN) {
+        for (EventListener* listener : listeners)
+            static_cast<EventListenerTouchOneByOne*>(listener)->claimed.erase(id);
+    }
+    Event event(Event::Type::TOUCH);
+    for (EventListener* base : listeners) {
+        auto* listener = static_cast<EventListenerTouchOneByOne*>(base);
+        if (!listener->registered || !listener->enabled || (listener->node && !listener->node->isRunning()))
+            continue;
+        event.setCurrentTarget(listener->node);
+        bool claimed = false;
+        if (phase == TouchPhase::BEGAN) {
+            if (listener->onTouchBegan && listener->onTouchBegan(touch, &event)) {
+                listener->claimed.insert(id);
+                claimed = true;
+            }
+        } else if (listener->claimed.count(id)) {
+            claimed = true;
+            if (phase != TouchPhase::MOVED)
+                listener->claimed.erase(id);
+            if (phase == TouchPhase::MOVED && listener->onTouchMoved)
+                listener->onTouchMoved(touch, &event);
+            else if (phase == TouchPhase::ENDED && listener->onTouchEnded)
+                listener->onTouchEnded(touch, &event);
+            else if (phase == TouchPhase::CANCELLED && listener->onTouchCancelled)
+                listener->onTouchCancelled(touch, &event);
+        }
+        if ((claimed && listener->swallowTouches) || event.isStopped())
+            break;
+    }
+    for (EventListener* listener : listeners)
+        listener->release();
+}
+
+void EventDispatcher::cancelAllTouches() {
+    std::vector<TouchPoint> points;
+    for (auto& [id, touch] : touches)
+        points.push_back({id, touch->getLocation()});
+    if (!points.empty())
+        dispatchTouches(TouchPhase::CANCELLED, points);
+}
+
+void EventDispatcher::dispatchKey(KeyCode key, bool pressed) {
+    if (!enabled)
+        return;
+    std::vector<EventListener*> listeners = orderedListeners(static_cast<int>(EventListener::Type::KEYBOARD), false);
+    for (EventListener* listener : listeners)
+        listener->retain();
+    Event event(Event::Type::KEYBOARD);
+    for (EventListener* base : listeners) {
+        auto* listener = static_cast<EventListenerKeyboard*>(base);
+        if (!listener->registered || !listener->enabled || (listener->node && !listener->node->isRunning()))
+            continue;
+        event.setCurrentTarget(listener->node);
+        if (pressed && listener->onKeyPressed)
+            listener->onKeyPressed(key, &event);
+        else if (!pressed && listener->onKeyReleased)
+            listener->onKeyReleased(key, &event);
+        if (event.isStopped())
+            break;
+    }
+    for (EventListener* listener : listeners)
+        listener->release();
+}
+
+} // namespace kyr

@@ -1,0 +1,430 @@
+// SDL2 window and GL ES context, resolution policies, SDL events to engine input.
+#include "engine/platform/GLView.h"
+
+#include "engine/base/Log.h"
+#include "engine/director/Director.h"
+#include "engine/platform/Application.h"
+#include "engine/renderer/GLProgramCache.h"
+
+#include <GLES2/gl2.h>
+#include <GLES2/gl2ext.h>
+#include <SDL.h>
+
+#include <algorithm>
+#include <cmath>
+
+namespace kyr {
+
+namespace {
+GLContextAttrs contextAttrs;
+
+KeyCode keyFromSdl(SDL_Keycode key) {
+    switch (key) {
+    case SDLK_ESCAPE:
+    case SDLK_AC_BACK:
+        return KeyCode::KEY_BACK;
+    case SDLK_RETURN:
+    case SDLK_KP_ENTER:
+        return KeyCode::KEY_ENTER;
+    case SDLK_SPACE:
+        return KeyCode::KEY_SPACE;
+    case SDLK_LEFT:
+        return KeyCode::KEY_LEFT_ARROW;
+    case SDLK_RIGHT:
+        return KeyCode::KEY_RIGHT_ARROW;
+    case SDLK_UP:
+        return KeyCode::KEY_UP_ARROW;
+    case SDLK_DOWN:
+        return KeyCode::KEY_DOWN_ARROW;
+    case SDLK_F11:
+        return KeyCode::KEY_F11;
+    default:
+        return KeyCode::KEY_OTHER;
+    }
+}
+} // namespace
+
+void GLView::setGLContextAttrs(const GLContextAttrs& attrs) {
+    contextAttrs = attrs;
+}
+
+GLContextAttrs GLView::getGLContextAttrs() {
+    return contextAttrs;
+}
+
+GLView* GLView::create(const std::string& viewName) {
+    return createWithFrameSize(viewName, Size(DEFAULT_FRAME_WIDTH, DEFAULT_FRAME_HEIGHT), true);
+}
+
+GLView* GLView::createWithFrameSize(const std::string& viewName, const Size& size, bool resizable) {
+    auto* view = new GLView();
+    if (!view->initWindow(viewName, size, resizable, false)) {
+        delete view;
+        return nullptr;
+    }
+    view->autorelease();
+    return view;
+}
+
+GLView* GLView::createHeadless(const std::string& viewName, const Size& size) {
+    auto* view = new GLView();
+    if (!view->initWindow(viewName, size, false, true)) {
+        delete view;
+        return nullptr;
+    }
+    view->autorelease();
+    return view;
+}
+
+GLView::~GLView() {
+    if (context && framebuffer != 0) {
+        glDeleteFramebuffers(1, &framebuffer);
+        glDeleteRenderbuffers(1, &colorBuffer);
+        glDeleteRenderbuffers(1, &depthStencilBuffer);
+    }
+    if (context) {
+        // Programs belong to this context; they are rebuilt for the next one.
+        GLProgramCache::getInstance()->removeAll();
+        SDL_GL_DeleteContext(context);
+    }
+    if (window)
+        SDL_DestroyWindow(window);
+}
+
+bool GLView::initWindow(const std::string& viewName, const Size& size, bool resizable, bool offscreen) {
+    headless = offscreen;
+    if (offscreen && !SDL_WasInit(SDL_INIT_VIDEO)) {
+        // The offscreen driver must be chosen before the video subsystem starts.
+        SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
+    }
+    if (!SDL_WasInit(SDL_INIT_VIDEO) && SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+        log("GLView: video does not start: %s", SDL_GetError());
+        return false;
+    }
+    if (offscreen) {
+        const char* driver = SDL_GetCurrentVideoDriver();
+        if (!driver || std::string(driver) != "offscreen")
+            log("GLView: headless view on the \"%s\" video driver", driver ? driver : "?");
+    }
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 2);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
+    SDL_GL_SetAttribute(SDL_GL_RED_SIZE, contextAttrs.redBits);
+    SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, contextAttrs.greenBits);
+    SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, contextAttrs.blueBits);
+    SDL_GL_SetAttribute(SDL_GL_ALPHA_SIZE, contextAttrs.alphaBits);
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, contextAttrs.depthBits);
+    SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, contextAttrs.stencilBits);
+    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+
+    int w = std::max(1, static_cast<int>(std::lround(size.width)));
+    int h = std::max(1, static_cast<int>(std::lround(size.height)));
+    if (!offscreen) {
+        // Fit the portrait window into the usable area of the monitor, keeping its shape.
+        SDL_Rect usable;
+        if (SDL_GetDisplayUsableBounds(0, &usable) == 0 && usable.w > 0 && usable.h > 0) {
+            float fit = std::min({1.0f, usable.w * 0.95f / w, usable.h * 0.92f / h});
+            w = std::max(1, static_cast<int>(w * fit));
+            h = std::max(1, static_cast<int>(h * fit));
+        }
+        float ddpi = 0, hdpi = 0, vdpi = 0;
+        if (SDL_GetDisplayDPI(0, &ddpi, &hdpi, &vdpi) == 0 && ddpi > 0)
+            dpi = ddpi;
+    }
+    Uint32 flags = SDL_WINDOW_OPENGL | (offscreen ? 0u : (SDL_WINDOW_SHOWN | SDL_WINDOW_ALLOW_HIGHDPI));
+    if (resizable && !offscreen)
+        flags |= SDL_WINDOW_RESIZABLE;
+    // Headless frames go to a framebuffer object; the offscreen window only carries the context.
+    int windowW = offscreen ? 16 : w, windowH = offscreen ? 16 : h;
+    window =
+        SDL_CreateWindow(viewName.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, windowW, windowH, flags);
+    if (!window) {
+        log("GLView: window cannot be created: %s", SDL_GetError());
+        return false;
+    }
+    context = SDL_GL_CreateContext(window);
+    if (!context) {
+        log("GLView: GL ES 2 context cannot be created: %s", SDL_GetError());
+        SDL_DestroyWindow(window);
+        window = nullptr;
+        return false;
+    }
+    SDL_GL_MakeCurrent(window, context);
+    SDL_GL_SetSwapInterval(offscreen ? 0 : 1);
+    updateFrameSizeFromWindow();
+    if (offscreen) {
+        frameSize = Size(static_cast<float>(w), static_cast<float>(h));
+        if (!setupOffscreenTarget()) {
+            log("GLView: the offscreen framebuffer cannot be made");
+            SDL_GL_DeleteContext(context);
+            context = nullptr;
+            SDL_DestroyWindow(window);
+            window = nullptr;
+            return false;
+        }
+    }
+    requestedDesignSize = frameSize;
+    designSize = frameSize;
+    applyPolicy();
+    return true;
+}
+
+void GLView::swapBuffers() {
+    if (!window || !context)
+        return;
+    if (headless)
+        glFlush(); // nothing to present; the frame stays readable in the target
+    else
+        SDL_GL_SwapWindow(window);
+}
+
+void GLView::bindFramebuffer() const {
+    glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+}
+
+bool GLView::setupOffscreenTarget() {
+    glGenFramebuffers(1, &framebuffer);
+    glGenRenderbuffers(1, &colorBuffer);
+    glGenRenderbuffers(1, &depthStencilBuffer);
+    resizeOffscreenTarget();
+    return glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+}
+
+void GLView::resizeOffscreenTarget() {
+    auto w = static_cast<GLsizei>(std::max(1.0f, frameSize.width));
+    auto h = static_cast<GLsizei>(std::max(1.0f, frameSize.height));
+    glBindRenderbuffer(GL_RENDERBUFFER, colorBuffer);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8_OES, w, h);
+    glBindRenderbuffer(GL_RENDERBUFFER, depthStencilBuffer);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8_OES, w, h);
+    glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, colorBuffer);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, depthStencilBuffer);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_STENCIL_ATTACHMENT, GL_RENDERBUFFER, depthStencilBuffer);
+}
+
+void GLView::setFullscreen(bool value) {
+    if (!window || headless || value == fullscreen)
+        return;
+    if (SDL_SetWindowFullscreen(window, value ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0) {
+        log("GLView: fullscreen switch failed: %s", SDL_GetError());
+        return;
+    }
+    fullscreen = value;
+    updateFrameSizeFromWindow();
+    applyPolicy();
+}
+
+// --- Sizes ---
+
+void GLView::updateFrameSizeFromWindow() {
+    int w = 0, h = 0;
+    SDL_GL_GetDrawableSize(window, &w, &h);
+    if (w <= 0 || h <= 0)
+        SDL_GetWindowSize(window, &w, &h);
+    frameSize = Size(static_cast<float>(w), static_cast<float>(h));
+}
+
+void GLView::setFrameSize(const Size& size) {
+    if (!window || headless) {
+        frameSize = Size(std::max(1.0f, std::round(size.width)), std::max(1.0f, std::round(size.height)));
+        if (framebuffer != 0)
+            resizeOffscreenTarget();
+        applyPolicy();
+        return;
+    }
+    SDL_SetWindowSize(window, std::max(1, static_cast<int>(std::lround(size.width))),
+                      std::max(1, static_cast<int>(std::lround(size.height))));
+    updateFrameSizeFromWindow();
+    applyPolicy();
+}
+
+void GLView::setDesignResolutionSize(float width, float height, ResolutionPolicy value) {
+    if (width <= 0 || height <= 0)
+        return;
+    requestedDesignSize = Size(width, height);
+    policy = value;
+    applyPolicy();
+}
+
+void GLView::applyPolicy() {
+    designSize = requestedDesignSize;
+    if (frameSize.width <= 0 || frameSize.height <= 0 || designSize.width <= 0 || designSize.height <= 0) {
+        scaleX = scaleY = 1.0f;
+        viewport = Rect(0, 0, frameSize.width, frameSize.height);
+        return;
+    }
+    scaleX = frameSize.width / designSize.width;
+    scaleY = frameSize.height / designSize.height;
+    switch (policy) {
+    case ResolutionPolicy::EXACT_FIT:
+        break;
+    case ResolutionPolicy::NO_BORDER:
+        scaleX = scaleY = std::max(scaleX, scaleY);
+        break;
+    case ResolutionPolicy::SHOW_ALL:
+        scaleX = scaleY = std::min(scaleX, scaleY);
+        break;
+    case ResolutionPolicy::FIXED_HEIGHT:
+        scaleX = scaleY;
+        designSize.width = frameSize.width / scaleX;
+        break;
+    case ResolutionPolicy::FIXED_WIDTH:
+        scaleY = scaleX;
+        designSize.height = frameSize.height / scaleY;
+        break;
+    }
+    float viewW = designSize.width * scaleX;
+    float viewH = designSize.height * scaleY;
+    viewport = Rect((frameSize.width - viewW) / 2.0f, (frameSize.height - viewH) / 2.0f, viewW, viewH);
+}
+
+Size GLView::getVisibleSize() const {
+    if (policy == ResolutionPolicy::NO_BORDER)
+        return Size(frameSize.width / scaleX, frameSize.height / scaleY);
+    return designSize;
+}
+
+Vec2 GLView::getVisibleOrigin() const {
+    if (policy == ResolutionPolicy::NO_BORDER) {
+        Size visible = getVisibleSize();
+        return Vec2((designSize.width - visible.width) / 2.0f, (designSize.height - visible.height) / 2.0f);
+    }
+    return Vec2::ZERO;
+}
+
+Vec2 GLView::frameToDesign(const Vec2& p) const {
+    float fromBottom = frameSize.height - p.y;
+    return Vec2((p.x - viewport.origin.x) / scaleX, (fromBottom - viewport.origin.y) / scaleY);
+}
+
+Vec2 GLView::designToFrame(const Vec2& p) const {
+    float fromBottom = p.y * scaleY + viewport.origin.y;
+    return Vec2(p.x * scaleX + viewport.origin.x, frameSize.height - fromBottom);
+}
+
+Vec2 GLView::windowToFrame(float x, float y) const {
+    int ww = 0, wh = 0;
+    SDL_GetWindowSize(window, &ww, &wh);
+    if (ww <= 0 || wh <= 0)
+        return Vec2(x, y);
+    return Vec2(x * frameSize.width / static_cast<float>(ww), y * frameSize.height / static_cast<float>(wh));
+}
+
+// --- Input ---
+
+void GLView::injectTouches(TouchPhase phase, const std::vector<TouchPoint>& points, bool framePixels) {
+    std::vector<TouchPoint> design = points;
+    if (framePixels)
+        for (TouchPoint& p : design)
+            p.location = frameToDesign(p.location);
+    Director::getInstance()->getEventDispatcher()->dispatchTouches(phase, design);
+}
+
+void GLView::injectTap(const Vec2& designPoint) {
+    injectTouch(TouchPhase::BEGAN, 0, designPoint);
+    injectTouch(TouchPhase::ENDED, 0, designPoint);
+}
+
+void GLView::injectKey(KeyCode key, bool pressed) {
+    Director::getInstance()->getEventDispatcher()->dispatchKey(key, pressed);
+}
+
+void GLView::injectEnterBackground() {
+    if (inBackground)
+        return;
+    inBackground = true;
+    Director::getInstance()->getEventDispatcher()->cancelAllTouches();
+    mouseDown = false;
+    if (Application* app = Application::getInstance())
+        app->applicationDidEnterBackground();
+}
+
+void GLView::injectEnterForeground() {
+    if (!inBackground)
+        return;
+    inBackground = false;
+    if (Application* app = Application::getInstance())
+        app->applicationWillEnterForeground();
+}
+
+void GLView::pollEvents() {
+    SDL_Event event;
+    while (SDL_PollEvent(&event))
+        handleEvent(event);
+}
+
+void GLView::handleEvent(const SDL_Event& event) {
+    switch (event.type) {
+    case SDL_QUIT:
+        shouldClose = true;
+        break;
+    case SDL_MOUSEBUTTONDOWN:
+        if (event.button.button == SDL_BUTTON_LEFT && event.button.which != SDL_TOUCH_MOUSEID) {
+            mouseDown = true;
+            injectTouch(TouchPhase::BEGAN, 0,
+                        windowToFrame(static_cast<float>(event.button.x), static_cast<float>(event.button.y)), true);
+        }
+        break;
+    case SDL_MOUSEMOTION:
+        if (mouseDown && event.motion.which != SDL_TOUCH_MOUSEID)
+            injectTouch(TouchPhase::MOVED, 0,
+                        windowToFrame(static_cast<float>(event.motion.x), static_cast<float>(event.motion.y)), true);
+        break;
+    case SDL_MOUSEBUTTONUP:
+        if (event.button.button == SDL_BUTTON_LEFT && mouseDown && event.button.which != SDL_TOUCH_MOUSEID) {
+            mouseDown = false;
+            injectTouch(TouchPhase::ENDED, 0,
+                        windowToFrame(static_cast<float>(event.button.x), static_cast<float>(event.button.y)), true);
+        }
+        break;
+    case SDL_FINGERDOWN:
+    case SDL_FINGERMOTION:
+    case SDL_FINGERUP: {
+        TouchPhase phase = event.type == SDL_FINGERDOWN ? TouchPhase::BEGAN
+                           : event.type == SDL_FINGERUP ? TouchPhase::ENDED
+                                                        : TouchPhase::MOVED;
+        // Finger ids start at 1; the mouse is finger 0.
+        int id = 1 + static_cast<int>(event.tfinger.fingerId & 0x3FFFFFFF);
+        Vec2 p(event.tfinger.x * frameSize.width, event.tfinger.y * frameSize.height);
+        injectTouch(phase, id, p, true);
+        break;
+    }
+    case SDL_KEYDOWN:
+    case SDL_KEYUP: {
+        if (event.key.repeat)
+            break;
+        KeyCode key = keyFromSdl(event.key.keysym.sym);
+        bool pressed = event.type == SDL_KEYDOWN;
+        bool altEnter = key == KeyCode::KEY_ENTER && (event.key.keysym.mod & KMOD_ALT);
+        if (pressed && (key == KeyCode::KEY_F11 || altEnter))
+            toggleFullscreen();
+        injectKey(key, pressed);
+        break;
+    }
+    case SDL_WINDOWEVENT:
+        switch (event.window.event) {
+        case SDL_WINDOWEVENT_MINIMIZED:
+        case SDL_WINDOWEVENT_FOCUS_LOST:
+        case SDL_WINDOWEVENT_HIDDEN:
+            injectEnterBackground();
+            break;
+        case SDL_WINDOWEVENT_RESTORED:
+        case SDL_WINDOWEVENT_FOCUS_GAINED:
+        case SDL_WINDOWEVENT_SHOWN:
+            injectEnterForeground();
+            break;
+        case SDL_WINDOWEVENT_SIZE_CHANGED:
+            updateFrameSizeFromWindow();
+            applyPolicy();
+            break;
+        default:
+            break;
+        }
+        break;
+    default:
+        break;
+    }
+}
+
+} // namespace kyr

@@ -1,0 +1,65 @@
+// Font loading.
+#include "engine/renderer/FontCache.h"
+
+#include "engine/base/FileUtils.h"
+#include "engine/base/Log.h"
+
+#include <SDL_ttf.h>
+
+namespace kyr {
+
+FontCache* FontCache::getInstance() {
+    static FontCache cache;
+    return &cache;
+}
+
+FontCache::~FontCache() {
+    clear();
+}
+
+void FontCache::clear() {
+    for (auto& [key, entry] : fonts) {
+        if (entry.font)
+            TTF_CloseFont(entry.font);
+        delete entry.bytes;
+    }
+    fonts.clear();
+    failed.clear();
+}
+
+TTF_Font* FontCache::getFont(const std::string& fontFile, int size) {
+    if (size <= 0)
+        return nullptr;
+    auto key = std::make_pair(fontFile, size);
+    if (auto it = fonts.find(key); it != fonts.end())
+        return it->second.font;
+    if (failed.count(fontFile))
+        return nullptr;
+    if (!initialised) {
+        if (TTF_Init() != 0) {
+            log("Label: font support does not start: %s", TTF_GetError());
+            failed.insert(fontFile);
+            return nullptr;
+        }
+        initialised = true;
+    }
+    auto data = FileUtils::getInstance()->getDataFromFile(fontFile);
+    if (!data || data->empty()) {
+        failed.insert(fontFile);
+        log("Label: font \"%s\" not found", fontFile.c_str());
+        return nullptr;
+    }
+    auto* bytes = new std::string(std::move(*data));
+    SDL_RWops* rw = SDL_RWFromConstMem(bytes->data(), static_cast<int>(bytes->size()));
+    TTF_Font* font = rw ? TTF_OpenFontRW(rw, 1, size) : nullptr;
+    if (!font) {
+        delete bytes;
+        failed.insert(fontFile);
+        log("Label: font \"%s\" cannot be read: %s", fontFile.c_str(), TTF_GetError());
+        return nullptr;
+    }
+    fonts[key] = Entry{font, bytes};
+    return font;
+}
+
+} // namespace kyr

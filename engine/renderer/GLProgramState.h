@@ -1,0 +1,45 @@
+// A program with its own uniform values, given to one sprite (or shared by several).
+#pragma once
+
+#include "engine/base/Ref.h"
+#include "engine/base/Types.h"
+
+#include <string>
+#include <vector>
+
+namespace kyr {
+
+class GLProgram;
+
+// Retains its program. The renderer applies the values before drawing the quads that use this state;
+// quads with another state are never batched with them.
+class GLProgramState final : public Ref {
+public:
+    static GLProgramState* create(GLProgram* program);
+    ~GLProgramState() override;
+
+    void setUniformFloat(const std::string& name, float value);
+    void setUniformVec2(const std::string& name, const Vec2& value);
+    void setUniformVec3(const std::string& name, float x, float y, float z);
+    void setUniformVec4(const std::string& name, float x, float y, float z, float w);
+    void setUniformInt(const std::string& name, int value);
+
+    [[nodiscard]] GLProgram* getGLProgram() const { return program; }
+    // Uses the program and sets every uniform (renderer).
+    void apply() const;
+
+private:
+    struct Uniform {
+        std::string name;
+        int location = -1;
+        int components = 1; // 1..4 floats, or 0 for an int
+        float values[4] = {0, 0, 0, 0};
+        int intValue = 0;
+    };
+    Uniform& uniform(const std::string& name);
+
+    GLProgram* program = nullptr;
+    std::vector<Uniform> uniforms;
+};
+
+} // namespace kyr

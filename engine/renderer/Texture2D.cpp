@@ -1,0 +1,71 @@
+// GL texture upload.
+#include "engine/renderer/Texture2D.h"
+
+#include "engine/base/Log.h"
+#include "engine/renderer/Image.h"
+
+#include <GLES2/gl2.h>
+
+namespace kyr {
+
+Texture2D::~Texture2D() {
+    if (name != 0)
+        glDeleteTextures(1, &name);
+}
+
+bool Texture2D::initWithImage(const Image* image) {
+    if (!image || image->isEmpty())
+        return false;
+    return initWithData(image->getData().data(), image->getWidth(), image->getHeight());
+}
+
+bool Texture2D::initWithData(const uint8_t* rgba, int width, int height) {
+    if (!rgba || width <= 0 || height <= 0)
+        return false;
+    GLint maxSize = 0;
+    glGetIntegerv(GL_MAX_TEXTURE_SIZE, &maxSize);
+    if (maxSize > 0 && (width > maxSize || height > maxSize)) {
+        log("Texture: %dx%d exceeds the GL limit of %d", width, height, maxSize);
+        return false;
+    }
+    // Premultiply so that the engine's one blend function (ONE, ONE_MINUS_SRC_ALPHA) fits every texture
+    // and linear filtering does not bleed dark fringes around transparent edges.
+    std::vector<uint8_t> pixels(static_cast<size_t>(width) * height * 4);
+    for (size_t i = 0; i < pixels.size(); i += 4) {
+        unsigned a = rgba[i + 3];
+        pixels[i] = static_cast<uint8_t>((rgba[i] * a + 127) / 255);
+        pixels[i + 1] = static_cast<uint8_t>((rgba[i + 1] * a + 127) / 255);
+        pixels[i + 2] = static_cast<uint8_t>((rgba[i + 2] * a + 127) / 255);
+        pixels[i + 3] = static_cast<uint8_t>(a);
+    }
+    if (name == 0)
+        glGenTextures(1, &name);
+    glBindTexture(GL_TEXTURE_2D, name);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    pixelsWide = width;
+    pixelsHigh = height;
+    return true;
+}
+
+void Texture2D::setAliasTexParameters() {
+    if (name == 0)
+        return;
+    glBindTexture(GL_TEXTURE_2D, name);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+}
+
+void Texture2D::setAntiAliasTexParameters() {
+    if (name == 0)
+        return;
+    glBindTexture(GL_TEXTURE_2D, name);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+}
+
+} // namespace kyr

@@ -1,0 +1,41 @@
+// A GL texture with premultiplied alpha, made from an Image or raw pixels.
+#pragma once
+
+#include "engine/base/Ref.h"
+#include "engine/base/Types.h"
+
+#include <cstdint>
+#include <vector>
+
+namespace kyr {
+
+class Image;
+
+// Owns its GL texture name and deletes it with the object. Sizes are in pixels; the engine draws one
+// design point per texture pixel, so the content size equals the pixel size.
+class Texture2D final : public Ref {
+public:
+    Texture2D() = default;
+    ~Texture2D() override;
+
+    [[nodiscard]] bool initWithImage(const Image* image);
+    // RGBA bytes, top row first, straight alpha (premultiplied on upload).
+    [[nodiscard]] bool initWithData(const uint8_t* rgba, int width, int height);
+
+    [[nodiscard]] unsigned int getName() const { return name; }
+    [[nodiscard]] int getPixelsWide() const { return pixelsWide; }
+    [[nodiscard]] int getPixelsHigh() const { return pixelsHigh; }
+    [[nodiscard]] Size getContentSize() const { return {float(pixelsWide), float(pixelsHigh)}; }
+    [[nodiscard]] bool hasPremultipliedAlpha() const { return true; }
+
+    // Nearest-pixel sampling (pixel art, digit strips) or linear sampling (the default).
+    void setAliasTexParameters();
+    void setAntiAliasTexParameters();
+
+private:
+    unsigned int name = 0;
+    int pixelsWide = 0;
+    int pixelsHigh = 0;
+};
+
+} // namespace kyr

@@ -1,0 +1,118 @@
+// Glyph coverage rendered through SDL_ttf, once per font, size, style and code point.
+#include "engine/scene/GlyphCache.h"
+
+#include "engine/base/FileUtils.h"
+#include "engine/renderer/FontCache.h"
+
+#include <SDL.h>
+#include <SDL_ttf.h>
+
+#include <filesystem>
+
+namespace kyr {
+
+namespace {
+
+// System fonts looked for when a label names a font that is not a file (Japanese-capable ones first).
+const char* const SYSTEM_FONTS[] = {
+    "/usr/share/fonts/opentype/ipafont-gothic/ipag.ttf",
+    "/usr/share/fonts/truetype/fonts-japanese-gothic.ttf",
+    "/usr/share/fonts/opentype/noto/NotoSansCJK-Regular.ttc",
+    "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf",
+};
+
+bool isFontFileName(const std::string& name) {
+    auto ext = std::filesystem::path(name).extension().string();
+    for (auto& ch : ext)
+        ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+    return ext == ".ttf" || ext == ".otf" || ext == ".ttc";
+}
+
+} // namespace
+
+GlyphCache* GlyphCache::getInstance() {
+    static GlyphCache cache;
+    return &cache;
+}
+
+std::string GlyphCache::resolveFontFile(const std::string& fontName) {
+    if (isFontFileName(fontName) && FileUtils::getInstance()->isFileExist(fontName))
+        return fontName;
+    static std::string systemFont = [] {
+        for (const char* path : SYSTEM_FONTS)
+            if (std::filesystem::exists(path))
+                return std::string(path);
+        return std::string();
+    }();
+    return systemFont;
+}
+
+TTF_Font* GlyphCache::font(const std::string& fontFile, int size) {
+    if (fontFile.empty() || size <= 0)
+        return nullptr;
+    return FontCache::getInstance()->getFont(fontFile, size);
+}
+
+FontMetrics GlyphCache::metrics(const std::string& fontFile, int size) {
+    FontMetrics m;
+    if (TTF_Font* f = font(fontFile, size)) {
+        TTF_SetFontOutline(f, 0);
+        m.ascent = TTF_FontAscent(f);
+        m.height = TTF_FontHeight(f);
+        m.lineSkip = TTF_FontLineSkip(f);
+    }
+    return m;
+}
+
+const Glyph* GlyphCache::glyph(const std::string& fontFile, int size, bool bold, int outline, char32_t c) {
+    Key key{fontFile, size, bold, outline, c};
+    if (auto it = glyphs.find(key); it != glyphs.end())
+        return &it->second;
+    TTF_Font* f = font(fontFile, size);
+    if (!f)
+        return nullptr;
+    if (glyphs.size() >= MAX_GLYPHS)
+        glyphs.clear();
+    Glyph g;
+    TTF_SetFontStyle(f, bold ? TTF_STYLE_BOLD : TTF_STYLE_NORMAL);
+    TTF_SetFontOutline(f, 0);
+    int minx = 0, maxx = 0, miny = 0, maxy = 0, advance = 0;
+    if (TTF_GlyphMetrics32(f, static_cast<Uint32>(c), &minx, &maxx, &miny, &maxy, &advance) == 0)
+        g.advance = advance;
+    g.originX = minx < 0 ? -minx : 0;
+    TTF_SetFontOutline(f, outline);
+    SDL_Surface* surface = nullptr;
+    if (c != U' ' && c != U'\t' && TTF_GlyphIsProvided32(f, static_cast<Uint32>(c)))
+        surface = TTF_RenderGlyph32_Blended(f, static_cast<Uint32>(c), SDL_Color{255, 255, 255, 255});
+    TTF_SetFontOutline(f, 0);
+    TTF_SetFontStyle(f, TTF_STYLE_NORMAL);
+    if (surface) {
+        SDL_Surface* argb = SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_ARGB8888, 0);
+        SDL_FreeSurface(surface);
+        if (argb) {
+            g.width = argb->w;
+            g.height = argb->h;
+            g.coverage.resize(static_cast<size_t>(g.width) * g.height);
+            SDL_LockSurface(argb);
+            for (int y = 0; y < g.height; ++y) {
+                const auto* row = reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(argb->pixels) +
+                                                                    static_cast<size_t>(y) * argb->pitch);
+                for (int x = 0; x < g.width; ++x)
+                    g.coverage[static_cast<size_t>(y) * g.width + x] = static_cast<uint8_t>(row[x] >> 24);
+            }
+            SDL_UnlockSurface(argb);
+            SDL_FreeSurface(argb);
+        }
+    }
+    ++renders;
+    return &glyphs.emplace(key, std::move(g)).first->second;
+}
+
+int GlyphCache::kerning(const std::string& fontFile, int size, char32_t left, char32_t right) {
+    TTF_Font* f = font(fontFile, size);
+    if (!f || !left)
+        return 0;
+    return TTF_GetFontKerningSizeGlyphs32(f, static_cast<Uint32>(left), static_cast<Uint32>(right));
+}
+
+} // namespace kyr

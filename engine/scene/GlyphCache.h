@@ -1,0 +1,59 @@
+// Rendered glyph coverage by font, size, style and code point, shared by every text label.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <string>
+#include <tuple>
+#include <vector>
+
+typedef struct _TTF_Font TTF_Font;
+
+namespace kyr {
+
+// Coverage (0..255) of one glyph as SDL_ttf draws a one-character text: `width` x `height` pixels with the
+// pen origin at `originX` from the left edge and the font's ascent line at the top. With an outline of n
+// pixels the picture grows by n on every side.
+struct Glyph {
+    int width = 0;
+    int height = 0;
+    int originX = 0;
+    int advance = 0;
+    std::vector<uint8_t> coverage;
+};
+
+// Line metrics of a font at a size.
+struct FontMetrics {
+    int ascent = 0;
+    int height = 0;
+    int lineSkip = 0;
+};
+
+// Main thread only. Glyphs are kept until clear(); the cache holds at most MAX_GLYPHS and is emptied when full
+// (labels keep their rendered pictures, so only later renders pay for it).
+class GlyphCache final {
+public:
+    static constexpr size_t MAX_GLYPHS = 8192;
+
+    static GlyphCache* getInstance();
+
+    // The font of a label: a font file (asset or absolute path), or a system font for any other name.
+    [[nodiscard]] static std::string resolveFontFile(const std::string& fontName);
+    // Null when the font cannot be opened.
+    [[nodiscard]] TTF_Font* font(const std::string& fontFile, int size);
+    [[nodiscard]] FontMetrics metrics(const std::string& fontFile, int size);
+    // Null when the font is missing. Kerning in pixels between two code points.
+    [[nodiscard]] const Glyph* glyph(const std::string& fontFile, int size, bool bold, int outline, char32_t c);
+    [[nodiscard]] int kerning(const std::string& fontFile, int size, char32_t left, char32_t right);
+    void clear() { glyphs.clear(); }
+    [[nodiscard]] size_t size() const { return glyphs.size(); }
+    // Glyphs rendered since start (for tests that check the cache is used).
+    [[nodiscard]] unsigned long getRenderCount() const { return renders; }
+
+private:
+    using Key = std::tuple<std::string, int, bool, int, char32_t>;
+    std::map<Key, Glyph> glyphs;
+    unsigned long renders = 0;
+};
+
+} // namespace kyr

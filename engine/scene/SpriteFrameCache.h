@@ -1,0 +1,46 @@
+// Sprite frames by name, loaded from sprite-sheet descriptions (.plist) with their atlas images.
+#pragma once
+
+#include <map>
+#include <set>
+#include <string>
+
+namespace kyr {
+
+class SpriteFrame;
+class Texture2D;
+
+// A sheet is an XML property list with a "frames" dict (name -> "frame" "{{x,y},{w,h}}", "offset" "{x,y}",
+// "rotated", "sourceSize" "{w,h}"; the "textureRect"/"textureRotated"/"spriteOffset"/"spriteSourceSize" spelling
+// is read too) and "metadata" with "textureFileName", relative to the sheet's folder. Frames are retained (and
+// retain their atlas) until removed. A missing or damaged sheet or atlas adds nothing and is logged once.
+class SpriteFrameCache final {
+public:
+    static SpriteFrameCache* getInstance();
+
+    // Returns false when nothing could be loaded.
+    bool addSpriteFramesWithFile(const std::string& plist);
+    bool addSpriteFramesWithFile(const std::string& plist, const std::string& textureFile);
+    bool addSpriteFramesWithFile(const std::string& plist, Texture2D* texture);
+    [[nodiscard]] bool isSpriteFramesWithFileLoaded(const std::string& plist) const;
+    void addSpriteFrame(SpriteFrame* frame, const std::string& name);
+    // Null (and one log line per name) when there is no such frame.
+    [[nodiscard]] SpriteFrame* getSpriteFrameByName(const std::string& name);
+    [[nodiscard]] bool hasSpriteFrame(const std::string& name) const { return frames.count(name) != 0; }
+
+    void removeSpriteFrameByName(const std::string& name);
+    void removeSpriteFramesFromFile(const std::string& plist);
+    // Frames that no sprite or animation holds any more.
+    void removeUnusedSpriteFrames();
+    void removeSpriteFrames();
+    [[nodiscard]] size_t getSpriteFrameCount() const { return frames.size(); }
+
+private:
+    bool loadSheet(const std::string& plist, const std::string& textureFile, Texture2D* texture);
+
+    std::map<std::string, SpriteFrame*> frames;
+    std::map<std::string, std::set<std::string>> framesOfSheet;
+    std::set<std::string> missingNames;
+};
+
+} // namespace kyr

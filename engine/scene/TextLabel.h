@@ -1,0 +1,148 @@
+// A text label with the full set of styles: font file or system font, alignment in a text box, line height
+// and spacing, overflow (shrink to fit, clamp), outline, shadow, glow, bold, and access to single letters.
+#pragma once
+
+#include "engine/scene/Label.h"
+
+#include <string>
+#include <vector>
+
+namespace kyr {
+
+class Sprite;
+class Texture2D;
+
+// Built from cached glyphs (GlyphCache); the picture is made again only when the text or a style changes.
+// Content size: the text box when dimensions are set (a height of 0 follows the text), else the text itself
+// plus the room its effects take. Letters are numbered by code point of the text; a line break has no letter.
+// Once a letter has been asked for, the glyphs are drawn as one sprite per letter (children of the label, so
+// each can be coloured or moved) and the label's own picture keeps only the effects.
+class TextLabel : public Label {
+public:
+    enum class VAlignment { TOP, CENTER, BOTTOM };
+    enum class Overflow { NONE, CLAMP, SHRINK, RESIZE_HEIGHT };
+
+    // fontName: a font file (.ttf, .otf, .ttc) or any other name for the system font.
+    static TextLabel* create(const std::string& text, const std::string& fontName, float fontSize,
+                             const Size& dimensions = Size::ZERO, HAlignment hAlign = HAlignment::LEFT,
+                             VAlignment vAlign = VAlignment::TOP);
+    static TextLabel* createWithSystemFont(const std::string& text, const std::string& fontName, float fontSize,
+                                           const Size& dimensions = Size::ZERO, HAlignment hAlign = HAlignment::LEFT,
+                                           VAlignment vAlign = VAlignment::TOP);
+    static TextLabel* create();
+    ~TextLabel() override;
+
+    void setString(const std::string& text) override;
+    void setTextColor(const Color4B& color) override;
+    // A font file or a system font name.
+    void setFontName(const std::string& fontName);
+    [[nodiscard]] const std::string& getFontName() const { return fontName; }
+    [[nodiscard]] bool isSystemFont() const { return systemFont; }
+    void setSystemFontSize(float size) { setFontSize(size); }
+
+    void setDimensions(float width, float height);
+    [[nodiscard]] Size getDimensions() const { return dimensions; }
+    void setWidth(float width) { setDimensions(width, dimensions.height); }
+    void setHeight(float height) { setDimensions(dimensions.width, height); }
+    void setAlignment(HAlignment h, VAlignment v);
+    void setVerticalAlignment(VAlignment v);
+    [[nodiscard]] VAlignment getVerticalAlignment() const { return vAlignment; }
+    // Lines wrap at the box width (at spaces, or between any two CJK characters). On by default.
+    void enableWrap(bool value);
+    [[nodiscard]] bool isWrapEnabled() const { return wrap; }
+    void setOverflow(Overflow value);
+    [[nodiscard]] Overflow getOverflow() const { return overflow; }
+    // The font size in use after shrinking (the font size otherwise).
+    [[nodiscard]] float getRenderedFontSize();
+
+    // Distance between baselines (0: the font's own); extra space between lines; extra space between letters.
+    void setLineHeight(float value);
+    [[nodiscard]] float getLineHeight();
+    void setLineSpacing(float value);
+    [[nodiscard]] float getLineSpacing() const { return lineSpacing; }
+    void setAdditionalKerning(float value);
+    [[nodiscard]] float getAdditionalKerning() const { return additionalKerning; }
+
+    void enableOutline(const Color4B& color, int size = 1);
+    void enableShadow(const Color4B& color = Color4B(0, 0, 0, 128), const Size& offset = Size(2, -2), int blur = 0);
+    void enableGlow(const Color4B& color, int size = 3);
+    void enableBold();
+    // Turns every effect off (outline, shadow, glow, bold).
+    void disableEffect();
+    [[nodiscard]] bool isOutlineEnabled() const { return outlineSize > 0; }
+    [[nodiscard]] bool isShadowEnabled() const { return shadow; }
+    [[nodiscard]] bool isBold() const { return bold; }
+
+    // The sprite of one letter (a child of the label), or null past the end and for line breaks.
+    [[nodiscard]] Sprite* getLetter(int index);
+    // Number of code points of the text.
+    [[nodiscard]] int getStringLength() const { return static_cast<int>(codePoints.size()); }
+    // Number of pictures made so far (re-renders happen only after a change).
+    [[nodiscard]] unsigned int getRenderCount() const { return renderCount; }
+
+    void visit(Renderer* renderer, const AffineTransform& parentToClip) override;
+
+protected:
+    TextLabel();
+    bool renderText(Image& out) override;
+
+private:
+    struct Placed {
+        int index = 0; // code point index in the text
+        char32_t c = 0;
+        int x = 0; // pen position from the line start
+        int line = 0;
+    };
+    struct Layout {
+        int size = 0;
+        std::vector<Placed> glyphs;
+        std::vector<int> lineWidths;
+        int lineHeight = 0;
+        int totalHeight = 0;
+        int maxWidth = 0;
+    };
+    struct LetterBox {
+        bool valid = false;
+        Rect rect; // in the picture, pixels from the top-left
+    };
+
+    void changed();
+    [[nodiscard]] Layout layoutAt(int size) const;
+    [[nodiscard]] bool fits(const Layout& layout) const;
+    [[nodiscard]] Layout chooseLayout() const;
+    void rebuildLetters();
+
+    std::string fontName;
+    bool systemFont = false;
+    std::u32string codePoints;
+    Size dimensions;
+    VAlignment vAlignment = VAlignment::TOP;
+    bool wrap = true;
+    Overflow overflow = Overflow::NONE;
+    float lineHeight = 0.0f;
+    float lineSpacing = 0.0f;
+    float additionalKerning = 0.0f;
+    int outlineSize = 0;
+    Color4B outlineColor = Color4B::BLACK;
+    bool shadow = false;
+    Color4B shadowColor = Color4B(0, 0, 0, 128);
+    Size shadowOffset;
+    int shadowBlur = 0;
+    int glowSize = 0;
+    Color4B glowColor = Color4B::WHITE;
+    bool bold = false;
+
+    int renderedSize = 0;
+    unsigned int renderCount = 0;
+    // Letter mode: the white glyph fill as a texture and one sprite per letter.
+    bool letterMode = false;
+    bool lettersDirty = false;
+    std::vector<LetterBox> letterBoxes;
+    std::vector<Sprite*> letters; // retained; null where there is no letter
+    std::vector<uint8_t> fillPixels;
+    int fillWidth = 0;
+    int fillHeight = 0;
+    Texture2D* fillTexture = nullptr;
+};
+
+} // namespace kyr

@@ -1,0 +1,172 @@
+// The desktop application loop.
+#include "hosts/desktop/DesktopHost.h"
+
+#include "engine/base/Log.h"
+#include "engine/base/MainThreadQueue.h"
+#include "engine/director/Director.h"
+#include "engine/network/HttpClient.h"
+#include "engine/platform/Device.h"
+#include "engine/platform/GLView.h"
+#include "engine/renderer/ScreenCapture.h"
+#include "hosts/desktop/HostRecord.h"
+
+#include <SDL.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <thread>
+
+namespace desktop {
+namespace {
+std::atomic<bool> quitRequested{false};
+const char* VIEW_NAME = "KYRCard";
+} // namespace
+
+DesktopHost::DesktopHost(LaunchOptions options_, std::optional<Script> script) : options(std::move(options_)) {
+    if (script)
+        runner = std::make_unique<ScriptRunner>(std::move(*script));
+}
+
+DesktopHost::~DesktopHost() {
+    kyr::HttpClient::destroyInstance();
+    kyr::Device::setUrlOpener(nullptr);
+    kyr::Device::setMessageBoxHandler(nullptr);
+    CommonFunction::setInstance(nullptr);
+}
+
+void DesktopHost::requestQuit() {
+    quitRequested = true;
+}
+
+int DesktopHost::run() {
+    bridge = std::make_unique<DesktopCommonFunction>(options.headless, options.dataDir);
+    CommonFunction::setInstance(bridge.get());
+    installEngineServices();
+
+    app = std::make_unique<AppDelegate>();
+    app->initGLContextAttrs();
+    if (!createView())
+        return 1;
+    app->applicationDidFinishLaunching();
+    runLoop();
+    return finish();
+}
+
+// The view is made here, before launch, so that it has the frame size asked for on the command line;
+// the launch sequence then finds it and only sets its design resolution.
+bool DesktopHost::createView() {
+    const kyr::Size frame(static_cast<float>(options.frameWidth), static_cast<float>(options.frameHeight));
+    kyr::GLView* view = nullptr;
+    if (options.headless)
+        view = kyr::GLView::createHeadless(VIEW_NAME, frame);
+    else if (options.frameSizeGiven)
+        view = kyr::GLView::createWithFrameSize(VIEW_NAME, frame);
+    else
+        view = kyr::GLView::create(VIEW_NAME);
+    if (!view) {
+        std::fprintf(stderr, "kyrcard: cannot open the game's view: %s\n", SDL_GetError());
+        return false;
+    }
+    kyr::Director::getInstance()->setOpenGLView(view);
+    return true;
+}
+
+void DesktopHost::installEngineServices() {
+    DesktopCommonFunction* host = bridge.get();
+    kyr::Device::setUrlOpener([host](const std::string& url) { return host->openInBrowser(url); });
+    const bool headless = options.headless;
+    kyr::Device::setMessageBoxHandler([headless](const std::string& title, const std::string& message) {
+        if (headless || !SDL_WasInit(SDL_INIT_VIDEO)) {
+            HostRecord::getInstance()->add("message box", title + " | " + message + " -> dismissed");
+            return;
+        }
+        SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_INFORMATION, title.c_str(), message.c_str(), SDL_GL_GetCurrentWindow());
+    });
+}
+
+// --- The loop ---
+
+void DesktopHost::step(float dt) {
+    kyr::Director::getInstance()->mainLoop(dt);
+    gameSeconds += dt;
+    if (runner && !runner->isFinished())
+        runner->update(dt);
+}
+
+bool DesktopHost::shouldStop() const {
+    auto* director = kyr::Director::getInstance();
+    if (quitRequested || director->isEndRequested())
+        return true;
+    if (auto* view = director->getOpenGLView(); !view || view->windowShouldClose())
+        return true;
+    if (runner && runner->isFinished())
+        return true;
+    return options.runSeconds && gameSeconds + 1e-9 >= *options.runSeconds;
+}
+
+// Headless: fixed 1/60-s steps as fast as the machine allows. In a window: real time, paced to the
+// frame interval, and idle while the game is in the background.
+void DesktopHost::runLoop() {
+    using clock = std::chrono::steady_clock;
+    auto* director = kyr::Director::getInstance();
+    auto last = clock::now();
+    while (!shouldStop()) {
+        director->getOpenGLView()->pollEvents();
+        if (shouldStop())
+            break;
+        if (options.headless) {
+            step(static_cast<float>(HEADLESS_STEP));
+            continue;
+        }
+        auto now = clock::now();
+        double dt = std::chrono::duration<double>(now - last).count();
+        last = now;
+        // A long stall (a dialog, a debugger) must not make the game jump ahead.
+        if (dt > 0.25)
+            dt = director->getAnimationInterval();
+        step(static_cast<float>(dt));
+        if (!director->isAnimating()) {
+            SDL_WaitEventTimeout(nullptr, 100);
+            continue;
+        }
+        auto frameEnd = now + std::chrono::duration_cast<clock::duration>(
+                                  std::chrono::duration<double>(director->getAnimationInterval()));
+        if (clock::now() < frameEnd)
+            std::this_thread::sleep_until(frameEnd);
+    }
+    if (!runner || runner->getExitCode() == 0)
+        waitForWorkInFlight();
+}
+
+void DesktopHost::waitForWorkInFlight() {
+    using clock = std::chrono::steady_clock;
+    const auto deadline = clock::now() + std::chrono::duration<double>(WORK_IN_FLIGHT_GRACE_SECONDS);
+    auto* director = kyr::Director::getInstance();
+    auto busy = [] {
+        return kyr::HttpClient::getInstance()->getRequestsInFlight() > 0 ||
+               kyr::MainThreadQueue::getInstance()->pending() > 0;
+    };
+    while (busy()) {
+        if (clock::now() >= deadline) {
+            kyr::log("Host: quitting with work still in flight");
+            return;
+        }
+        // Frames go on so that answers reach the game the usual way.
+        director->mainLoop(static_cast<float>(HEADLESS_STEP));
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+}
+
+int DesktopHost::finish() {
+    int code = runner ? runner->getExitCode() : 0;
+    if (!options.screenshot.empty() && code == 0) {
+        if (kyr::ScreenCapture::captureNow(options.screenshot).empty()) {
+            std::fprintf(stderr, "kyrcard: the screenshot %s could not be written\n", options.screenshot.c_str());
+            code = 1;
+        }
+    }
+    return code;
+}
+
+} // namespace desktop

@@ -1,0 +1,51 @@
+// The desktop application: the view (a window, or an offscreen surface headless), the frame loop, the
+// services the engine asks of its host (address opener, message box), and the script runner.
+#pragma once
+
+#include "hosts/desktop/DesktopCommonFunction.h"
+#include "hosts/desktop/LaunchOptions.h"
+#include "hosts/desktop/Script.h"
+#include "hosts/desktop/ScriptRunner.h"
+#include "src/app/AppDelegate.h"
+
+#include <memory>
+#include <optional>
+
+namespace desktop {
+
+// Window events (minimised, focus lost or gained, resized, closed), the mouse as the finger, Escape as
+// the back key and F11 for full screen are turned into the engine's input and application callbacks by
+// the engine's view while the loop polls it.
+class DesktopHost final {
+public:
+    // How long the run keeps stepping frames, at most, for work in flight (HTTP) before it quits.
+    static constexpr double WORK_IN_FLIGHT_GRACE_SECONDS = 3.0;
+    static constexpr double HEADLESS_STEP = 1.0 / 60.0;
+
+    DesktopHost(LaunchOptions options, std::optional<Script> script);
+    ~DesktopHost();
+
+    // Launches the game and runs it to its end; returns the process exit code.
+    int run();
+    // Asks the loop to end after the current frame (signals).
+    static void requestQuit();
+
+private:
+    bool createView();
+    void installEngineServices();
+    void runLoop();
+    // One frame: the director's frame, then the script's commands that its time allows.
+    void step(float dt);
+    [[nodiscard]] bool shouldStop() const;
+    // Keeps stepping while HTTP answers or handed-over work are still coming back (bounded).
+    void waitForWorkInFlight();
+    int finish();
+
+    LaunchOptions options;
+    std::unique_ptr<ScriptRunner> runner;
+    std::unique_ptr<DesktopCommonFunction> bridge;
+    std::unique_ptr<AppDelegate> app;
+    double gameSeconds = 0;
+};
+
+} // namespace desktop

@@ -1,0 +1,283 @@
+// The script runner.
+#include "hosts/desktop/ScriptRunner.h"
+
+#include "engine/base/FileUtils.h"
+#include "engine/base/Log.h"
+#include "engine/base/WallClock.h"
+#include "engine/director/Director.h"
+#include "engine/input/EventDispatcher.h"
+#include "engine/platform/GLView.h"
+#include "engine/renderer/ScreenCapture.h"
+#include "engine/scene/LookupNamed.h"
+#include "engine/scene/Scene.h"
+#include "engine/scene/TransitionScene.h"
+#include "hosts/desktop/HostRecord.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cxxabi.h>
+#include <filesystem>
+#include <memory>
+#include <sstream>
+#include <typeinfo>
+
+namespace desktop {
+namespace {
+
+// The finger id of scripted touches, far from the mouse's.
+constexpr int SCRIPT_FINGER = 9;
+
+bool isShown(const kyr::Node* node) {
+    for (const kyr::Node* n = node; n; n = n->getParent())
+        if (!n->isVisible())
+            return false;
+    return true;
+}
+
+// Front-most first: the reverse of drawing order (children drawn after their parent, in child order).
+void collectFrontFirst(kyr::Node* node, std::vector<kyr::Node*>& out) {
+    const auto& children = node->getChildren();
+    for (auto it = children.rbegin(); it != children.rend(); ++it)
+        collectFrontFirst(*it, out);
+    out.push_back(node);
+}
+
+std::string className(const kyr::Node* node) {
+    const char* mangled = typeid(*node).name();
+    int status = 0;
+    std::unique_ptr<char, void (*)(void*)> demangled(abi::__cxa_demangle(mangled, nullptr, nullptr, &status),
+                                                     std::free);
+    return status == 0 && demangled ? demangled.get() : mangled;
+}
+
+// The node's own name first, then the names it answers to as LookupNamed (each once).
+std::vector<std::string> lookupNames(const kyr::Node* node) {
+    std::vector<std::string> candidates;
+    candidates.push_back(node->getName());
+    if (auto* named = dynamic_cast<const kyr::LookupNamed*>(node))
+        named->appendLookupNames(candidates);
+    std::vector<std::string> names;
+    for (auto& name : candidates)
+        if (!name.empty() && std::find(names.begin(), names.end(), name) == names.end())
+            names.push_back(std::move(name));
+    return names;
+}
+
+void dumpNode(const kyr::Node* node, int depth, std::ostringstream& out) {
+    out << std::string(depth * 2, ' ') << className(node);
+    for (const auto& name : lookupNames(node))
+        out << " \"" << name << "\"";
+    const kyr::Vec2 p = node->getPosition();
+    const kyr::Size s = node->getContentSize();
+    char geometry[160];
+    std::snprintf(geometry, sizeof geometry, " tag=%d pos=(%.1f,%.1f) size=(%.1f,%.1f) z=%d opacity=%d%s",
+                  node->getTag(), p.x, p.y, s.width, s.height, node->getLocalZOrder(), node->getOpacity(),
+                  node->isVisible() ? "" : " hidden");
+    out << geometry << "\n";
+    for (const kyr::Node* child : node->getChildren())
+        dumpNode(child, depth + 1, out);
+}
+
+std::string sceneLabel(const kyr::Scene* scene) {
+    if (!scene)
+        return "(none)";
+    return scene->getName().empty() ? className(scene) : scene->getName();
+}
+
+kyr::Scene* sceneShown() {
+    auto* director = kyr::Director::getInstance();
+    kyr::Scene* scene = director->getRunningScene();
+    if (auto* transition = dynamic_cast<kyr::TransitionScene*>(scene))
+        return transition->getInScene();
+    return scene;
+}
+
+} // namespace
+
+ScriptRunner::ScriptRunner(Script script_) : script(std::move(script_)) {}
+
+// --- Node lookup ---
+
+bool ScriptRunner::answersTo(const kyr::Node* node, const std::string& name) {
+    for (const auto& n : lookupNames(node))
+        if (n == name)
+            return true;
+    return false;
+}
+
+kyr::Node* ScriptRunner::findTouchable(const std::string& name, int n) {
+    kyr::Scene* scene = sceneShown();
+    if (!scene)
+        return nullptr;
+    std::vector<kyr::Node*> nodes;
+    collectFrontFirst(scene, nodes);
+    auto* dispatcher = kyr::Director::getInstance()->getEventDispatcher();
+    for (kyr::Node* node : nodes) {
+        if (!answersTo(node, name) || !isShown(node))
+            continue;
+        auto* named = dynamic_cast<kyr::LookupNamed*>(node);
+        bool touchable = named ? named->isLookupTouchable() : dispatcher->hasEventListenersForTarget(node);
+        if (touchable && --n == 0)
+            return node;
+    }
+    return nullptr;
+}
+
+kyr::Node* ScriptRunner::findVisible(const std::string& name) {
+    kyr::Scene* scene = sceneShown();
+    if (!scene)
+        return nullptr;
+    std::vector<kyr::Node*> nodes;
+    collectFrontFirst(scene, nodes);
+    for (kyr::Node* node : nodes)
+        if (answersTo(node, name) && isShown(node))
+            return node;
+    return nullptr;
+}
+
+std::string ScriptRunner::runningSceneName() {
+    kyr::Scene* scene = kyr::Director::getInstance()->getRunningScene();
+    if (auto* transition = dynamic_cast<kyr::TransitionScene*>(scene))
+        return "a transition to " + sceneLabel(transition->getInScene());
+    return sceneLabel(scene);
+}
+
+std::string ScriptRunner::fromWorkingDir(const std::string& path) {
+    std::error_code ec;
+    return std::filesystem::absolute(path, ec).string();
+}
+
+std::string ScriptRunner::dumpTree() {
+    std::ostringstream out;
+    auto* director = kyr::Director::getInstance();
+    if (kyr::Scene* scene = director->getRunningScene())
+        dumpNode(scene, 0, out);
+    else
+        out << "(no running scene)\n";
+    out << "host:\n";
+    for (const auto& entry : HostRecord::getInstance()->getEntries())
+        out << "  " << entry << "\n";
+    return out.str();
+}
+
+// --- Running ---
+
+void ScriptRunner::update(float dt) {
+    while (!finished) {
+        if (next >= script.getCommands().size()) {
+            finished = true; // the end of the script ends the run
+            return;
+        }
+        const ScriptCommand& c = script.getCommands()[next];
+        if (!commandStarted) {
+            commandStarted = true;
+            commandElapsed = 0;
+        } else {
+            commandElapsed += dt;
+        }
+        if (!runCommand(c, dt))
+            return;
+        commandStarted = false;
+        ++next;
+    }
+}
+
+void ScriptRunner::fail(const ScriptCommand& c, const std::string& why) {
+    std::fprintf(stderr, "kyrcard: script line %d: %s: %s\n", c.line, c.source.c_str(), why.c_str());
+    finished = true;
+    exitCode = 1;
+}
+
+void ScriptRunner::touch(kyr::TouchPhase phase, const kyr::Vec2& point) {
+    if (auto* view = kyr::Director::getInstance()->getOpenGLView())
+        view->injectTouch(phase, SCRIPT_FINGER, point);
+}
+
+bool ScriptRunner::runCommand(const ScriptCommand& c, float) {
+    using Type = ScriptCommand::Type;
+    switch (c.type) {
+    case Type::Wait:
+        // A wait of S lets exactly the frames of S seconds of game time run.
+        return commandElapsed + 1e-6 >= c.seconds;
+
+    case Type::Tap:
+    case Type::TapAt: {
+        if (fingerDown) { // the frame after the finger went down: lift it where it went down
+            touch(kyr::TouchPhase::ENDED, fingerAt);
+            fingerDown = false;
+            return true;
+        }
+        fingerAt = kyr::Vec2(c.x1, c.y1);
+        if (c.type == Type::Tap) {
+            kyr::Node* node = findTouchable(c.text, c.index);
+            if (!node) {
+                fail(c, "no visible, touchable node answers to " + c.text + " (#" + std::to_string(c.index) + ")");
+                return true;
+            }
+            const kyr::Size s = node->getContentSize();
+            fingerAt = node->convertToWorldSpace(kyr::Vec2(s.width / 2, s.height / 2));
+        }
+        touch(kyr::TouchPhase::BEGAN, fingerAt);
+        fingerDown = true;
+        return false;
+    }
+
+    case Type::Drag: {
+        const kyr::Vec2 from(c.x1, c.y1), to(c.x2, c.y2);
+        if (!fingerDown) {
+            touch(kyr::TouchPhase::BEGAN, from);
+            fingerDown = true;
+            if (c.seconds > 0)
+                return false;
+        }
+        const double t = c.seconds > 0 ? std::min(1.0, commandElapsed / c.seconds) : 1.0;
+        touch(kyr::TouchPhase::MOVED, from + (to - from) * static_cast<float>(t));
+        if (t < 1.0)
+            return false;
+        touch(kyr::TouchPhase::ENDED, to);
+        fingerDown = false;
+        return true;
+    }
+
+    case Type::KeyBack:
+        if (auto* view = kyr::Director::getInstance()->getOpenGLView())
+            view->injectKeyPress(kyr::KeyCode::KEY_BACK);
+        return true;
+
+    case Type::Screenshot:
+        if (kyr::ScreenCapture::captureNow(fromWorkingDir(c.text)).empty())
+            fail(c, "the screenshot could not be written");
+        return true;
+
+    case Type::ExpectScene: {
+        std::string running = runningSceneName();
+        if (running != c.text)
+            fail(c, "the running scene is " + running);
+        return true;
+    }
+
+    case Type::ExpectVisible:
+        if (!findVisible(c.text))
+            fail(c, "no visible node answers to " + c.text + " in " + runningSceneName());
+        return true;
+
+    case Type::DumpTree:
+        if (!kyr::FileUtils::writeFile(fromWorkingDir(c.text), dumpTree()))
+            fail(c, "cannot write " + c.text);
+        return true;
+
+    case Type::AdvanceClock:
+        // The system clock cannot move: the run switches to a virtual clock that starts now.
+        if (!kyr::WallClock::isVirtual())
+            kyr::WallClock::startAtEpoch(kyr::WallClock::now());
+        kyr::WallClock::advance(c.seconds);
+        return true;
+
+    case Type::Quit:
+        finished = true;
+        return true;
+    }
+    return true;
+}
+
+} // namespace desktop

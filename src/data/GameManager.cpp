@@ -1,0 +1,325 @@
+// The player's progress and the notice queue.
+#include "src/data/GameManager.h"
+
+#include "engine/base/FileUtils.h"
+#include "engine/base/Log.h"
+#include "src/app/TextUtils.h"
+#include "src/audio/AudioManager.h"
+#include "src/battle/BattleFriendManager.h"
+#include "src/battle/BattleRank.h"
+#include "src/battle/BattleTowerManager.h"
+#include "src/data/AchievementManager.h"
+#include "src/data/BattleFloorStoryManager.h"
+#include "src/data/Card.h"
+#include "src/data/CardData.h"
+#include "src/data/CardManager.h"
+#include "src/data/DataManager.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+
+using namespace GameConstant;
+
+namespace {
+constexpr const char* KEY_GAME_COIN = "KEY_GAME_COIN";
+constexpr const char* KEY_GAME_LOGIN_COUNT = "KEY_GAME_LOGIN_COUNT";
+constexpr const char* KEY_GAME_LOGIN_TOTAL_COUNT = "KEY_GAME_LOGIN_TOTAL_COUNT";
+constexpr const char* KEY_GAME_PLAY_COUNT = "KEY_GAME_PLAY_COUNT";
+constexpr const char* KEY_GAME_PROFILE_CARD_INDEX = "KEY_GAME_PROFILE_CARD_INDEX";
+constexpr const char* KEY_GAME_SHARE_CARD_DAILY_FLAG = "KEY_GAME_SHARE_CARD_DAILY_FLAG";
+constexpr const char* KEY_GAME_SHARE_GAMEOVER_DAILY_FLAG = "KEY_GAME_SHARE_GAMEOVER_DAILY_FLAG";
+constexpr const char* KEY_GAME_LOGIN_LAST_DATE = "KEY_GAME_LOGIN_LAST_DATE";
+constexpr const char* KEY_GAME_PROFILE_NAME = "KEY_GAME_PROFILE_NAME";
+constexpr const char* KEY_GAME_TUTORIAL_INDEX = "KEY_GAME_TUTORIAL_INDEX";
+constexpr const char* KEY_GAME_STAGE_RANKING_DATA = "KEY_GAME_STAGE_RANKING_DATA";
+
+constexpr const char* LEADERBOARD_STAGE = "kyr_card_level_ranking";
+constexpr const char* SOUND_NOTICE = "sounds/NSE-S421-039.mp3";
+constexpr int CARDS_PER_PACK = 2;
+constexpr int RANK_CARD_COUNT = 3;
+
+DataManager* store() {
+    return DataManager::getInstance();
+}
+} // namespace
+
+GameManager::GameManager() = default;
+
+GameManager::~GameManager() = default;
+
+// --- Start-up ---
+
+bool GameManager::init() {
+    if (initialized)
+        return true;
+    initialized = true;
+    loadData();
+    achievementManager = std::make_unique<AchievementManager>();
+    battleFloorStoryManager = std::make_unique<BattleFloorStoryManager>();
+    cardManager = std::make_unique<CardManager>();
+    battleFriendManager = std::make_unique<BattleFriendManager>(this);
+    battleTowerManager = std::make_unique<BattleTowerManager>(this);
+    createNoticeLayer();
+    return true;
+}
+
+void GameManager::loadData() {
+    coin = store()->loadData(KEY_GAME_COIN, coin, true);
+    if (coin < 0 || coin > COIN_MAX) {
+        // A damaged value reads as -1: the balance keeps its bounds rather than showing it.
+        kyr::log("GameManager: stored coins %d out of 0..%d; kept within the bounds", coin, COIN_MAX);
+        coin = std::clamp(coin, 0, COIN_MAX);
+    }
+    loginCount = store()->loadData(KEY_GAME_LOGIN_COUNT, loginCount, true);
+    loginTotalCount = store()->loadData(KEY_GAME_LOGIN_TOTAL_COUNT, loginTotalCount, true);
+    playCount = store()->loadData(KEY_GAME_PLAY_COUNT, playCount, true);
+    profileCardIndex = store()->loadData(KEY_GAME_PROFILE_CARD_INDEX, profileCardIndex, true);
+    shareCardReward = store()->loadData(KEY_GAME_SHARE_CARD_DAILY_FLAG, shareCardReward, true);
+    shareGameoverReward = store()->loadData(KEY_GAME_SHARE_GAMEOVER_DAILY_FLAG, shareGameoverReward, true);
+    lastLoginDate = store()->loadData(KEY_GAME_LOGIN_LAST_DATE, lastLoginDate, true);
+    profileName = store()->loadData(KEY_GAME_PROFILE_NAME, profileName, true);
+    tutorialIndex =
+        static_cast<TutorialIndex>(store()->loadData(KEY_GAME_TUTORIAL_INDEX, static_cast<int>(tutorialIndex), true));
+    loadRanking();
+}
+
+void GameManager::loadRanking() {
+    battleRanks.clear();
+    const std::string text = store()->loadData(KEY_GAME_STAGE_RANKING_DATA, std::string(), true);
+    const std::vector<std::string> entries = TextUtils::getDelimitedStringList(text, ";");
+    if (entries.empty() || entries.front().empty())
+        return;
+    for (const std::string& entry : entries) {
+        const std::vector<std::string> parts = TextUtils::getDelimitedStringList(entry, ",");
+        const int stage = parts.empty() ? 0 : TextUtils::parseInt(parts[0].c_str());
+        std::vector<int> indices;
+        if (parts.size() > 1)
+            indices = TextUtils::getDelimitedIntList(parts[1], "&");
+        if (indices.size() > RANK_CARD_COUNT)
+            indices.resize(RANK_CARD_COUNT);
+        battleRanks.push_back(std::make_unique<BattleRank>(stage, indices));
+    }
+}
+
+// --- Player state ---
+
+CardRarity GameManager::getProfileCardRarity() const {
+    Card* card = cardManager ? cardManager->getCard(profileCardIndex) : nullptr;
+    return card ? card->getCardData()->getCardRarity() : CARD_RARITY_N;
+}
+
+int GameManager::getHighestStage() const {
+    return battleRanks.empty() ? 0 : battleRanks.front()->getStage();
+}
+
+std::vector<BattleRank*> GameManager::getBattleRankList() const {
+    std::vector<BattleRank*> list;
+    for (const auto& rank : battleRanks)
+        list.push_back(rank.get());
+    return list;
+}
+
+void GameManager::addCoin(int delta) {
+    const long long next = static_cast<long long>(coin) + delta;
+    coin = static_cast<int>(std::clamp<long long>(next, 0, COIN_MAX));
+    store()->saveData(KEY_GAME_COIN, coin, true);
+}
+
+void GameManager::addPlayCountByOne() {
+    ++playCount;
+    store()->saveData(KEY_GAME_PLAY_COUNT, playCount, true);
+}
+
+void GameManager::setProfile(int cardIndex, const std::string& name) {
+    profileCardIndex = cardIndex;
+    profileName = name;
+    store()->saveData(KEY_GAME_PROFILE_CARD_INDEX, profileCardIndex, true);
+    store()->saveData(KEY_GAME_PROFILE_NAME, profileName, true);
+}
+
+void GameManager::setTutorialIndex(TutorialIndex index) {
+    tutorialIndex = index;
+    store()->saveData(KEY_GAME_TUTORIAL_INDEX, static_cast<int>(tutorialIndex), true);
+}
+
+// --- Card packs ---
+
+void GameManager::addCard(int packs, std::vector<Card*>& cards, std::vector<bool>& newFlags) {
+    bool anyPackCard = false;
+    for (Card* card : cardManager->getCardList(CARD_SORT_INDEX, false))
+        anyPackCard = anyPackCard || card->getCardData()->canGetFromCardPack();
+    if (packs > 0 && !anyPackCard)
+        kyr::log("GameManager: no card may come out of a card pack; %d pack(s) not opened", packs);
+    for (int pack = 0; anyPackCard && pack < packs; ++pack) {
+        for (int i = 0; i < CARDS_PER_PACK; ++i) {
+            Card* card = cardManager->getRandomCardWithRarity();
+            while (!card->getCardData()->canGetFromCardPack())
+                card = cardManager->getRandomCardWithRarity();
+            const bool wasOwned = card->hasOwned();
+            cards.push_back(card);
+            newFlags.push_back(!wasOwned);
+            if (wasOwned)
+                addCoin(GAME_CARD_COIN_ARRAY[static_cast<size_t>(card->getCardData()->getCardRarity())]);
+            card->setHasOwned(true);
+        }
+    }
+    unlockAchievemenet(ACHIEVEMENT_CARD_COUNT, cardManager->getUnlockedCardCount(0) - 1, true);
+}
+
+// --- Ranking ---
+
+void GameManager::addRanking(int stage, const std::vector<int>& cardIndices) {
+    postStageToLeaderboard(stage);
+    std::vector<int> indices(cardIndices.begin(),
+                             cardIndices.begin() + std::min<size_t>(cardIndices.size(), RANK_CARD_COUNT));
+    bool added = false;
+    for (auto it = battleRanks.begin(); it != battleRanks.end(); ++it) {
+        if ((*it)->getStage() <= stage) {
+            battleRanks.insert(it, std::make_unique<BattleRank>(stage, indices));
+            // The list is cut back when it reaches 10 after an insertion.
+            if (battleRanks.size() >= RANKING_SIZE)
+                battleRanks.pop_back();
+            added = true;
+            break;
+        }
+    }
+    if (!added && battleRanks.size() < RANKING_SIZE) {
+        battleRanks.push_back(std::make_unique<BattleRank>(stage, indices));
+        added = true;
+    }
+    if (added)
+        saveRanking();
+}
+
+void GameManager::saveRanking() {
+    std::string text;
+    for (size_t i = 0; i < battleRanks.size(); ++i) {
+        if (i > 0)
+            text += ';';
+        text += battleRanks[i]->toString();
+    }
+    store()->saveData(KEY_GAME_STAGE_RANKING_DATA, text, true);
+}
+
+// --- Login bonus and share rewards ---
+
+bool GameManager::processLoginBonus() {
+    const std::string today = TextUtils::getDateTxt(0);
+    const std::string yesterday = TextUtils::getDateTxt(-1);
+    if (lastLoginDate == today)
+        return false;
+    // A new day brings both share rewards back; the very first login keeps the initial values.
+    if (!lastLoginDate.empty())
+        resetShareFlag();
+    loginCount = lastLoginDate == yesterday ? loginCount + 1 : 1;
+    addCard(1, loginBonusCards, loginBonusNewFlags);
+    addCoin(LOGIN_BONUS_COIN);
+    if (loginCount % LOGIN_BONUS_EXTRA_EVERY == 0)
+        addCard(LOGIN_BONUS_EXTRA_PACKS, loginBonusCards, loginBonusNewFlags);
+    lastLoginDate = today;
+    ++loginTotalCount;
+    store()->saveData(KEY_GAME_LOGIN_COUNT, loginCount, true);
+    store()->saveData(KEY_GAME_LOGIN_TOTAL_COUNT, loginTotalCount, true);
+    store()->saveData(KEY_GAME_LOGIN_LAST_DATE, lastLoginDate, true);
+    return true;
+}
+
+void GameManager::resetShareFlag() {
+    shareCardReward = true;
+    shareGameoverReward = true;
+    store()->saveData(KEY_GAME_SHARE_CARD_DAILY_FLAG, shareCardReward, true);
+    store()->saveData(KEY_GAME_SHARE_GAMEOVER_DAILY_FLAG, shareGameoverReward, true);
+}
+
+void GameManager::receivedShareCardReward() {
+    shareCardReward = false;
+    store()->saveData(KEY_GAME_SHARE_CARD_DAILY_FLAG, shareCardReward, true);
+}
+
+void GameManager::receivedGameoverReward() {
+    shareGameoverReward = false;
+    store()->saveData(KEY_GAME_SHARE_GAMEOVER_DAILY_FLAG, shareGameoverReward, true);
+}
+
+// --- Achievements and voices ---
+
+void GameManager::unlockAchievemenet(AchievementType type, int value, bool silent) {
+    const std::vector<int> unlocked = achievementManager->unlock(type, value);
+    pendingNotices.insert(pendingNotices.end(), unlocked.begin(), unlocked.end());
+    if (!silent)
+        showPendingNoticeMsg();
+}
+
+std::string GameManager::getCardVoicePath(int cardIndex, CardVoiceType type) {
+    char path[64];
+    std::snprintf(path, sizeof(path), "sounds/voice/kyr%03d_voice%d.mp3", cardIndex, static_cast<int>(type));
+    return path;
+}
+
+int GameManager::playCardVoice(int cardIndex, CardVoiceType type) {
+    const std::string path = getCardVoicePath(cardIndex, type);
+    if (!kyr::FileUtils::getInstance()->isFileExist(path))
+        return NO_VOICE_ID;
+    return playVoiceEffect(path);
+}
+
+// --- Notice queue ---
+
+void GameManager::showPendingNoticeMsg() {
+    const std::vector<int> pending = std::move(pendingNotices);
+    pendingNotices.clear();
+    for (int index : pending)
+        showNoticeMsg(index);
+}
+
+void GameManager::showNoticeMsg(int achievementIndex) {
+    noticeQueue.push_back(achievementIndex);
+    if (noticeQueue.size() == 1 && !noticeShowing)
+        showNextNoticeMsg();
+}
+
+void GameManager::showNextNoticeMsg() {
+    if (noticeQueue.empty())
+        return;
+    AudioManager::getInstance()->playSfx(SOUND_NOTICE, false);
+    noticeShowing = true;
+    // Taken off the queue before the banner is built; the banner only calls back later.
+    const int index = noticeQueue.front();
+    noticeQueue.pop_front();
+    presentNotice(index);
+}
+
+void GameManager::noticeLeaving() {
+    noticeShowing = false;
+    showNextNoticeMsg();
+}
+
+// --- Presentation ---
+// The notice banner and the black band need the engine's scene graph and buttons, and the leaderboard
+// the game-services facade; until those are part of the build these present nothing and say so.
+
+void GameManager::createNoticeLayer() {}
+
+void GameManager::setParentNode(kyr::Node* node) {
+    noticeParent = node;
+}
+
+void GameManager::presentNotice(int achievementIndex) {
+    kyr::log("GameManager: achievement %d unlocked (no notice banner in this build)", achievementIndex);
+    // Without a banner nothing holds the queue: the notice is over at once.
+    noticeLeaving();
+}
+
+int GameManager::playVoiceEffect(const std::string& path) {
+    return AudioManager::getInstance()->playSfx(path, false);
+}
+
+void GameManager::postStageToLeaderboard(int stage) {
+    // The game-services facade is not part of this build yet: the scores are not posted (said once).
+    static bool said = false;
+    if (!said)
+        kyr::log("GameManager: leaderboard %s: stage %d not posted (no game services in this build)", LEADERBOARD_STAGE,
+                 stage);
+    said = true;
+}

@@ -1,0 +1,80 @@
+// The splash screen.
+#include "src/scenes/SplashScene.h"
+
+#include "engine/director/Director.h"
+#include "engine/scene/Sprite.h"
+#include "engine/scene/SpriteFrameCache.h"
+#include "engine/scene/TransitionFade.h"
+#include "src/app/Game.h"
+#include "src/scenes/TitleScene.h"
+
+namespace {
+constexpr const char* SPLASH_IMAGE = "splash.png";
+constexpr const char* GOTO_TITLE_KEY = "gotoTitle";
+} // namespace
+
+SplashScene* SplashScene::create() {
+    auto* scene = new SplashScene();
+    if (scene->init() && scene->setup()) {
+        scene->autorelease();
+        return scene;
+    }
+    delete scene;
+    return nullptr;
+}
+
+std::vector<std::string> SplashScene::getSpriteSheetList() {
+    const std::string dir = "artworks/Game/plist/";
+    std::vector<std::string> sheets;
+    auto numbered = [&](const char* stem, int last) {
+        for (int i = 1; i <= last; ++i)
+            sheets.push_back(dir + stem + "-" + std::to_string(i) + ".plist");
+    };
+    numbered("card_card", 20);
+    sheets.push_back(dir + "card_icon.plist");
+    numbered("card_sticker_lose", 6);
+    sheets.push_back(dir + "effect_skill.plist");
+    numbered("effect_summon", 3);
+    for (const char* name : {"ui_album_card_frame", "ui_album", "ui_battle_friend"})
+        sheets.push_back(dir + name + ".plist");
+    numbered("ui_battle", 3);
+    for (const char* name : {"ui_home", "ui_login", "ui_main", "ui_review", "ui_shop", "ui_tutorial"})
+        sheets.push_back(dir + name + ".plist");
+    return sheets;
+}
+
+bool SplashScene::setup() {
+    setName("SplashScene");
+    loadSpriteSheets();
+
+    // A missing picture leaves the screen black; the hand-over to the home screen still happens.
+    if (auto* splash = kyr::Sprite::create(SPLASH_IMAGE)) {
+        splash->setPosition(Game::SCREEN_CENTER);
+        addChild(splash);
+    }
+
+    // Game-services sign-in (Game::signInGameCenter) is started here by the game-services issue.
+    return true;
+}
+
+void SplashScene::loadSpriteSheets() {
+    auto* cache = kyr::SpriteFrameCache::getInstance();
+    for (const auto& sheet : getSpriteSheetList())
+        cache->addSpriteFramesWithFile(sheet);
+}
+
+void SplashScene::onEnter() {
+    kyr::Scene::onEnter();
+    scheduleOnce([this](float) { gotoTitle(); }, SPLASH_SECONDS, GOTO_TITLE_KEY);
+}
+
+void SplashScene::onExit() {
+    kyr::Scene::onExit();
+    // Once the tutorial is finished, the advertising subsystem prepares its cross-promotion for the
+    // current language here (advertising issue).
+}
+
+void SplashScene::gotoTitle() {
+    if (auto* title = TitleScene::create())
+        kyr::Director::getInstance()->replaceScene(kyr::TransitionFade::create(FADE_SECONDS, title));
+}

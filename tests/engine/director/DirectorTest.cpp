@@ -1,0 +1,166 @@
+// The director: scene changes between frames, the fade's order of scene callbacks, the frame loop switch,
+// screen capture.
+#include "engine/director/Director.h"
+#include "engine/actions/InstantActions.h"
+#include "engine/input/Event.h"
+#include "engine/input/EventDispatcher.h"
+#include "engine/input/EventListenerTouchOneByOne.h"
+#include "engine/renderer/Image.h"
+#include "engine/renderer/ScreenCapture.h"
+#include "engine/scene/LayerColor.h"
+#include "engine/scene/Scene.h"
+#include "engine/scene/TransitionFade.h"
+#include "tests/engine/support/LifeCycleRecorder.h"
+#include "tests/engine/support/RenderHarness.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+using namespace kyr;
+
+namespace {
+
+using LoggingScene = test::LifeCycleRecorder<Scene>;
+
+class DirectorTest : public ::testing::Test {
+protected:
+    void SetUp() override { view = test::headlessView(Size(32, 32), Size(32, 32)); }
+    void TearDown() override {
+        // Leave a plain scene running, so no scene of this test outlives the logs it writes into.
+        director->startAnimation();
+        director->replaceScene(Scene::create());
+        director->mainLoop(0.0f);
+    }
+    GLView* view = nullptr;
+    Director* director = Director::getInstance();
+    std::vector<std::string> events; // outlives the scenes that write into it
+};
+
+TEST_F(DirectorTest, ReplaceFromATouchHandlerOrAnActionWaitsForTheFrame) {
+    LoggingScene* first = LoggingScene::create("first", &events);
+    director->replaceScene(first);
+    director->mainLoop(0.0f);
+    ASSERT_EQ(director->getRunningScene(), first);
+
+    LoggingScene* second = LoggingScene::create("second", &events);
+    second->retain();
+    auto* listener = EventListenerTouchOneByOne::create();
+    listener->onTouchBegan = [&](Touch*, Event*) {
+        director->replaceScene(second);
+        // Still the old scene while the handler runs.
+        EXPECT_EQ(director->getRunningScene(), first);
+        return true;
+    };
+    director->getEventDispatcher()->addEventListenerWithSceneGraphPriority(listener, first);
+    view->injectTouch(TouchPhase::BEGAN, 0, Vec2(1, 1));
+    EXPECT_EQ(director->getRunningScene(), first);
+    EXPECT_TRUE(director->isSceneChangePending());
+    director->mainLoop(1.0f / 60);
+    EXPECT_EQ(director->getRunningScene(), second);
+
+    // From an action: the same.
+    LoggingScene* third = LoggingScene::create("third", &events);
+    third->retain();
+    second->runAction(CallFunc::create([&] {
+        director->replaceScene(third);
+        EXPECT_EQ(director->getRunningScene(), second);
+    }));
+    director->mainLoop(1.0f / 60);
+    EXPECT_EQ(director->getRunningScene(), third);
+    EXPECT_EQ(events, (std::vector<std::string>{"first.enter", "first.enterDone", "first.exitStart", "first.exit",
+                                                "second.enter", "second.enterDone", "second.exitStart", "second.exit",
+                                                "third.enter", "third.enterDone"}));
+    second->release();
+    third->release();
+}
+
+TEST_F(DirectorTest, FadeRunsTheSceneCallbacksInTheirOrder) {
+    LoggingScene* oldScene = LoggingScene::create("old", &events);
+    director->replaceScene(oldScene);
+    director->mainLoop(0.0f);
+    events.clear();
+    LoggingScene* newScene = LoggingScene::create("new", &events);
+    director->replaceScene(TransitionFade::create(0.3f, newScene));
+    director->mainLoop(1.0f / 60);
+    EXPECT_EQ(events, (std::vector<std::string>{"old.exitStart", "new.enter"}));
+    EXPECT_TRUE(director->isInTransition());
+    // No new touches during the fade.
+    bool touched = false;
+    auto* listener = EventListenerTouchOneByOne::create();
+    listener->onTouchBegan = [&](Touch*, Event*) { return touched = true; };
+    director->getEventDispatcher()->addEventListenerWithSceneGraphPriority(listener, newScene);
+    view->injectTap(Vec2(1, 1));
+    EXPECT_FALSE(touched);
+    for (int i = 0; i < 17; ++i)
+        director->mainLoop(1.0f / 60);
+    EXPECT_EQ(events, (std::vector<std::string>{"old.exitStart", "new.enter"}));
+    director->mainLoop(1.0f / 60);
+    EXPECT_EQ(events, (std::vector<std::string>{"old.exitStart", "new.enter", "old.exit", "new.enterDone"}));
+    EXPECT_EQ(director->getRunningScene(), newScene);
+    EXPECT_FALSE(director->isInTransition());
+    view->injectTap(Vec2(1, 1));
+    EXPECT_TRUE(touched);
+}
+
+TEST_F(DirectorTest, StoppedAnimationRunsNothingUntilStarted) {
+    Scene* scene = Scene::create();
+    director->replaceScene(scene);
+    director->mainLoop(0.0f);
+    int ticks = 0;
+    scene->schedule([&](float) { ++ticks; }, "tick");
+    director->stopAnimation();
+    director->mainLoop(0.1f);
+    director->mainLoop(0.1f);
+    EXPECT_EQ(ticks, 0);
+    director->startAnimation();
+    director->mainLoop(0.1f);
+    EXPECT_EQ(ticks, 1);
+}
+
+TEST_F(DirectorTest, CaptureWritesThePngAndReportsItsFullPath) {
+    Scene* scene = Scene::create();
+    scene->addChild(LayerColor::create(Color4B(0, 255, 0, 255)));
+    director->replaceScene(scene);
+    auto dir = test::tempDir("capture");
+    bool called = false, ok = false;
+    std::string path;
+    ScreenCapture::captureScreen(
+        [&](bool succeeded, const std::string& fullPath) {
+            called = true;
+            ok = succeeded;
+            path = fullPath;
+        },
+        (dir / "shot.png").string());
+    EXPECT_FALSE(called);
+    director->mainLoop(1.0f / 60);
+    ASSERT_TRUE(called);
+    EXPECT_TRUE(ok);
+    EXPECT_EQ(path, (dir / "shot.png").string());
+    Image image;
+    ASSERT_TRUE(image.initWithImageFile(path));
+    EXPECT_EQ(image.getWidth(), 32);
+    EXPECT_TRUE(test::near(&image, 16, 16, 0x00FF00FF));
+
+    // A folder that cannot be written: failure is reported, not hidden.
+    ScreenCapture::captureScreen([&](bool succeeded, const std::string&) { ok = succeeded; },
+                                 "/proc/no-such-place/shot.png");
+    director->mainLoop(1.0f / 60);
+    EXPECT_FALSE(ok);
+    // The immediate form.
+    EXPECT_EQ(ScreenCapture::captureNow((dir / "now.png").string()), (dir / "now.png").string());
+}
+
+TEST_F(DirectorTest, StatisticsDisplayDoesNotDisturbTheFrame) {
+    Scene* scene = Scene::create();
+    director->replaceScene(scene);
+    director->setDisplayStats(true);
+    for (int i = 0; i < 40; ++i)
+        director->mainLoop(1.0f / 60);
+    EXPECT_NEAR(director->getFrameRate(), 60.0f, 1.0f);
+    director->setDisplayStats(false);
+}
+
+} // namespace

@@ -1,0 +1,146 @@
+// Buttons: press hooks, looks with children, zoom with a non-1 scale, flips, clicks and lookup names.
+#include "engine/ui/Button.h"
+#include "engine/scene/Sprite.h"
+#include "tests/engine/ui/UiFixture.h"
+
+using namespace kyr;
+using namespace kyr::ui;
+
+namespace {
+
+// A game-style button that shrinks while held, overriding exactly the three press hooks.
+class ShrinkingButton : public Button {
+public:
+    static ShrinkingButton* create(const std::string& normal, const std::string& pressed) {
+        auto* b = new ShrinkingButton();
+        if (!b->init(normal, pressed, "", TextureResType::PLIST)) {
+            delete b;
+            return nullptr;
+        }
+        b->autorelease();
+        return b;
+    }
+    std::vector<std::string> calls;
+    float savedScale = 1.0f;
+
+protected:
+    void onPressStateChangedToNormal() override {
+        calls.push_back("normal");
+        Button::onPressStateChangedToNormal();
+        setScale(savedScale);
+    }
+    void onPressStateChangedToPressed() override {
+        calls.push_back("pressed");
+        Button::onPressStateChangedToPressed();
+        savedScale = getScale();
+        setScale(savedScale * (1.0f - getZoomScale()));
+    }
+    void onPressStateChangedToDisabled() override {
+        calls.push_back("disabled");
+        Button::onPressStateChangedToDisabled();
+    }
+};
+
+class ButtonTest : public test::UiFixture {};
+
+} // namespace
+
+TEST_F(ButtonTest, PressHooksAndZoomAroundANonUnitScale) {
+    makeFrame("btn_on.png", 100, 60);
+    makeFrame("btn_off.png", 100, 60);
+    auto* button = ShrinkingButton::create("btn_off.png", "btn_on.png");
+    ASSERT_NE(button, nullptr);
+    button->setPosition(320, 512);
+    button->setScale(1.5f);
+    int clicks = 0;
+    button->addClickEventListener([&](Ref*) { ++clicks; });
+    scene->addChild(button);
+    frame();
+    EXPECT_EQ(button->getContentSize(), Size(100, 60));
+    button->calls.clear();
+
+    touch(TouchPhase::BEGAN, {320 + 70, 512}); // inside the scaled box (half width 75)
+    EXPECT_EQ(button->calls, std::vector<std::string>{"pressed"});
+    EXPECT_FLOAT_EQ(button->getScale(), 1.35f);
+    EXPECT_TRUE(button->getRendererClicked()->isVisible());
+    EXPECT_FALSE(button->getRendererNormal()->isVisible());
+    touch(TouchPhase::ENDED, {320 + 70, 512});
+    EXPECT_FLOAT_EQ(button->getScale(), 1.5f);
+    EXPECT_EQ(clicks, 1);
+    EXPECT_EQ(button->calls, (std::vector<std::string>{"pressed", "normal"}));
+
+    // Leaving the button while held shows the normal look and gives no click.
+    touch(TouchPhase::BEGAN, {320, 512});
+    touch(TouchPhase::MOVED, {320, 800});
+    EXPECT_FLOAT_EQ(button->getScale(), 1.5f);
+    touch(TouchPhase::ENDED, {320, 800});
+    EXPECT_EQ(clicks, 1);
+
+    // Outside the box: not claimed.
+    touch(TouchPhase::BEGAN, {320 + 80, 512});
+    touch(TouchPhase::ENDED, {320 + 80, 512});
+    EXPECT_EQ(clicks, 1);
+
+    button->setEnabled(false);
+    EXPECT_EQ(button->calls.back(), "disabled");
+    EXPECT_FALSE(button->isLookupTouchable());
+    touch(TouchPhase::BEGAN, {320, 512});
+    touch(TouchPhase::ENDED, {320, 512});
+    EXPECT_EQ(clicks, 1);
+}
+
+TEST_F(ButtonTest, LooksCarryTheirOwnChildrenAndCanBeChanged) {
+    std::string off = makeImage("Game/btn_off.png", 80, 40);
+    std::string on = makeImage("Game/btn_on.png", 80, 40);
+    std::string grey = makeImage("Game/btn_grey.png", 80, 40);
+    auto* button = Button::create(off, on, grey);
+    ASSERT_NE(button, nullptr);
+    button->setPosition(100, 100);
+    scene->addChild(button);
+    Sprite* price[3];
+    Sprite* looks[3] = {button->getRendererNormal(), button->getRendererClicked(), button->getRendererDisabled()};
+    for (int i = 0; i < 3; ++i) {
+        price[i] = Sprite::create();
+        looks[i]->addChild(price[i]);
+    }
+    auto shown = [&] {
+        std::vector<bool> v;
+        for (Sprite* look : looks)
+            v.push_back(look->isVisible());
+        return v;
+    };
+    EXPECT_EQ(shown(), (std::vector<bool>{true, false, false}));
+    touch(TouchPhase::BEGAN, {100, 100});
+    EXPECT_EQ(shown(), (std::vector<bool>{false, true, false}));
+    EXPECT_EQ(price[1]->getParent(), looks[1]);
+    touch(TouchPhase::ENDED, {100, 100});
+    button->setEnabled(false);
+    EXPECT_EQ(shown(), (std::vector<bool>{false, false, true}));
+    button->setEnabled(true);
+    EXPECT_EQ(shown(), (std::vector<bool>{true, false, false}));
+
+    // Changing the pictures later keeps the children of each look.
+    std::string wide = makeImage("Game/wide.png", 120, 50);
+    button->loadTextureNormal(wide);
+    EXPECT_EQ(button->getContentSize(), Size(120, 50));
+    EXPECT_EQ(price[0]->getParent(), looks[0]);
+    std::vector<std::string> names;
+    button->appendLookupNames(names);
+    EXPECT_EQ(names, std::vector<std::string>{wide});
+}
+
+TEST_F(ButtonTest, FlipSurvivesThePressZoom) {
+    std::string arrow = makeImage("arrow.png", 40, 40);
+    auto* button = Button::create(arrow); // no pressed picture: the normal one zooms
+    button->setPosition(200, 200);
+    button->setFlippedX(true);
+    scene->addChild(button);
+    Sprite* look = button->getRendererNormal();
+    EXPECT_FLOAT_EQ(look->getScaleX(), -1.0f);
+    touch(TouchPhase::BEGAN, {200, 200});
+    EXPECT_FLOAT_EQ(look->getScaleX(), -1.1f);
+    EXPECT_FLOAT_EQ(look->getScaleY(), 1.1f);
+    touch(TouchPhase::ENDED, {200, 200});
+    EXPECT_FLOAT_EQ(look->getScaleX(), -1.0f);
+    EXPECT_FLOAT_EQ(look->getScaleY(), 1.0f);
+}

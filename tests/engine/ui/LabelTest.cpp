@@ -1,0 +1,110 @@
+// Text labels: shrink to fit, re-rendering only on change, alignment in a box, effects, letters; digit strips.
+#include "engine/scene/CharMapLabel.h"
+#include "engine/scene/GlyphCache.h"
+#include "engine/scene/Sprite.h"
+#include "engine/scene/TextLabel.h"
+#include "tests/engine/ui/UiFixture.h"
+
+using namespace kyr;
+
+namespace {
+class LabelTest : public test::UiFixture {};
+const char* const SYSTEM = "Thonburi"; // not a file: the system font
+} // namespace
+
+TEST_F(LabelTest, ShrinkToFitKeepsTheTextInsideItsBox) {
+    std::string text = "とても長いカードの説明文が入ります。とても長いカードの説明文が入ります。";
+    auto* label =
+        TextLabel::create(text, SYSTEM, 26, Size(220, 55), Label::HAlignment::CENTER, TextLabel::VAlignment::CENTER);
+    ASSERT_NE(label, nullptr);
+    ASSERT_TRUE(label->isSystemFont());
+    EXPECT_FLOAT_EQ(label->getRenderedFontSize(), 26.0f) << "no shrinking without the overflow mode";
+    label->setOverflow(TextLabel::Overflow::SHRINK);
+    float shrunk = label->getRenderedFontSize();
+    EXPECT_LT(shrunk, 26.0f);
+    EXPECT_GE(shrunk, 8.0f);
+    EXPECT_EQ(label->getContentSize(), Size(220, 55));
+
+    // The size found is the largest that fits: one point more does not fit.
+    auto* bigger = TextLabel::create(text, SYSTEM, shrunk + 1, Size(220, 0));
+    bigger->updateContent();
+    EXPECT_GT(bigger->getContentSize().height, 55.0f);
+    auto* same = TextLabel::create(text, SYSTEM, shrunk, Size(220, 0));
+    same->updateContent();
+    EXPECT_LE(same->getContentSize().height, 55.0f);
+
+    // A short text keeps its size.
+    label->setString("短い");
+    EXPECT_FLOAT_EQ(label->getRenderedFontSize(), 26.0f);
+}
+
+TEST_F(LabelTest, RendersOnlyWhenTextOrStyleChangesAndReusesGlyphs) {
+    auto* label = TextLabel::create("12345", SYSTEM, 20);
+    unsigned renders = label->getRenderCount();
+    label->setString("12345");
+    label->setTextColor(label->getTextColor());
+    label->setDimensions(0, 0);
+    label->setPosition(10, 10);
+    label->setScale(2);
+    EXPECT_EQ(label->getRenderCount(), renders);
+    unsigned long glyphsBefore = GlyphCache::getInstance()->getRenderCount();
+    label->setString("54321");
+    EXPECT_EQ(label->getRenderCount(), renders + 1);
+    EXPECT_EQ(GlyphCache::getInstance()->getRenderCount(), glyphsBefore) << "same glyphs, all from the cache";
+    label->enableOutline(Color4B::BLACK, 2);
+    EXPECT_EQ(label->getRenderCount(), renders + 2);
+}
+
+TEST_F(LabelTest, EffectsWidenTheLabelAndBoxesAlign) {
+    auto* plain = TextLabel::create("Ab", SYSTEM, 30);
+    auto* outlined = TextLabel::create("Ab", SYSTEM, 30);
+    outlined->enableOutline(Color4B::BLACK, 3);
+    plain->updateContent();
+    outlined->updateContent();
+    EXPECT_EQ(outlined->getContentSize().width, plain->getContentSize().width + 6);
+    auto* shadowed = TextLabel::create("Ab", SYSTEM, 30);
+    shadowed->enableShadow(Color4B::BLACK, Size(4, -4));
+    shadowed->updateContent();
+    EXPECT_EQ(shadowed->getContentSize().height, plain->getContentSize().height + 4);
+
+    auto* twoLines = TextLabel::create("a\nb", SYSTEM, 20);
+    twoLines->setLineSpacing(10);
+    float base = twoLines->getLineHeight();
+    twoLines->updateContent();
+    EXPECT_EQ(twoLines->getLineCount(), 2);
+    EXPECT_FLOAT_EQ(twoLines->getContentSize().height, 2 * base + 10);
+    EXPECT_EQ(TextLabel::create("x", SYSTEM, 20, Size(300, 100))->getContentSize(), Size(300, 100));
+}
+
+TEST_F(LabelTest, LettersCountCodePointsAndCanBeColoured) {
+    auto* label = TextLabel::create("あい\nう", SYSTEM, 24);
+    scene->addChild(label);
+    EXPECT_EQ(label->getStringLength(), 4);
+    Sprite* first = label->getLetter(0);
+    ASSERT_NE(first, nullptr);
+    EXPECT_NE(label->getLetter(1), nullptr);
+    EXPECT_EQ(label->getLetter(2), nullptr) << "a line break has no letter";
+    ASSERT_NE(label->getLetter(3), nullptr);
+    EXPECT_EQ(label->getLetter(4), nullptr);
+    EXPECT_GT(first->getPositionY(), label->getLetter(3)->getPositionY()) << "the second line is lower";
+    first->setColor(Color3B::RED);
+    frame();
+    EXPECT_EQ(label->getLetter(0)->getColor(), Color3B::RED);
+    // A new text makes new letters in the text colour.
+    label->setString("かき");
+    EXPECT_EQ(label->getLetter(0)->getColor(), Color3B::WHITE);
+}
+
+TEST_F(LabelTest, CharMapLabelTakesOneCellPerCharacter) {
+    std::string strip = makeImage("Game/UI/number/num_price_off.png", 24 * 14, 28);
+    auto* label = CharMapLabel::create("1,250", strip, 24, 28, 44);
+    ASSERT_NE(label, nullptr);
+    EXPECT_EQ(label->getContentSize(), Size(5 * 24, 28));
+    label->setString("50");
+    EXPECT_EQ(label->getContentSize(), Size(48, 28));
+    scene->addChild(label);
+    frame();
+    auto* missing = CharMapLabel::create("7", "Game/UI/number/none.png", 24, 28, 44);
+    ASSERT_NE(missing, nullptr) << "a missing strip leaves an empty label";
+    EXPECT_EQ(missing->getContentSize(), Size(24, 28));
+}

@@ -1,0 +1,136 @@
+// Start-up: the design-resolution policy and the screen metrics for phone, tablet and borderline
+// frames, the launch sequence, and the order of the lifecycle callbacks that exist.
+#include "src/app/AppDelegate.h"
+#include "src/app/Game.h"
+#include "src/scenes/SplashScene.h"
+
+#include "engine/base/FileUtils.h"
+#include "engine/director/Director.h"
+#include "engine/platform/GLView.h"
+#include "engine/scene/Scene.h"
+#include "tests/support/RecordingBridge.h"
+#include "tests/support/ScopedHeadlessView.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <memory>
+
+namespace {
+
+class WithView : public ::testing::Test {
+protected:
+    void SetUp() override {
+        director = kyr::Director::getInstance();
+        headless = std::make_unique<ScopedHeadlessView>();
+        view = headless->get();
+        ASSERT_NE(view, nullptr);
+    }
+    void TearDown() override {
+        Game::destroyInstance();
+        headless.reset();
+    }
+
+    // Sizes the frame, applies the launch's policy and builds a fresh facade that reads the metrics.
+    kyr::ResolutionPolicy layOut(const kyr::Size& frame) {
+        view->setFrameSize(frame);
+        kyr::ResolutionPolicy policy = AppDelegate::resolutionPolicyFor(frame);
+        view->setDesignResolutionSize(640, 1024, policy);
+        Game::destroyInstance();
+        Game::getInstance();
+        return policy;
+    }
+
+    kyr::Director* director = nullptr;
+    std::unique_ptr<ScopedHeadlessView> headless;
+    kyr::GLView* view = nullptr;
+};
+
+} // namespace
+
+TEST_F(WithView, MetricsFollowThePolicyAndCapTheHeight) {
+    struct Case {
+        kyr::Size frame;
+        kyr::ResolutionPolicy policy;
+        kyr::Size screenSize;
+        kyr::Vec2 centre;
+    };
+    const Case cases[] = {
+        // A tall phone: fixed width, visible height 1422 capped at 1136.
+        {{1080, 2400}, kyr::ResolutionPolicy::FIXED_WIDTH, {640, 1136}, {320, 568}},
+        // A 4:3 tablet: fixed height, visible width 768, no cap.
+        {{1536, 2048}, kyr::ResolutionPolicy::FIXED_HEIGHT, {768, 1024}, {384, 512}},
+        // Exactly 1.5: fixed width.
+        {{640, 960}, kyr::ResolutionPolicy::FIXED_WIDTH, {640, 960}, {320, 480}},
+        // The desktop's default frame: exactly the cap.
+        {{640, 1136}, kyr::ResolutionPolicy::FIXED_WIDTH, {640, 1136}, {320, 568}},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(layOut(c.frame), c.policy) << c.frame.width << "x" << c.frame.height;
+        const kyr::Vec2 origin = director->getVisibleOrigin();
+        EXPECT_EQ(Game::SCREEN_BASE_SIZE, kyr::Size(640, 1024));
+        EXPECT_NEAR(Game::SCREEN_SIZE.width, origin.x + c.screenSize.width, 0.01f);
+        EXPECT_NEAR(Game::SCREEN_SIZE.height, origin.y + c.screenSize.height, 0.01f);
+        EXPECT_NEAR(Game::SCREEN_CENTER.x, origin.x + c.centre.x, 0.01f);
+        EXPECT_NEAR(Game::SCREEN_CENTER.y, origin.y + c.centre.y, 0.01f);
+        EXPECT_EQ(Game::SCREEN_GL_SIZE, c.frame);
+    }
+}
+
+TEST_F(WithView, LaunchSetsUpTheDirectorAndRunsTheSplash) {
+    RecordingBridge bridge;
+    view->setFrameSize(kyr::Size(1080, 2400));
+    Game::destroyInstance();
+    AppDelegate app;
+    EXPECT_TRUE(app.applicationDidFinishLaunching());
+
+    EXPECT_EQ(director->getOpenGLView(), view) << "the host's view is kept";
+    EXPECT_EQ(view->getResolutionPolicy(), kyr::ResolutionPolicy::FIXED_WIDTH);
+    EXPECT_EQ(Game::getInstance()->getMode(), GAME_MODE_RELEASE);
+    EXPECT_FALSE(director->isDisplayStats());
+    EXPECT_DOUBLE_EQ(director->getAnimationInterval(), 1.0 / 60.0);
+    const auto& paths = kyr::FileUtils::getInstance()->getSearchPaths();
+    EXPECT_NE(std::find(paths.begin(), paths.end(), "artworks"), paths.end());
+
+    director->mainLoop(1.0f / 60);
+    ASSERT_NE(director->getRunningScene(), nullptr);
+    EXPECT_EQ(director->getRunningScene()->getName(), "SplashScene");
+}
+
+TEST_F(WithView, ReturningReadsThenMarksTheSessionAndRestartsTheFrames) {
+    RecordingBridge bridge;
+    AppDelegate app;
+    app.applicationDidEnterBackground();
+    EXPECT_FALSE(director->isAnimating());
+    app.applicationWillEnterForeground();
+    EXPECT_TRUE(director->isAnimating());
+    EXPECT_EQ(bridge.calls, (std::vector<std::string>{"getAppSession", "setAppSession 1"}));
+}
+
+TEST_F(WithView, SplashHandsOverToTheHomeScreenAfterThreeSecondsAndTheFade) {
+    layOut(kyr::Size(640, 1136));
+    auto* splash = SplashScene::create();
+    ASSERT_NE(splash, nullptr);
+    if (director->getRunningScene())
+        director->replaceScene(splash);
+    else
+        director->runWithScene(splash);
+
+    const float dt = 1.0f / 60;
+    float t = 0;
+    auto runUntil = [&](float end) {
+        for (; t < end; t += dt)
+            director->mainLoop(dt);
+    };
+    auto running = [&] { return director->getRunningScene()->getName(); };
+    runUntil(2.95f);
+    EXPECT_EQ(running(), "SplashScene");
+    EXPECT_FALSE(director->isInTransition());
+    runUntil(3.1f);
+    EXPECT_TRUE(director->isInTransition()) << "the fade has started";
+    runUntil(3.25f);
+    EXPECT_TRUE(director->isInTransition()) << "the fade lasts 0.3 s";
+    runUntil(3.4f);
+    EXPECT_FALSE(director->isInTransition());
+    EXPECT_EQ(running(), "TitleScene");
+}

@@ -1,0 +1,178 @@
+// The script runner against a live scene: which node a tap finds (front-most first, hidden ancestors and
+// untouchable nodes skipped), taps and drags reaching the listeners as a finger, expectations that fail
+// with exit code 1, and the tree dump with the host's record.
+#include "hosts/desktop/ScriptRunner.h"
+#include "hosts/desktop/HostRecord.h"
+#include "hosts/desktop/Script.h"
+
+#include "engine/director/Director.h"
+#include "engine/input/EventDispatcher.h"
+#include "engine/input/EventListenerTouchOneByOne.h"
+#include "engine/input/Touch.h"
+#include "engine/platform/GLView.h"
+#include "engine/scene/LookupNamed.h"
+#include "engine/scene/Scene.h"
+
+#include "tests/support/ScopedHeadlessView.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+using desktop::Script;
+using desktop::ScriptRunner;
+
+namespace {
+
+// A widget that answers to its image name and can be switched off.
+class FakeButton final : public kyr::Node, public kyr::LookupNamed {
+public:
+    static FakeButton* create(const std::string& image) {
+        auto* button = new FakeButton();
+        button->init();
+        button->image = image;
+        button->autorelease();
+        return button;
+    }
+    void appendLookupNames(std::vector<std::string>& names) const override { names.push_back(image); }
+    [[nodiscard]] bool isLookupTouchable() const override { return enabled; }
+
+    std::string image;
+    bool enabled = true;
+};
+
+class ScriptOnScene : public ::testing::Test {
+protected:
+    void SetUp() override {
+        director = kyr::Director::getInstance();
+        headless = std::make_unique<ScopedHeadlessView>();
+        auto* view = headless->get();
+        ASSERT_NE(view, nullptr);
+        view->setDesignResolutionSize(640, 1136, kyr::ResolutionPolicy::FIXED_WIDTH);
+
+        scene = kyr::Scene::create();
+        scene->setName("TestScene");
+        back = touchNode("btn", {100, 100});
+        front = touchNode("btn", {300, 300});
+        auto* hiddenParent = kyr::Node::create();
+        hiddenParent->setVisible(false);
+        scene->addChild(hiddenParent);
+        hiddenParent->addChild(touchNode("btn", {500, 500}, false));
+        auto* plain = kyr::Node::create();
+        plain->setName("btn");
+        plain->setContentSize(kyr::Size(50, 50));
+        plain->setPosition(400, 400);
+        scene->addChild(plain);
+        offButton = FakeButton::create("btn_play.png");
+        offButton->setContentSize(kyr::Size(80, 80));
+        offButton->enabled = false;
+        scene->addChild(offButton);
+
+        director->runWithScene(scene);
+        frame();
+        desktop::HostRecord::getInstance()->clear();
+    }
+
+    // A 50 x 50 node with a listener that claims (and swallows) fingers inside it and logs their phases.
+    kyr::Node* touchNode(const std::string& name, const kyr::Vec2& at, bool addToScene = true) {
+        auto* node = kyr::Node::create();
+        node->setName(name);
+        node->setContentSize(kyr::Size(50, 50));
+        node->setPosition(at);
+        auto* listener = kyr::EventListenerTouchOneByOne::create();
+        listener->setSwallowTouches(true);
+        listener->onTouchBegan = [this, node](kyr::Touch* t, kyr::Event*) {
+            if (!node->getBoundingBox().containsPoint(node->getParent()->convertToNodeSpace(t->getLocation())))
+                return false;
+            log.push_back(label(node) + " began " + point(t->getLocation()));
+            return true;
+        };
+        listener->onTouchMoved = [this, node](kyr::Touch*, kyr::Event*) { log.push_back(label(node) + " moved"); };
+        listener->onTouchEnded = [this, node](kyr::Touch* t, kyr::Event*) {
+            log.push_back(label(node) + " ended " + point(t->getLocation()));
+        };
+        director->getEventDispatcher()->addEventListenerWithSceneGraphPriority(listener, node);
+        if (addToScene)
+            scene->addChild(node);
+        return node;
+    }
+    std::string label(const kyr::Node* node) const { return node == front ? "front" : node == back ? "back" : "other"; }
+    static std::string point(const kyr::Vec2& p) {
+        return std::to_string(static_cast<int>(p.x)) + "," + std::to_string(static_cast<int>(p.y));
+    }
+
+    void frame() { director->mainLoop(1.0f / 60); }
+
+    // Runs a script to its end (at most 10 s of frames); returns the exit code.
+    int run(const std::string& text, int* frames = nullptr) {
+        std::string error;
+        auto script = Script::parse(text, error);
+        EXPECT_TRUE(script) << error;
+        ScriptRunner runner(std::move(*script));
+        int n = 0;
+        while (!runner.isFinished() && n < 600) {
+            frame();
+            runner.update(1.0f / 60);
+            ++n;
+        }
+        if (frames)
+            *frames = n;
+        return runner.getExitCode();
+    }
+
+    kyr::Director* director = nullptr;
+    std::unique_ptr<ScopedHeadlessView> headless;
+    kyr::Scene* scene = nullptr;
+    kyr::Node* back = nullptr;
+    kyr::Node* front = nullptr;
+    FakeButton* offButton = nullptr;
+    std::vector<std::string> log;
+};
+
+} // namespace
+
+TEST_F(ScriptOnScene, TapFindsTheNthVisibleTouchableNodeFrontMostFirst) {
+    EXPECT_EQ(ScriptRunner::findTouchable("btn", 1), front);
+    EXPECT_EQ(ScriptRunner::findTouchable("btn", 2), back);
+    EXPECT_EQ(ScriptRunner::findTouchable("btn", 3), nullptr) << "hidden ancestor and listener-less node skipped";
+    EXPECT_EQ(ScriptRunner::findTouchable("btn_play.png", 1), nullptr) << "a disabled widget is not touchable";
+    EXPECT_EQ(ScriptRunner::findVisible("btn_play.png"), offButton);
+
+    EXPECT_EQ(run("tap btn\ntap btn 2\n"), 0);
+    EXPECT_EQ(log, (std::vector<std::string>{"front began 325,325", "front ended 325,325", "back began 125,125",
+                                             "back ended 125,125"}));
+}
+
+TEST_F(ScriptOnScene, DragMovesTheFingerOverItsSeconds) {
+    int frames = 0;
+    EXPECT_EQ(run("drag 110 110 600 110 0.5\n", &frames), 0);
+    ASSERT_GE(log.size(), 4u);
+    EXPECT_EQ(log.front(), "back began 110,110");
+    EXPECT_EQ(log.back(), "back ended 600,110");
+    EXPECT_GE(frames, 30) << "half a second of frames";
+    EXPECT_LE(frames, 33);
+}
+
+TEST_F(ScriptOnScene, FailedExpectationsEndWithOne) {
+    EXPECT_EQ(run("expect-scene TestScene\nexpect-visible btn\n"), 0);
+    EXPECT_EQ(run("expect-scene TitleScene\n"), 1);
+    EXPECT_EQ(run("expect-visible nothing.png\n"), 1);
+    EXPECT_EQ(run("tap btn 3\n"), 1);
+    EXPECT_EQ(run("quit\nexpect-scene Never\n"), 0) << "quit ends the script";
+}
+
+TEST_F(ScriptOnScene, WaitLetsItsGameTimeRun) {
+    int frames = 0;
+    EXPECT_EQ(run("wait 1\n", &frames), 0);
+    EXPECT_GE(frames, 60);
+    EXPECT_LE(frames, 62);
+}
+
+TEST_F(ScriptOnScene, TreeDumpListsNodesAndTheHostRecord) {
+    desktop::HostRecord::getInstance()->add("url", "https://example.invalid/");
+    std::string tree = ScriptRunner::dumpTree();
+    EXPECT_NE(tree.find("\"TestScene\""), std::string::npos) << tree;
+    EXPECT_NE(tree.find("\"btn_play.png\""), std::string::npos) << tree;
+    EXPECT_NE(tree.find(" hidden"), std::string::npos) << tree;
+    EXPECT_NE(tree.find("host:\n  url: https://example.invalid/"), std::string::npos) << tree;
+}
