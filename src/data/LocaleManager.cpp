@@ -3,6 +3,7 @@
 
 #include "engine/base/FileUtils.h"
 #include "engine/base/Log.h"
+#include "engine/scene/Sprite.h"
 #include "src/data/DataManager.h"
 #include "src/platform/CommonFunction.h"
 
@@ -164,6 +165,21 @@ std::string LocaleManager::getStringFromArray(const rapidjson::Value& value, std
 int LocaleManager::getStringArraySize(const std::string& key) const {
     const rapidjson::Value* value = findMember(key);
     return value && value->IsArray() ? static_cast<int>(value->Size()) : 0;
+}
+
+// --- Localized images ---
+
+kyr::Sprite* LocaleManager::getSprite(const std::string& key, bool fromFrame) const {
+    const rapidjson::Value* value = findMember(key);
+    if (!value || !value->IsString())
+        return nullptr;
+    const std::string name(value->GetString(), value->GetStringLength());
+    return fromFrame ? kyr::Sprite::createWithSpriteFrameName(name) : kyr::Sprite::create(name);
+}
+
+kyr::SpriteFrame* LocaleManager::getSpriteFrame(const std::string& key, bool fromFrame) const {
+    kyr::Sprite* sprite = getSprite(key, fromFrame);
+    return sprite ? sprite->getSpriteFrame() : nullptr;
 }
 
 // --- Language and region ---

@@ -12,6 +12,11 @@
 #include <unordered_map>
 #include <vector>
 
+namespace kyr {
+class Sprite;
+class SpriteFrame;
+} // namespace kyr
+
 class LocaleManager final {
 public:
     static constexpr const char* STRING_FILE = "localized_ja.json";
@@ -69,6 +74,12 @@ public:
     [[nodiscard]] std::string getLanguageString() const;
     [[nodiscard]] int getRegion() const;
     [[nodiscard]] std::string getRegionString() const;
+
+    // A sprite whose image is named by the text of key: the sprite-sheet frame of that name (fromFrame)
+    // or the image file. Null when the key has no text or the image does not load. Autoreleased.
+    [[nodiscard]] kyr::Sprite* getSprite(const std::string& key, bool fromFrame) const;
+    // The frame of the sprite getSprite creates (retain it to keep it); null as for getSprite.
+    [[nodiscard]] kyr::SpriteFrame* getSpriteFrame(const std::string& key, bool fromFrame) const;
 
     // Reads and parses the string file again (replacing the document).
     void loadDocument();

@@ -1,6 +1,7 @@
 // Text lookups with their fall-backs, and the language chosen at start-up.
 #include "DataTestEnvironment.h"
 
+#include "engine/base/Ref.h"
 #include "src/data/LocalizedString.h"
 
 using LocaleManagerTest = DataTestEnvironment;
@@ -27,6 +28,15 @@ TEST_F(LocaleManagerTest, LookupsFallBackToDefaultOrKey) {
     EXPECT_EQ(locale->getStringArraySize("TEXT_NESTED"), 4);
     EXPECT_EQ(locale->getStringArraySize("TEXT_HELLO"), 0);
     EXPECT_EQ(locale->getStringArraySize("TEXT_MISSING"), 0);
+}
+
+TEST_F(LocaleManagerTest, EntryGivesWhatGetStringGives) {
+    LocaleManager* locale = LocaleManager::getInstance();
+    for (const char* key : {"TEXT_NESTED", "TEXT_HELLO", "TEXT_MISSING", "TEXT_DATA_CARD"}) {
+        const LocaleManager::Entry entry = locale->getEntry(key);
+        for (std::initializer_list<int> indices : {std::initializer_list<int>{3, 1}, {0, 1}, {1, 3, 4}, {9}, {}})
+            EXPECT_EQ(entry.get(indices), locale->getString(key, std::vector<int>(indices), "")) << key;
+    }
 }
 
 TEST_F(LocaleManagerTest, BrokenOrMissingFileShowsKeys) {
@@ -82,4 +92,13 @@ TEST_F(LocaleManagerTest, SetLanguageSavesAndRefusesUnknown) {
     EXPECT_FALSE(LocaleManager::getInstance()->setLanguage(10));
     EXPECT_TRUE(LocaleManager::getInstance()->setLanguage(1));
     EXPECT_EQ(LocaleManager::getInstance()->getLanguageString(), "简体中文");
+}
+
+TEST_F(LocaleManagerTest, SpritesOnlyForTextEntries) {
+    LocaleManager* locale = LocaleManager::getInstance();
+    EXPECT_EQ(locale->getSprite("TEXT_MISSING", true), nullptr);
+    EXPECT_EQ(locale->getSprite("TEXT_NESTED", false), nullptr);
+    // A text entry gives a sprite even when no such picture exists: the engine makes it an empty one.
+    EXPECT_NE(locale->getSprite("TEXT_HELLO", true), nullptr);
+    kyr::AutoreleasePool::getInstance()->clear();
 }
