@@ -3,42 +3,15 @@
 
 #include "engine/base/FileUtils.h"
 #include "engine/base/Log.h"
+#include "engine/platform/Device.h"
 #include "engine/scene/Sprite.h"
 #include "src/data/DataManager.h"
 #include "src/platform/CommonFunction.h"
 
-#include <cctype>
-#include <cstdlib>
 #include <memory>
-#include <optional>
-#include <utility>
 
 namespace {
 std::unique_ptr<LocaleManager> sharedLocale;
-std::optional<std::pair<std::string, std::string>> chosenDeviceLocale;
-
-// "ja_JP.UTF-8" → ("ja", "JP"); "C" and "POSIX" give English.
-std::pair<std::string, std::string> processLocale() {
-    const char* text = nullptr;
-    for (const char* name : {"LC_ALL", "LC_MESSAGES", "LANG"}) {
-        text = std::getenv(name);
-        if (text && *text)
-            break;
-    }
-    std::string value = text ? text : "";
-    std::string lang, country;
-    size_t i = 0;
-    while (i < value.size() && std::isalpha(static_cast<unsigned char>(value[i])))
-        lang += static_cast<char>(std::tolower(static_cast<unsigned char>(value[i++])));
-    if (i < value.size() && (value[i] == '_' || value[i] == '-')) {
-        ++i;
-        while (i < value.size() && std::isalpha(static_cast<unsigned char>(value[i])))
-            country += static_cast<char>(std::toupper(static_cast<unsigned char>(value[i++])));
-    }
-    if (lang == "c" || lang == "posix" || lang.empty())
-        lang = "en";
-    return {lang, country};
-}
 } // namespace
 
 LocaleManager* LocaleManager::getInstance() {
@@ -51,8 +24,9 @@ void LocaleManager::destroyInstance() {
     sharedLocale.reset();
 }
 
-void LocaleManager::setDeviceLocale(const std::string& lang, const std::string& country) {
-    chosenDeviceLocale = std::make_pair(lang, country);
+void LocaleManager::setDeviceLocale(const std::string& language, const std::string& country) {
+    kyr::Device::setLocaleOverride(language.empty() ? std::string()
+                                                    : language + (country.empty() ? "" : "_" + country));
 }
 
 int LocaleManager::deviceLanguageNumber(const std::string& lang, const std::string& country) {
@@ -71,8 +45,7 @@ bool LocaleManager::isAcceptedLanguage(int number) {
 }
 
 LocaleManager::LocaleManager() {
-    auto [lang, country] = chosenDeviceLocale ? *chosenDeviceLocale : processLocale();
-    const int device = deviceLanguageNumber(lang, country);
+    const int device = deviceLanguageNumber(kyr::Device::getLanguageCode(), kyr::Device::getCountryCode());
     const int stored = DataManager::getInstance()->loadData(KEY_LANGUAGE, -1, true);
     if (stored == -1) {
         specified = false;

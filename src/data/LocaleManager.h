@@ -32,8 +32,8 @@ public:
     static LocaleManager* getInstance();
     // Drops the singleton so that the next getInstance starts afresh (tests, language changes in tools).
     static void destroyInstance();
-    // The device locale the next start-up reads (language code such as "ja", country code such as "JP").
-    // By default it comes from the process locale (LC_ALL, LC_MESSAGES, LANG).
+    // The device locale the next start-up reads (language code such as "ja", country code such as "JP"),
+    // in place of the device's own (kyr::Device; tests). Empty texts restore the device's.
     static void setDeviceLocale(const std::string& language, const std::string& country);
     // Device language number from a language and country code: ja → 10, zh with CN → 1, other zh → 2,
     // en → 0, any other language → -1.

@@ -68,14 +68,14 @@ TEST_F(LocaleManagerTest, LanguageFromDeviceOrStore) {
             store->deleteValueForKey(LocaleManager::KEY_LANGUAGE);
         else
             DataManager::getInstance()->saveData(LocaleManager::KEY_LANGUAGE, c.stored, true);
-        LocaleManager::setDeviceLocale(c.lang, c.country);
+        kyr::Device::setLocaleOverride(std::string(c.lang) + "_" + c.country + ".UTF-8");
         LocaleManager* locale = LocaleManager::getInstance();
         EXPECT_EQ(locale->getLanguage(), c.expected) << c.lang;
         EXPECT_EQ(locale->isSpecified(), c.specified) << c.lang;
     }
     LocaleManager::destroyInstance();
     store->deleteValueForKey(LocaleManager::KEY_LANGUAGE);
-    LocaleManager::setDeviceLocale("ko", "KR");
+    kyr::Device::setLocaleOverride("ko_KR.UTF-8");
     EXPECT_EQ(LocaleManager::getInstance()->getLanguageString(), "English");
 }
 
