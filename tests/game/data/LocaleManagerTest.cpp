@@ -3,6 +3,7 @@
 
 #include "engine/base/Ref.h"
 #include "src/data/LocalizedString.h"
+#include "src/platform/CommonFunction.h"
 
 using LocaleManagerTest = DataTestEnvironment;
 
@@ -101,4 +102,28 @@ TEST_F(LocaleManagerTest, SpritesOnlyForTextEntries) {
     // A text entry gives a sprite even when no such picture exists: the engine makes it an empty one.
     EXPECT_NE(locale->getSprite("TEXT_HELLO", true), nullptr);
     kyr::AutoreleasePool::getInstance()->clear();
+}
+
+namespace {
+class RegionHost final : public CommonFunction {
+public:
+    std::string getRegionCode() override { return code; }
+    std::string code;
+};
+} // namespace
+
+TEST_F(LocaleManagerTest, RegionNamesByHostRegion) {
+    RegionHost host;
+    CommonFunction::setInstance(&host);
+    struct Case {
+        const char* code;
+        int region;
+        const char* name;
+    };
+    for (Case c : {Case{"JP", 0, "日本"}, Case{"CN", 1, "中国"}, Case{"US", 2, "その他"}, Case{"", 2, "その他"}}) {
+        host.code = c.code;
+        EXPECT_EQ(LocaleManager::getInstance()->getRegion(), c.region) << c.code;
+        EXPECT_EQ(LocaleManager::getInstance()->getRegionString(), c.name) << c.code;
+    }
+    CommonFunction::setInstance(nullptr);
 }
