@@ -3,6 +3,7 @@
 
 #include "engine/base/Log.h"
 #include "engine/director/Director.h"
+#include "engine/input/TextInput.h"
 #include "engine/platform/Application.h"
 #include "engine/renderer/GLProgramCache.h"
 
@@ -355,6 +356,9 @@ void GLView::pollEvents() {
 }
 
 void GLView::handleEvent(const SDL_Event& event) {
+    // Text typed into the field being edited (and its backspace and return keys) goes to that field.
+    if (TextInput::getInstance()->handleEvent(event))
+        return;
     switch (event.type) {
     case SDL_QUIT:
         shouldClose = true;

@@ -235,9 +235,9 @@ inline constexpr ArtSize TABLE[] = {
     {"slidbar_short", 280, 18},
     {"slidbar", 12, 600},
     {"slidball", 28, 48},
-    {"flame_clct_details", 560, 760},
-    {"flame_clct_txt_list", 520, 300},
-    {"flame_clct_*", 560, 760},
+    {"flame_clct_details", 500, 700},
+    {"flame_clct_txt_list", 500, 700}, // same size as the popup; its panel covers the lower half
+    {"flame_clct_*", 500, 700},
     // shop and loading
     {"btn_rare", 120, 56},
     {"btn_buy_*", 170, 70},
