@@ -627,7 +627,18 @@ void namePlate(Canvas& c, int index, int rarity, const std::string& name) {
     nm.font = FontKind::TEXT;
     nm.size = 32;
     nm.fill = Palette::INK;
-    c.text(name.empty() ? std::string(number) : name, w / 2, 446, nm, w - 80);
+    // "title　name": the title small above, the name large below.
+    const std::string space = "\u3000";
+    const std::size_t split = name.find(space);
+    if (split != std::string::npos) {
+        TextStyle title = nm;
+        title.size = 20;
+        title.fill = Palette::INK.withAlpha(0.8);
+        c.text(name.substr(0, split), w / 2 + 30, 404, title, w - 180);
+        c.text(name.substr(split + space.size()), w / 2, 450, nm, w - 80);
+    } else {
+        c.text(name.empty() ? std::string(number) : name, w / 2, 446, nm, w - 80);
+    }
     // Rarity badge over the art's top-left corner.
     const Rgba col = rarityColor(rarity);
     c.roundedRect(24, 24, 96, 44, 18);
