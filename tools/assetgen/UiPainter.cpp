@@ -518,8 +518,9 @@ void headerBar(Canvas& c, std::string_view base) {
         c.fillPreserve(Palette::CREAM);
         c.stroke(Palette::INK, 2.5);
         UiPainter::coin(c, 388, h / 2, 20);
+        // The run's gift count sits on the right plate, tagged like the stage box.
         const CaptionLook* gift = findPanelText("bg_battle_header_gift");
-        c.text(gift ? gift->text : "", 250, h / 2, labelStyle(24, Palette::INK, 3), 120);
+        c.text(gift ? gift->text : "", 470, h / 2 - 32, labelStyle(16, Palette::INK, 2.5), 100);
     } else {
         c.roundedRect(40, h / 2 - 28, w - 80, 56, 28);
         c.fillPreserve(Palette::CREAM);
