@@ -259,8 +259,8 @@ inline constexpr ArtSize TABLE[] = {
     {"btn_next", 220, 84},
     // tutorial
     {"tutorial_arrow_*", 80, 100},
-    {"tutorial_dialog_top", 600, 420},
-    {"tutorial_dialog", 600, 200},
+    {"tutorial_dialog_top", 600, 640}, // text box centred 205 below the centre, the mascot above it
+    {"tutorial_dialog", 600, 340},     // text box centred 50 below the centre
     // captions
     {"txt_battle_select", 360, 60},
     {"txt_battle_add_card", 360, 60},

@@ -646,16 +646,21 @@ bool PanelPainter::paint(std::string_view name, Canvas& c) {
         return true;
     }
     if (base == "tutorial_dialog" || base == "tutorial_dialog_top") {
+        // The dialog's text (a 455 x 190 box) is centred 205 points below the frame's centre for the intro
+        // frame and 50 points below it otherwise: the box is drawn around that place, the mascot above it.
         const bool top = base == "tutorial_dialog_top";
-        const double boxY = top ? h - 210 : 10;
-        c.roundedRect(6, boxY, w - 12, (top ? 200 : h - 20), 26);
-        c.fillVertical(Palette::WHITE, Palette::CREAM, boxY, h - 10, true);
+        const double textY = h / 2 + (top ? 205 : 50);
+        const double boxH = 226, boxY = textY - boxH / 2;
+        c.roundedRect(6, boxY + 6, w - 12, boxH, 26);
+        c.fill(Palette::NIGHT.withAlpha(0.3));
+        c.roundedRect(6, boxY, w - 12, boxH, 26);
+        c.fillVertical(Palette::WHITE, Palette::CREAM, boxY, boxY + boxH, true);
         c.strokePreserve(Palette::ROYAL, 5);
         c.stroke(Palette::INK, 1.5);
         if (top) {
-            mascot(c, w / 2, h - 290, 90);
+            mascot(c, w / 2, boxY - 120, 110);
         } else {
-            mascot(c, 50, 40, 34);
+            mascot(c, 62, boxY - 6, 40);
         }
         return true;
     }
