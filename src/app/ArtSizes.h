@@ -25,7 +25,7 @@ constexpr int CARD_ICON_SIZE = 80; // "icon_%03d.png"
 // The text plate of "s_txt.png" (same size as the sticker, transparent elsewhere): the description label's box,
 // as an offset of its centre from the sticker's centre (y upwards) and its size.
 constexpr int STICKER_TEXT_CENTER_X = 0;
-constexpr int STICKER_TEXT_CENTER_Y = -142;
+constexpr int STICKER_TEXT_CENTER_Y = -140;
 constexpr int STICKER_TEXT_WIDTH = 260;
 constexpr int STICKER_TEXT_HEIGHT = 84;
 
