@@ -189,6 +189,18 @@ const std::vector<CaptionLook>& panelTexts() {
         {"splash", "KYRCard"},
         {"splash_note", "カードバトル"},
         {"Ads/bg_ad_cross_promotion", "おすすめゲーム"},
+        {"flame_clct_details", "対戦相手"},
+        {"icon_cardpack_1", "1パック"},
+        {"icon_cardpack_5", "5パック"},
+        {"icon_cardpack_5_badge", "お得"},
+        {"friend_reward_1pack", "1パック"},
+        {"friend_reward_coins", "コイン"},
+        {"txt_login_bonus_before", "あと"},
+        {"txt_login_bonus_after", "日"},
+        {"addcard_cutin_reach", "STAGE %d 到達"},
+        {"topics_pass_mark", "PASS ▶"},
+        {"icon_dead", "LOST"},
+        {"icon_New_", "NEW"},
     };
     return texts;
 }

@@ -66,16 +66,20 @@ void AtlasWriter::pack(std::vector<PackedFrame>& frames, int& width, int& height
         }
         return a->name < b->name;
     });
-    // Try the widths from narrow to the maximum and keep the smallest area (squarer on ties).
+    // Try the widths up to the maximum and keep the one with the smallest longer side (textures are limited
+    // by their longer side), then the smallest area.
+    int bestSide = std::numeric_limits<int>::max();
     long bestArea = std::numeric_limits<long>::max();
     int bestWidth = MAX_WIDTH;
-    for (int w = 64; w <= MAX_WIDTH; w += 64) {
+    for (int w = 64; w <= MAX_WIDTH; w += 16) {
         const int h = shelfPack(order, w);
         if (h == std::numeric_limits<int>::max()) {
             continue;
         }
+        const int side = std::max(w, h);
         const long area = static_cast<long>(w) * h;
-        if (area < bestArea || (area == bestArea && std::abs(w - h) < std::abs(bestWidth - h))) {
+        if (side < bestSide || (side == bestSide && area < bestArea)) {
+            bestSide = side;
             bestArea = area;
             bestWidth = w;
         }

@@ -549,6 +549,7 @@ void cardFrame(Canvas& c, int rarity) {
     const double w = c.width(), h = c.height();
     const Rgba col = rarityColor(rarity);
     cairo_t* cr = c.cr();
+    cairo_new_path(cr);
     // Outer border with the art window and the name plate cut out.
     c.roundedRect(2, 2, w - 4, h - 4, 22);
     c.roundedRect(18, 18, w - 36, 356, 10);
@@ -565,6 +566,20 @@ void cardFrame(Canvas& c, int rarity) {
     c.stroke(Palette::INK, 4);
     c.roundedRect(18, 18, w - 36, 356, 10);
     c.stroke(rarity >= 3 ? Palette::GOLD : Palette::WHITE.withAlpha(0.8), rarity >= 3 ? 4 : 2.5);
+    if (rarity >= 5) {
+        // A second rail inside the border: gold for UR, black and white for SEC.
+        c.roundedRect(9, 9, w - 18, h - 18, 16);
+        c.stroke(rarity >= 6 ? Palette::NIGHT : Palette::GOLD.shade(-0.2), 3);
+    }
+    if (rarity >= 6) {
+        c.roundedRect(w / 2 - 62, h - 15, 124, 14, 7);
+        c.fillPreserve(Palette::NIGHT);
+        c.stroke(Palette::WHITE, 1.5);
+        TextStyle st;
+        st.size = 12;
+        st.fill = Palette::GOLD.shade(-0.4);
+        c.text("SECRET RARE", w / 2, h - 8, st, 116);
+    }
     if (rarity >= 2) {
         // Gilded corners.
         for (double sx : {18.0, w - 18}) {
@@ -612,7 +627,18 @@ void namePlate(Canvas& c, int index, int rarity, const std::string& name) {
     nm.font = FontKind::TEXT;
     nm.size = 32;
     nm.fill = Palette::INK;
-    c.text(name.empty() ? std::string(number) : name, w / 2, 446, nm, w - 80);
+    // "title　name": the title small above, the name large below.
+    const std::string space = "\u3000";
+    const std::size_t split = name.find(space);
+    if (split != std::string::npos) {
+        TextStyle title = nm;
+        title.size = 20;
+        title.fill = Palette::INK.withAlpha(0.8);
+        c.text(name.substr(0, split), w / 2 + 30, 404, title, w - 180);
+        c.text(name.substr(split + space.size()), w / 2, 450, nm, w - 80);
+    } else {
+        c.text(name.empty() ? std::string(number) : name, w / 2, 446, nm, w - 80);
+    }
     // Rarity badge over the art's top-left corner.
     const Rgba col = rarityColor(rarity);
     c.roundedRect(24, 24, 96, 44, 18);
@@ -654,18 +680,43 @@ void CardPainter::card(Canvas& c, int index, bool lost) const {
     const Character ch = characterOf(index);
     const int rarity = catalog_.rarity(index);
     const double w = c.width();
+    cairo_t* cr = c.cr();
     backdrop(c, ch, 18, 18, w - 36, 356, w / 2, 170);
-    cairo_save(c.cr());
+    cairo_save(cr);
     c.roundedRect(18, 18, w - 36, 356, 10);
-    cairo_clip(c.cr());
+    cairo_clip(cr);
+    if (rarity >= 2) {
+        // Light rays behind the character, stronger for rarer cards.
+        const int rays = 10 + rarity * 2;
+        for (int i = 0; i < rays; ++i) {
+            const double a = i * 2 * M_PI / rays;
+            cairo_move_to(cr, w / 2, 170);
+            cairo_line_to(cr, w / 2 + std::cos(a) * 500, 170 + std::sin(a) * 500);
+            cairo_line_to(cr, w / 2 + std::cos(a + M_PI / rays) * 500, 170 + std::sin(a + M_PI / rays) * 500);
+            cairo_close_path(cr);
+        }
+        c.fill(Palette::WHITE.withAlpha(0.04 + 0.025 * rarity));
+    }
     character(c, ch, w / 2, 175, 70);
     if (rarity >= 6) {
-        // The secret rarity's prism sheen across the art.
-        cairo_rectangle(c.cr(), 18, 18, w - 36, 356);
+        // The secret rarity's holographic foil: a prism sheen, diagonal glints and glitter over the art.
         rainbowSource(c, 18, 18, w - 18, 374, 0.8, 1.0);
-        cairo_paint_with_alpha(c.cr(), 0.16);
+        cairo_paint_with_alpha(cr, 0.2);
+        for (double d = -360; d < w; d += 70) {
+            cairo_move_to(cr, d, 374);
+            cairo_line_to(cr, d + 356, 18);
+        }
+        c.stroke(Palette::WHITE.withAlpha(0.16), 16);
     }
-    cairo_restore(c.cr());
+    if (rarity >= 5) {
+        for (int i = 0; i < 6 + (rarity - 5) * 10; ++i) {
+            const double sx = 30 + std::fmod(i * 97.3 + index * 13, w - 60),
+                         sy = 30 + std::fmod(i * 61.7 + index * 7, 330);
+            c.star(sx, sy, 5 + (i % 3) * 3, 1.6, 4);
+            c.fill(Palette::WHITE.withAlpha(0.9));
+        }
+    }
+    cairo_restore(cr);
     cardFrame(c, rarity);
     namePlate(c, index, rarity, catalog_.name(index));
     if (lost) {
@@ -745,12 +796,15 @@ bool CardPainter::paint(std::string_view name, Canvas& c) const {
         return true;
     }
     if (file == "s_txt.png") {
-        const double w = c.width();
-        c.roundedRect(10, 292, w - 20, 96, 18);
-        c.fillVertical(Palette::WHITE.withAlpha(0.96), Palette::CREAM.withAlpha(0.96), 292, 388, true);
+        // The plate around the description's box (ArtSizes::STICKER_TEXT_*), transparent elsewhere.
+        const double w = c.width(), h = c.height();
+        const double cx = w / 2 + ArtSizes::STICKER_TEXT_CENTER_X, cy = h / 2 - ArtSizes::STICKER_TEXT_CENTER_Y;
+        const double bw = ArtSizes::STICKER_TEXT_WIDTH + 20, bh = ArtSizes::STICKER_TEXT_HEIGHT + 12;
+        c.roundedRect(cx - bw / 2, cy - bh / 2, bw, bh, 18);
+        c.fillVertical(Palette::WHITE.withAlpha(0.96), Palette::CREAM.withAlpha(0.96), cy - bh / 2, cy + bh / 2, true);
         c.strokePreserve(Palette::INK, 3);
         cairo_new_path(c.cr());
-        c.roundedRect(16, 298, w - 32, 84, 13);
+        c.roundedRect(cx - bw / 2 + 6, cy - bh / 2 + 6, bw - 12, bh - 12, 13);
         c.stroke(Palette::GOLD, 2);
         return true;
     }

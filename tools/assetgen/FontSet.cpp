@@ -48,22 +48,6 @@ bool FontSet::open(const std::string& textPath, const std::string& boldPath, std
     return true;
 }
 
-bool FontSet::covers(const std::string& utf8, bool bold) const {
-    auto face = static_cast<FT_Face>(bold ? boldFace_ : textFace_);
-    if (!face) {
-        return false;
-    }
-    for (char32_t c : decodeUtf8(utf8)) {
-        if (c == U'\n' || c == U' ') {
-            continue;
-        }
-        if (FT_Get_Char_Index(face, c) == 0) {
-            return false;
-        }
-    }
-    return true;
-}
-
 std::u32string decodeUtf8(const std::string& utf8) {
     std::u32string out;
     std::size_t i = 0;

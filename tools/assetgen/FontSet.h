@@ -19,8 +19,6 @@ public:
     bool open(const std::string& textPath, const std::string& boldPath, std::string& error);
     cairo_font_face_t* text() const { return text_; }
     cairo_font_face_t* bold() const { return bold_; }
-    // True when every character of the UTF-8 text has a glyph in the face (bold = true for the bold font).
-    bool covers(const std::string& utf8, bool bold) const;
 
 private:
     void* library_ = nullptr;  // FT_Library

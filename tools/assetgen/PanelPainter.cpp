@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <string>
 
 #include "src/app/ArtSizes.h"
@@ -85,7 +86,8 @@ void helpPage(Canvas& c, const std::string& base) {
     const std::string title = nl == std::string::npos ? text : text.substr(0, nl);
     const std::string body = nl == std::string::npos ? "" : text.substr(nl + 1);
     UiPainter::panel(c, title.c_str(), Palette::ROYAL);
-    const double ix = 40, iy = 76, iw = w - 80, ih = h * 0.5;
+    const bool wide = w > h;
+    const double ix = wide ? 26 : 40, iy = wide ? 66 : 76, iw = wide ? w * 0.5 : w - 80, ih = wide ? h - 92 : h * 0.5;
     c.roundedRect(ix, iy, iw, ih, 16);
     c.fillRadial(w / 2, iy + ih / 2, iw * 0.7, Palette::SKY.shade(-0.4), Palette::NAVY.shade(-0.2), true);
     c.stroke(Palette::INK, 2.5);
@@ -101,7 +103,7 @@ void helpPage(Canvas& c, const std::string& base) {
         c.text("70%", w / 2, iy + ih * 0.75 + 15, label(20));
     } else if (base == "topics_pass" || base == "tips_02") {
         miniCard(c, ix + iw * 0.35, iy + ih * 0.12, iw * 0.3, ih * 0.6, hue);
-        c.text("PASS ▶", w / 2, iy + ih * 0.86, label(34, Palette::ROYAL.shade(0.4), 3));
+        c.text(panelText("topics_pass_mark"), w / 2, iy + ih * 0.86, label(34, Palette::ROYAL.shade(0.4), 3));
     } else if (base == "topics_skill") {
         for (int i = 0; i < 3; ++i) {
             c.circle(ix + iw * (0.25 + 0.25 * i), iy + ih * 0.7, ih * 0.13);
@@ -131,8 +133,12 @@ void helpPage(Canvas& c, const std::string& base) {
         miniCard(c, ix + iw * 0.52, iy + ih * 0.18, iw * 0.28, ih * 0.6, hue + 150);
         mascot(c, ix + iw * 0.82, iy + ih * 0.78, ih * 0.14);
     }
-    TextStyle body_ = ink(std::min(30.0, h * 0.06));
-    c.textLines(body, w / 2, iy + ih + (h - iy - ih) / 2, body_, body_.size * 1.35, w - 70);
+    TextStyle body_ = ink(wide ? 24.0 : std::min(30.0, h * 0.06));
+    if (wide) {
+        c.textLines(body, ix + iw + (w - ix - iw) / 2, iy + ih / 2, body_, body_.size * 1.35, w - iw - ix - 40);
+    } else {
+        c.textLines(body, w / 2, iy + ih + (h - iy - ih) / 2, body_, body_.size * 1.35, w - 70);
+    }
 }
 
 void band(Canvas& c, const Rgba& col, bool mirrored) {
@@ -213,12 +219,12 @@ void rarityFrame(Canvas& c, int rarity) {
         cairo_fill(cr);
         cairo_restore(cr);
     }
-    // Rarity medallion top-left.
-    c.roundedRect(28, 28, 110, 50, 20);
-    c.fillVertical(col.shade(-0.3), col.shade(0.3), 28, 78, true);
+    // Rarity medallion in the top-left corner, clear of the card window.
+    c.roundedRect(26, 26, 96, 46, 20);
+    c.fillVertical(col.shade(-0.3), col.shade(0.3), 26, 72, true);
     c.strokePreserve(Palette::WHITE, 3);
     c.stroke(Palette::INK, 1);
-    c.text(rarityLabel(rarity), 83, 53, label(34, col.shade(0.6), 3), 96);
+    c.text(rarityLabel(rarity), 74, 49, label(30, col.shade(0.6), 3), 84);
     if (rarity >= 5) {
         for (int i = 0; i < 6 + rarity; ++i) {
             const double sx = 30 + std::fmod(i * 173.0, w - 60), sy = 30 + std::fmod(i * 311.0, h - 60);
@@ -235,13 +241,13 @@ void rewardCell(Canvas& c, const std::string& base) {
     c.stroke(Palette::AMBER.shade(0.3), 3);
     if (base == "friend_reward_1pack") {
         UiPainter::cardPack(c, 18, 12, h * 0.6, h * 0.78, 1);
-        c.text("1パック", w * 0.64, h / 2, ink(30), w * 0.5);
+        c.text(panelText(base), w * 0.64, h / 2, ink(30), w * 0.5);
     } else {
         const std::string digits = base.substr(std::string("friend_reward_").size(), 3);
         const int v = std::stoi(digits);
         UiPainter::coin(c, 48, h / 2, h * 0.3);
         c.text(std::to_string(v), w * 0.6, h / 2 - 8, label(40, Palette::AMBER.shade(0.5), 3), w * 0.5);
-        c.text("コイン", w * 0.6, h * 0.76, ink(20), w * 0.5);
+        c.text(panelText("friend_reward_coins"), w * 0.6, h * 0.76, ink(20), w * 0.5);
     }
 }
 
@@ -251,6 +257,29 @@ bool PanelPainter::paint(std::string_view name, Canvas& c) {
     const std::string base(ArtSizes::baseName(name));
     const double w = c.width(), h = c.height();
 
+    if (startsWith(base, "skill_balloon_")) {
+        // The effect text's balloon: blue for a weakening skill, white for a fair one, gold for a strong one.
+        const int level = std::stoi(base.substr(14));
+        const Rgba col = level <= 1 ? rgb(214, 232, 255) : level == 2 ? Palette::WHITE : rgb(255, 236, 160);
+        const Rgba rim = level <= 1 ? Palette::ROYAL : level == 2 ? Palette::INK : Palette::AMBER;
+        cairo_t* cr = c.cr();
+        c.roundedRect(4, 4, w - 8, h - 26, 30);
+        cairo_move_to(cr, w * 0.46, h - 23);
+        cairo_line_to(cr, w * 0.5, h - 3);
+        cairo_line_to(cr, w * 0.56, h - 23);
+        cairo_close_path(cr);
+        c.fillPreserve(col);
+        c.stroke(rim, 4);
+        c.roundedRect(10, 10, w - 20, (h - 26) * 0.4, 22);
+        c.fill(Palette::WHITE.withAlpha(0.45));
+        if (level >= 3) {
+            c.star(26, 22, 14, 5, 4);
+            c.fill(Palette::GOLD.shade(0.1));
+            c.star(w - 26, h - 40, 10, 4, 4);
+            c.fill(Palette::GOLD.shade(0.1));
+        }
+        return true;
+    }
     if (startsWith(base, "topics_") || startsWith(base, "tips_0")) {
         helpPage(c, base);
         return true;
@@ -260,26 +289,50 @@ bool PanelPainter::paint(std::string_view name, Canvas& c) {
         return true;
     }
     if (base == "flame_clct_details") {
-        // Over the rarity frame: the card window's gilded edge and the opponents' grid well below it.
-        c.roundedRect(w / 2 - 132, h / 2 - 345, 264, 360, 16);
+        // Over the rarity frame: the gilded edge of the card window (the card sits 160 points above the centre at
+        // scale 0.66) and the opponents' grid well below it.
+        const double cw = ArtSizes::CARD_WIDTH * 0.66 + 14, chh = ArtSizes::CARD_HEIGHT * 0.66 + 14;
+        const double cy = h / 2 - 160;
+        c.roundedRect(w / 2 - cw / 2, cy - chh / 2, cw, chh, 14);
         c.stroke(Palette::GOLD, 5);
-        c.roundedRect(36, h / 2 + 30, w - 72, h / 2 - 60, 16);
+        const double gy = cy + chh / 2 + 26;
+        c.roundedRect(34, gy, w - 68, h - gy - 30, 16);
         c.fill(Palette::NIGHT.withAlpha(0.55));
-        c.roundedRect(36, h / 2 + 30, w - 72, h / 2 - 60, 16);
+        c.roundedRect(34, gy, w - 68, h - gy - 30, 16);
         c.stroke(Palette::SKY.withAlpha(0.7), 2.5);
-        c.text("対戦相手", w / 2, h / 2 + 14, label(22, Palette::INK, 3), 200);
+        c.text(panelText(base), w / 2, gy - 2, label(22, Palette::INK, 3), 200);
         return true;
     }
     if (base == "flame_clct_txt_list") {
-        UiPainter::panel(c, panelText(base), Palette::VIOLET);
+        // The record of one encounter, laid over the lower half of the card information popup (the image has
+        // the popup's size and is placed at its centre): the opponent's sticker at (-195, -150) from the centre,
+        // the name row at -82, the win text centred at (60, -165) and the lose text 105 points lower.
+        const double cx = w / 2, cy = h / 2;
+        cairo_t* cr = c.cr();
+        c.roundedRect(8, cy + 42, w - 16, h - cy - 50, 24);
+        c.fillVertical(Palette::CREAM, Palette::PARCHMENT, cy + 42, h - 8, true);
+        c.strokePreserve(Palette::VIOLET, 5);
+        c.stroke(Palette::INK, 1.5);
+        c.roundedRect(16, cy + 62, 250, 40, 14);
+        c.fill(Palette::VIOLET.withAlpha(0.15));
+        c.circle(cx - 195, cy + 150, 52);
+        c.fillRadial(cx - 195, cy + 150, 52, Palette::WHITE, Palette::SKY.withAlpha(0.4));
         const std::string rows = panelText("flame_clct_txt_list_rows");
         const std::size_t nl = rows.find('\n');
-        c.roundedRect(150, 100, w - 180, 84, 10);
-        c.fill(Palette::LEAF.withAlpha(0.18));
-        c.roundedRect(150, 205, w - 180, 84 - 10, 10);
-        c.fill(Palette::CORAL.withAlpha(0.18));
-        c.text(rows.substr(0, nl), 190, 112, ink(18), 60);
-        c.text(rows.substr(nl + 1), 190, 215, ink(18), 60);
+        const double rowX = cx + 60 - 195, rowW = 390;
+        const Rgba tints[] = {Palette::LEAF, Palette::CORAL};
+        for (int i = 0; i < 2; ++i) {
+            const double ry = cy + 165 + 105 * i - 44;
+            c.roundedRect(rowX, ry, rowW, 88, 12);
+            c.fill(tints[i].withAlpha(0.16));
+            c.roundedRect(rowX - 4, ry - 12, 64, 26, 10);
+            c.fillPreserve(tints[i]);
+            c.stroke(Palette::WHITE, 2);
+            c.text(i == 0 ? rows.substr(0, nl) : rows.substr(nl + 1), rowX + 28, ry + 1, label(16, Palette::INK, 2),
+                   56);
+        }
+        cairo_new_path(cr);
+        c.text(panelText(base), cx + 100, cy + 82, ink(20), 130);
         return true;
     }
     if (base == "bg_select") {
@@ -405,8 +458,25 @@ bool PanelPainter::paint(std::string_view name, Canvas& c) {
                     c.fill(Palette::NIGHT.withAlpha(0.25));
                 }
             }
-        } else if (base == "achiv_allcard" || base == "popup_154" || base == "popup_newcard") {
-            const double hue = base == "popup_154" ? 320 : base == "achiv_allcard" ? 45 : 200;
+        } else if (base == "bg_login") {
+            // A burst of light behind the day's reward (drawn by the game 80 points above the centre).
+            const double cx = w / 2, cy = h / 2 - 80;
+            cairo_t* cr = c.cr();
+            for (int i = 0; i < 16; ++i) {
+                const double a = i * M_PI / 8;
+                cairo_move_to(cr, cx, cy);
+                cairo_arc(cr, cx, cy, 190, a, a + M_PI / 16);
+                cairo_close_path(cr);
+            }
+            c.fill(Palette::GOLD.withAlpha(0.16));
+            c.circle(cx, cy, 120);
+            c.fillRadial(cx, cy, 120, Palette::WHITE.withAlpha(0.8), Palette::WHITE.withAlpha(0));
+        } else if (startsWith(base, "popup_") && std::isdigit(static_cast<unsigned char>(base[6]))) {
+            // A card's own news page: the card art is painted over this by the card painter.
+            c.circle(w / 2, h * 0.36, w * 0.36);
+            c.fillRadial(w / 2, h * 0.36, w * 0.36, Palette::GOLD.withAlpha(0.55), Palette::GOLD.withAlpha(0));
+        } else if (base == "achiv_allcard" || base == "popup_newcard") {
+            const double hue = base == "achiv_allcard" ? 45 : 200;
             for (int i = 0; i < 5; ++i) {
                 const double cw = w * 0.22, ch = cw * 1.39;
                 miniCard(c, w / 2 - cw / 2 + (i - 2) * cw * 0.55, h * 0.22 + std::abs(i - 2) * 16, cw, ch,
@@ -416,8 +486,6 @@ bool PanelPainter::paint(std::string_view name, Canvas& c) {
                 c.star(40 + std::fmod(i * 131.0, w - 80), 90 + std::fmod(i * 97.0, h * 0.4), 10, 4, 4);
                 c.fill(Palette::GOLD);
             }
-        } else if (base == "bg_loading") {
-            c.text(panelText(base), w / 2, h - 40, label(24, Palette::INK, 3), 200);
         } else if (base == "bg_cardpack_shop") {
             c.roundedRect(30, h - 80, w - 60, 50, 20);
             c.fill(Palette::NAVY.withAlpha(0.1));
@@ -442,7 +510,9 @@ bool PanelPainter::paint(std::string_view name, Canvas& c) {
         c.text(panelText(base), w / 2, record ? 50 : h * 0.4, st, w - 60);
         if (!record) {
             const int stage = std::stoi(base.substr(std::string("addcard_cutin_stage").size())) + 1;
-            c.text("STAGE " + std::to_string(stage) + " 到達", w / 2, h * 0.75, label(28, Palette::INK, 3), w - 80);
+            char reach[64];
+            std::snprintf(reach, sizeof reach, panelText("addcard_cutin_reach"), stage);
+            c.text(reach, w / 2, h * 0.75, label(28, Palette::INK, 3), w - 80);
         } else {
             c.roundedRect(w * 0.2, 84, w * 0.6, 60, 20);
             c.fill(Palette::NIGHT.withAlpha(0.35));
@@ -576,16 +646,21 @@ bool PanelPainter::paint(std::string_view name, Canvas& c) {
         return true;
     }
     if (base == "tutorial_dialog" || base == "tutorial_dialog_top") {
+        // The dialog's text (a 455 x 190 box) is centred 205 points below the frame's centre for the intro
+        // frame and 50 points below it otherwise: the box is drawn around that place, the mascot above it.
         const bool top = base == "tutorial_dialog_top";
-        const double boxY = top ? h - 210 : 10;
-        c.roundedRect(6, boxY, w - 12, (top ? 200 : h - 20), 26);
-        c.fillVertical(Palette::WHITE, Palette::CREAM, boxY, h - 10, true);
+        const double textY = h / 2 + (top ? 205 : 50);
+        const double boxH = 226, boxY = textY - boxH / 2;
+        c.roundedRect(6, boxY + 6, w - 12, boxH, 26);
+        c.fill(Palette::NIGHT.withAlpha(0.3));
+        c.roundedRect(6, boxY, w - 12, boxH, 26);
+        c.fillVertical(Palette::WHITE, Palette::CREAM, boxY, boxY + boxH, true);
         c.strokePreserve(Palette::ROYAL, 5);
         c.stroke(Palette::INK, 1.5);
         if (top) {
-            mascot(c, w / 2, h - 290, 90);
+            mascot(c, w / 2, boxY - 120, 110);
         } else {
-            mascot(c, 50, 40, 34);
+            mascot(c, 62, boxY - 6, 40);
         }
         return true;
     }

@@ -382,9 +382,6 @@ void riskPill(Canvas& c, int level) {
     c.roundedRect(2, 2, w - 4, h - 6, h / 2);
     c.fillVertical(col.shade(-0.2), col.shade(0.2), 2, h - 4, true);
     c.stroke(Palette::WHITE, 2.5);
-    for (int i = 0; i < 3; ++i) {
-        c.circle(14 + i * 0, h / 2 - 1, 0);
-    }
     // Level pips at the left edge.
     for (int i = 0; i < 3; ++i) {
         c.roundedRect(8, h - 12 - i * 9, 8, 6, 2);
@@ -521,8 +518,9 @@ void headerBar(Canvas& c, std::string_view base) {
         c.fillPreserve(Palette::CREAM);
         c.stroke(Palette::INK, 2.5);
         UiPainter::coin(c, 388, h / 2, 20);
+        // The run's gift count sits on the right plate, tagged like the stage box.
         const CaptionLook* gift = findPanelText("bg_battle_header_gift");
-        c.text(gift ? gift->text : "", 250, h / 2, labelStyle(24, Palette::INK, 3), 120);
+        c.text(gift ? gift->text : "", 470, h / 2 - 32, labelStyle(16, Palette::INK, 2.5), 100);
     } else {
         c.roundedRect(40, h / 2 - 28, w - 80, 56, 28);
         c.fillPreserve(Palette::CREAM);
@@ -574,7 +572,7 @@ void UiPainter::button(Canvas& c, const char* label, Tone tone, ButtonState stat
         c.fill(Palette::NIGHT.withAlpha(0.12));
     }
     if (label && *label) {
-        const double size = labelSize > 0 ? labelSize : std::min(h * 0.42, 40.0);
+        const double size = labelSize > 0 ? labelSize : std::min(h * 0.42, h > 120 ? 64.0 : 40.0);
         TextStyle st = labelStyle(size, col.shade(0.6), 3);
         if (state == ButtonState::DISABLED) {
             st.fill = rgb(232, 232, 236);
@@ -609,7 +607,7 @@ void UiPainter::panel(Canvas& c, const char* title, const Rgba& accent, bool dar
         }
     }
     if (hasTitle) {
-        const double rw = std::min(w - 40, std::max(220.0, c.textWidth(title, labelStyle(30, Palette::INK)) + 80));
+        const double rw = std::min(w - 40, std::max(220.0, c.textWidth(title, labelStyle(34, Palette::INK)) + 80));
         const double rx = (w - rw) / 2;
         cairo_t* cr = c.cr();
         cairo_new_path(cr);
@@ -626,7 +624,7 @@ void UiPainter::panel(Canvas& c, const char* title, const Rgba& accent, bool dar
         c.fillVertical(accent.shade(-0.35), accent.shade(0.1), 2, 54, true);
         c.strokePreserve(Palette::WHITE, 3);
         c.stroke(Palette::INK, 1);
-        c.text(title, w / 2, 28, labelStyle(30, accent.shade(0.6), 3), rw - 30);
+        c.text(title, w / 2, 28, labelStyle(34, accent.shade(0.6), 3), rw - 30);
     }
 }
 
@@ -634,7 +632,7 @@ void UiPainter::caption(Canvas& c, const char* text, const Rgba& top, const Rgba
     const double w = c.width(), h = c.height();
     const std::string t(text);
     const int lines = static_cast<int>(std::count(t.begin(), t.end(), '\n')) + 1;
-    const double sz = size > 0 ? size : std::min(h * 0.72 / lines, 64.0);
+    const double sz = size > 0 ? size : std::min(h * 0.74 / lines, 100.0);
     TextStyle st = labelStyle(sz, Palette::INK, std::max(2.5, sz * 0.09));
     st.shadow = true;
     st.fill = top.mix(bottom, 0.4);
@@ -766,11 +764,29 @@ bool UiPainter::paint(std::string_view name, Canvas& c) {
             c.stroke(Palette::AMBER, 3);
             c.text(cap->text, w / 2, h * 0.28, inkStyle(30), w - 40);
             // The countdown number is printed by the game at (w / 2 + 35, h / 2 - 35) from the bottom.
-            c.text("あと", w / 2 - 30, h * 0.79, inkStyle(28), 80);
+            c.text(findPanelText("txt_login_bonus_before")->text, w / 2 - 30, h * 0.79, inkStyle(28), 80);
             c.circle(w / 2 + 35, h * 0.79, 26);
             c.fillPreserve(Palette::WHITE);
             c.stroke(Palette::CORAL, 3);
-            c.text("日", w / 2 + 95, h * 0.79, inkStyle(28), 60);
+            c.text(findPanelText("txt_login_bonus_after")->text, w / 2 + 95, h * 0.79, inkStyle(28), 60);
+        } else if (base == "txt_login_5days") {
+            // A ribbon banner that slides across the login bonus popup.
+            cairo_t* cr = c.cr();
+            cairo_new_path(cr);
+            cairo_move_to(cr, 0, 20);
+            cairo_line_to(cr, w, 20);
+            cairo_line_to(cr, w - 24, h / 2);
+            cairo_line_to(cr, w, h - 20);
+            cairo_line_to(cr, 0, h - 20);
+            cairo_line_to(cr, 24, h / 2);
+            cairo_close_path(cr);
+            c.fillVertical(Palette::CORAL.shade(-0.2), Palette::CORAL.shade(0.25), 20, h - 20, true);
+            c.strokePreserve(Palette::GOLD, 5);
+            c.stroke(Palette::INK, 1.5);
+            TextStyle st = labelStyle(h * 0.34, Palette::INK, 4);
+            st.fill = rgb(255, 246, 200);
+            st.shadow = true;
+            c.text(cap->text, w / 2, h / 2, st, w - 80);
         } else if (startsWith(base, "txt_ask") || base == "txt_review" || base == "txt_email") {
             c.textLines(cap->text, w / 2, h / 2, inkStyle(34), 44, w - 20);
         } else {
@@ -802,12 +818,12 @@ bool UiPainter::paint(std::string_view name, Canvas& c) {
         } else {
             cardPack(c, w * 0.1, h * 0.16, w * 0.46, h * 0.5, 5);
         }
-        c.text(n == 1 ? "1パック" : "5パック", w / 2, h * 0.76, labelStyle(26, Palette::INK, 3), w - 20);
+        c.text(findPanelText(base)->text, w / 2, h * 0.76, labelStyle(26, Palette::INK, 3), w - 20);
         if (n == 5) {
             c.roundedRect(w - 70, 8, 62, 30, 12);
             c.fillPreserve(Palette::CORAL);
             c.stroke(Palette::WHITE, 2);
-            c.text("お得", w - 39, 23, labelStyle(18, Palette::INK, 2), 56);
+            c.text(findPanelText("icon_cardpack_5_badge")->text, w - 39, 23, labelStyle(18, Palette::INK, 2), 56);
         }
         return true;
     }
@@ -822,7 +838,7 @@ bool UiPainter::paint(std::string_view name, Canvas& c) {
         c.roundedRect(2, 2, w - 4, h - 4, h / 2 - 2);
         c.fillVertical(rgb(255, 120, 110), Palette::CORAL.shade(0.15), 2, h - 2, true);
         c.stroke(Palette::WHITE, 2.5);
-        c.text("NEW", w / 2, h / 2, labelStyle(h * 0.56, Palette::CORAL.shade(0.5), 2));
+        c.text(findPanelText("icon_New_")->text, w / 2, h / 2, labelStyle(h * 0.56, Palette::CORAL.shade(0.5), 2));
         return true;
     }
     if (base == "icon_select") {
@@ -857,17 +873,11 @@ bool UiPainter::paint(std::string_view name, Canvas& c) {
         cairo_line_to(c.cr(), w / 2 - s, h / 2 + s);
         c.strokePreserve(Palette::INK, 18);
         c.stroke(Palette::CORAL, 11);
-        c.text("LOST", w / 2, h - 22, labelStyle(22, Palette::INK, 2.5), w - 16);
+        c.text(findPanelText("icon_dead")->text, w / 2, h - 22, labelStyle(22, Palette::INK, 2.5), w - 16);
         return true;
     }
     if (base == "icon_vs" || base == "icon_vs_friend") {
         const bool friendly = base == "icon_vs_friend";
-        for (int i = 0; i < 12; ++i) {
-            const double a = i * M_PI / 6;
-            cairo_move_to(c.cr(), w / 2, h / 2);
-            cairo_line_to(c.cr(), w / 2 + std::cos(a) * w, h / 2 + std::sin(a) * w);
-        }
-        c.stroke(Palette::GOLD.withAlpha(0.0), 1);
         c.star(w / 2, h / 2, std::min(w, h) * 0.5, std::min(w, h) * 0.3, 12);
         c.fillRadial(w / 2, h / 2, w * 0.5, rgb(255, 250, 210), Palette::AMBER.withAlpha(0.9), true);
         c.stroke(Palette::INK, 3);

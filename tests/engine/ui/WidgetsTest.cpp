@@ -6,7 +6,10 @@
 #include "engine/ui/ExtensionScrollView.h"
 #include "engine/ui/Layout.h"
 #include "engine/ui/LoadingBar.h"
+#include "engine/renderer/Renderer.h"
+#include "engine/scene/Sprite.h"
 #include "engine/ui/PageView.h"
+#include "engine/ui/Scale9Sprite.h"
 #include "engine/ui/Slider.h"
 #include "engine/ui/WebView.h"
 #include "tests/engine/ui/UiFixture.h"
@@ -256,4 +259,25 @@ TEST_F(WidgetsTest, WebViewRecordsItsAddressAndOpensTheBrowser) {
     frame(); // the last load reports while the recorders live
     EXPECT_EQ(finished.size(), 2u);
     Device::setUrlOpener(nullptr);
+}
+
+TEST_F(WidgetsTest, LoadingBarRevealsItsPictureAndNineSlicesStretch) {
+    auto* bar = LoadingBar::create(makeImage("gauge.png", 200, 20), 30);
+    ASSERT_NE(bar, nullptr);
+    EXPECT_EQ(bar->getContentSize(), Size(200, 20));
+    Sprite* shown = bar->getVirtualRenderer();
+    EXPECT_FLOAT_EQ(shown->getContentSize().width, 60.0f);
+    EXPECT_FLOAT_EQ(shown->getTextureRect().origin.x, 0.0f);
+    bar->setDirection(LoadingBar::Direction::RIGHT);
+    EXPECT_FLOAT_EQ(shown->getTextureRect().origin.x, 140.0f) << "the right end of the picture";
+    bar->setPercent(150);
+    EXPECT_FLOAT_EQ(bar->getPercent(), 100.0f);
+
+    auto* panel = Scale9Sprite::create(makeImage("frame.png", 30, 30), TextureResType::LOCAL, Rect(10, 10, 10, 10));
+    panel->setContentSize(Size(300, 120));
+    panel->setPosition(320, 512);
+    scene->addChild(panel);
+    frame();
+    EXPECT_EQ(Director::getInstance()->getRenderer()->getQuadCount(), 9u);
+    EXPECT_EQ(Director::getInstance()->getRenderer()->getDrawCalls(), 1u) << "one texture, one batch";
 }
