@@ -1,5 +1,5 @@
 // Widget and network benchmarks, each against its floor in the same run:
-//  - frame-with-http: the frame of a scrolling card list while 10 HTTP requests hang on a slow local server,
+//  - frame-with-http-vs-idle: the frame of a scrolling card list while 10 HTTP requests hang on a slow local server,
 //    against the same frame with no request in flight (the client must not slow the main thread);
 //  - scroll-list-vs-gl: a scroll list of 158 card-sized image buttons with name labels, scrolled every frame,
 //    against plain GL ES drawing the same visible quads with the same textures (one draw per texture run).
@@ -35,11 +35,11 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <map>
 #include <thread>
 #include <vector>
 
@@ -184,31 +184,49 @@ World& world() {
 
 // --- Frame while requests hang ---
 
-void BM_FrameIdle(benchmark::State& state) {
-    World& w = world();
-    for (auto _ : state) {
-        w.scroll();
-        w.frame();
-    }
-}
+// Blocks of frames with 10 hanging requests and without, in turns. Between blocks (not timed) the client is made,
+// sent its requests and given a moment to connect, or shut down.
+double httpRatio = 0;
 
-void BM_FrameWithHttp(benchmark::State& state) {
+void BM_FrameWithHttpInTurns(benchmark::State& state) {
     World& w = world();
     static HangingServer server;
-    HttpClient* client = HttpClient::getInstance();
-    client->setTimeoutForRead(600);
-    for (int i = 0; i < 10; ++i) {
-        HttpRequest* request = HttpRequest::create();
-        request->setUrl("http://127.0.0.1:" + std::to_string(server.port) + "/slow");
-        request->setResponseCallback([](HttpClient*, HttpResponse*) {});
-        client->send(request);
-    }
+    constexpr int FRAMES = 20;
+    double busy = 0, idle = 0;
+    int inFlight = 0;
+    auto block = [&] {
+        auto t0 = std::chrono::steady_clock::now();
+        for (int i = 0; i < FRAMES; ++i) {
+            w.scroll();
+            w.frame();
+        }
+        return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    };
     for (auto _ : state) {
-        w.scroll();
-        w.frame();
+        state.PauseTiming();
+        HttpClient* client = HttpClient::getInstance();
+        client->setTimeoutForRead(600);
+        for (int i = 0; i < 10; ++i) {
+            HttpRequest* request = HttpRequest::create();
+            request->setUrl("http://127.0.0.1:" + std::to_string(server.port) + "/slow");
+            request->setResponseCallback([](HttpClient*, HttpResponse*) {});
+            client->send(request);
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        state.ResumeTiming();
+        busy += block();
+        inFlight = client->getRequestsInFlight();
+        state.PauseTiming();
+        HttpClient::destroyInstance(std::chrono::milliseconds(0));
+        std::this_thread::sleep_for(std::chrono::milliseconds(20)); // the same pause before both blocks
+        state.ResumeTiming();
+        idle += block();
     }
-    state.counters["in_flight"] = client->getRequestsInFlight();
-    HttpClient::destroyInstance(std::chrono::milliseconds(0));
+    state.counters["in_flight"] = inFlight;
+    state.counters["busy_frame_us"] = busy / (static_cast<double>(state.iterations()) * FRAMES) * 1e6;
+    state.counters["idle_frame_us"] = idle / (static_cast<double>(state.iterations()) * FRAMES) * 1e6;
+    if (idle > 0)
+        httpRatio = busy / idle;
 }
 
 // --- The same visible quads through plain GL ES ---
@@ -317,38 +335,33 @@ struct PlainBatch {
     }
 };
 
-void BM_ScrollList(benchmark::State& state) {
-    World& w = world();
-    for (auto _ : state) {
-        w.scroll();
-        w.frame();
-    }
-    state.counters["draw_calls"] = Director::getInstance()->getRenderer()->getDrawCalls();
-}
+// The engine's frame and the plain one, taken in turns so that a change in the machine's load hits both alike.
+double scrollRatio = 0;
 
-void BM_ScrollListFloor(benchmark::State& state) {
+void BM_ScrollListInTurns(benchmark::State& state) {
     World& w = world();
     static PlainBatch batch;
+    double engine = 0, plain = 0;
     for (auto _ : state) {
+        auto t0 = std::chrono::steady_clock::now();
+        w.scroll();
+        w.frame();
+        auto t1 = std::chrono::steady_clock::now();
         w.scroll();
         batch.draw(w);
+        auto t2 = std::chrono::steady_clock::now();
+        engine += std::chrono::duration<double>(t1 - t0).count();
+        plain += std::chrono::duration<double>(t2 - t1).count();
     }
+    state.counters["engine_us"] = engine / static_cast<double>(state.iterations()) * 1e6;
+    state.counters["plain_us"] = plain / static_cast<double>(state.iterations()) * 1e6;
+    state.counters["draw_calls"] = Director::getInstance()->getRenderer()->getDrawCalls();
+    if (plain > 0)
+        scrollRatio = engine / plain;
 }
 
-BENCHMARK(BM_FrameIdle)->Unit(benchmark::kMicrosecond)->MinTime(1.0);
-BENCHMARK(BM_FrameWithHttp)->Unit(benchmark::kMicrosecond)->MinTime(1.0);
-BENCHMARK(BM_ScrollList)->Unit(benchmark::kMicrosecond)->MinTime(1.0);
-BENCHMARK(BM_ScrollListFloor)->Unit(benchmark::kMicrosecond)->MinTime(1.0);
-
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        for (const Run& run : runs)
-            seconds[run.benchmark_name()] = run.GetAdjustedRealTime();
-        ConsoleReporter::ReportRuns(runs);
-    }
-    std::map<std::string, double> seconds;
-};
+BENCHMARK(BM_FrameWithHttpInTurns)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_ScrollListInTurns)->Unit(benchmark::kMicrosecond)->MinTime(2.0);
 
 } // namespace
 
@@ -356,20 +369,11 @@ int main(int argc, char** argv) {
     setenv("LP_NUM_THREADS", "0", 0);
     setenv("SDL_VIDEODRIVER", "offscreen", 0);
     benchmark::Initialize(&argc, argv);
-    RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    struct Pair {
-        const char *name, *ours, *floor;
-        double limit;
-    } pairs[] = {{"frame-with-http-vs-idle", "BM_FrameWithHttp", "BM_FrameIdle", 1.1},
-                 {"scroll-list-vs-gl", "BM_ScrollList", "BM_ScrollListFloor", 1.3}};
-    for (const Pair& p : pairs) {
-        auto a = reporter.seconds.find(std::string(p.ours) + "/min_time:1.000");
-        auto b = reporter.seconds.find(std::string(p.floor) + "/min_time:1.000");
-        if (a == reporter.seconds.end() || b == reporter.seconds.end() || b->second <= 0)
-            continue;
-        std::printf("bench %s: %.2f ratio (target <= %.1f)\n", p.name, a->second / b->second, p.limit);
-    }
+    benchmark::RunSpecifiedBenchmarks();
+    if (httpRatio > 0)
+        std::printf("bench frame-with-http-vs-idle: %.2f ratio (target <= 1.1)\n", httpRatio);
+    if (scrollRatio > 0)
+        std::printf("bench scroll-list-vs-gl: %.2f ratio (target <= 1.3)\n", scrollRatio);
     benchmark::Shutdown();
     return 0;
 }
