@@ -64,13 +64,16 @@ void LocaleManager::loadDocument() {
 }
 
 void LocaleManager::loadDocumentFromText(std::string text) {
-    // Parsed in place into a fresh document (so the old one's memory goes with it); in-place parsing
-    // ends at a zero byte, and a text holding one is no JSON the table accepts anyway.
-    rapidjson::Document fresh;
-    fresh.ParseInsitu(text.data());
+    // The old document goes first (its memory with it; its strings point into the old text). The new
+    // text is then parsed in place where it stays; in-place parsing ends at a zero byte, and a text
+    // holding one is no JSON the table accepts anyway.
     members.clear();
-    document.Swap(fresh);
-    documentText.swap(text);
+    {
+        rapidjson::Document empty;
+        document.Swap(empty);
+    }
+    documentText = std::move(text);
+    document.ParseInsitu(documentText.data());
     if (document.HasParseError() || !document.IsObject()) {
         kyr::log("LocaleManager: %s does not parse as a JSON object; texts show their keys", STRING_FILE);
         document.SetNull();

@@ -40,6 +40,18 @@ TEST_F(LocaleManagerTest, EntryGivesWhatGetStringGives) {
     }
 }
 
+TEST_F(LocaleManagerTest, ShortAndReloadedTextsStayReadable) {
+    // Short texts live inside the string object itself; the parsed table must not point at a copy.
+    LocaleManager* locale = LocaleManager::getInstance();
+    locale->loadDocumentFromText(R"({"A":"b"})");
+    locale->loadDocumentFromText(R"({"K":"v"})");
+    EXPECT_EQ(locale->getString("K", ""), "v");
+    EXPECT_EQ(locale->getString("A", ""), "A");
+    for (int n = 0; n < 3; ++n)
+        locale->loadDocument();
+    EXPECT_EQ(locale->getString("TEXT_HELLO", ""), "こんにちは");
+}
+
 TEST_F(LocaleManagerTest, BrokenOrMissingFileShowsKeys) {
     for (const std::string& text : {std::string("{not json"), std::string("[1,2]"), std::string()}) {
         LocaleManager::getInstance()->loadDocumentFromText(text);
