@@ -19,6 +19,8 @@
 #include <GLES2/gl2.h>
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -39,6 +41,7 @@ constexpr int LABELS = 100;
 constexpr int FRAMES_PER_SIDE = 8; // an 8 x 8 grid of 32 x 32 frames in a 272 x 272 atlas (2-pixel gaps)
 constexpr int FRAME = 32;
 constexpr double TARGET_RATIO = 1.25;
+constexpr int INTERLEAVED_ROUNDS = 200;
 const Size SCREEN(640, 1136);
 
 // --- The scene ---
@@ -315,8 +318,28 @@ int main(int argc, char** argv) {
     unsigned int engineDraws = director->getRenderer()->getDrawCalls();
     raw->draw(view);
 
-    double engine = secondsPerFrame["BM_EngineFrame"];
-    double plain = secondsPerFrame["BM_RawGLFrame"];
+    // The ratio comes from frames taken in turns (engine, raw, engine, ...), so that a change in the machine's
+    // load during the run weighs on both sides alike; the median of each side is compared.
+    auto now = [] { return std::chrono::steady_clock::now(); };
+    std::vector<double> engineTimes, rawTimes;
+    for (int round = 0; round < INTERLEAVED_ROUNDS; ++round) {
+        auto t0 = now();
+        director->mainLoop(1.0f / 60.0f);
+        glFinish();
+        auto t1 = now();
+        raw->draw(view);
+        auto t2 = now();
+        engineTimes.push_back(std::chrono::duration<double>(t1 - t0).count());
+        rawTimes.push_back(std::chrono::duration<double>(t2 - t1).count());
+    }
+    auto median = [](std::vector<double> v) {
+        std::sort(v.begin(), v.end());
+        return v[v.size() / 2];
+    };
+    double engine = median(engineTimes);
+    double plain = median(rawTimes);
+    std::printf("bench engine-frame-best-run: %.3f ms (target report only; raw %.3f ms, separate runs)\n",
+                secondsPerFrame["BM_EngineFrame"] * 1000.0, secondsPerFrame["BM_RawGLFrame"] * 1000.0);
     std::printf("bench engine-frame: %.3f ms (target report only; %d sprites, %d labels)\n", engine * 1000.0, SPRITES,
                 LABELS);
     std::printf("bench raw-gl-frame: %.3f ms (target report only; %u draw calls)\n", plain * 1000.0, raw->draws);

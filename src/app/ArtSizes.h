@@ -25,7 +25,7 @@ constexpr int CARD_ICON_SIZE = 80; // "icon_%03d.png"
 // The text plate of "s_txt.png" (same size as the sticker, transparent elsewhere): the description label's box,
 // as an offset of its centre from the sticker's centre (y upwards) and its size.
 constexpr int STICKER_TEXT_CENTER_X = 0;
-constexpr int STICKER_TEXT_CENTER_Y = -142;
+constexpr int STICKER_TEXT_CENTER_Y = -140;
 constexpr int STICKER_TEXT_WIDTH = 260;
 constexpr int STICKER_TEXT_HEIGHT = 84;
 
@@ -259,8 +259,8 @@ inline constexpr ArtSize TABLE[] = {
     {"btn_next", 220, 84},
     // tutorial
     {"tutorial_arrow_*", 80, 100},
-    {"tutorial_dialog_top", 600, 420},
-    {"tutorial_dialog", 600, 200},
+    {"tutorial_dialog_top", 600, 640}, // text box centred 205 below the centre, the mascot above it
+    {"tutorial_dialog", 600, 340},     // text box centred 50 below the centre
     // captions
     {"txt_battle_select", 360, 60},
     {"txt_battle_add_card", 360, 60},

@@ -11,9 +11,9 @@
 #include "src/data/GameManager.h"
 #include "src/platform/AdsManager.h"
 #include "src/platform/CommonFunction.h"
-#include "src/platform/QUARN.h"
 #include "src/platform/CommonListener.h"
 #include "src/platform/GameCenterListener.h"
+#include "src/platform/QUARN.h"
 #include "src/platform/SocialShareListener.h"
 
 #include <algorithm>
@@ -39,6 +39,10 @@ Game* Game::getInstance() {
     return instance;
 }
 
+Game* Game::getInstanceIfCreated() {
+    return instance;
+}
+
 void Game::destroyInstance() {
     if (!instance)
         return;
@@ -47,7 +51,9 @@ void Game::destroyInstance() {
     instance = nullptr;
 }
 
-Game::~Game() { delete gameManager; }
+Game::~Game() {
+    delete gameManager;
+}
 
 void Game::setStartSeed(std::optional<long> seed) {
     startSeed = seed;

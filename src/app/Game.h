@@ -38,6 +38,9 @@ public:
 
     // --- Lifetime ---
     static Game* getInstance();
+    // The singleton when it has been created (also during its init), else null; never creates it. For
+    // objects that also live without the facade (the player progress in the simulator and tests).
+    [[nodiscard]] static Game* getInstanceIfCreated();
     // Deletes the singleton (not called during a normal run; tests use it to start over).
     static void destroyInstance();
     // Seeds the game's random generator with this value instead of the time when the singleton is

@@ -1,5 +1,7 @@
 #include "tools/assetgen/ArtPainter.h"
 
+#include <cstdio>
+
 #include "src/app/ArtSizes.h"
 #include "tools/assetgen/BackdropPainter.h"
 #include "tools/assetgen/CardPainter.h"
@@ -37,6 +39,16 @@ std::unique_ptr<Canvas> ArtPainter::paint(const std::string& name) const {
     auto canvas = std::make_unique<Canvas>(size.width, size.height);
     Canvas& c = *canvas;
     const CardPainter cards(catalog_);
+    int cardIndex = 0;
+    if (std::sscanf(name.c_str(), "popup_%d.png", &cardIndex) == 1 && cardIndex >= 1 && cardIndex <= 158) {
+        // A card's own news page: the page with that card's art in the middle.
+        PanelPainter::paint(name, c);
+        Canvas card(ArtSizes::CARD_WIDTH, ArtSizes::CARD_HEIGHT);
+        cards.card(card, cardIndex, false);
+        const double s = (c.height() * 0.56) / card.height();
+        c.paint(card, (c.width() - card.width() * s) / 2, c.height() * 0.09, s);
+        return canvas;
+    }
     if (BackdropPainter::paint(name, c) || cards.paint(name, c) || EffectPainter::paint(name, c) ||
         UiPainter::paint(name, c) || PanelPainter::paint(name, c)) {
         return canvas;

@@ -262,7 +262,8 @@ bool BackdropPainter::paint(std::string_view name, Canvas& c) {
     }
     if (name == "Ads/bg_ad_cross_promotion.png") {
         UiPainter::panel(c, findPanelText("Ads/bg_ad_cross_promotion")->text, Palette::ROYAL);
-        c.roundedRect(40, 90, w - 80, h - 230, 16);
+        // The offer's picture stands on a line 115 points above the bottom edge.
+        c.roundedRect(40, 70, w - 80, h - 70 - 105, 16);
         c.fill(Palette::NIGHT.withAlpha(0.15));
         return true;
     }

@@ -627,7 +627,18 @@ void namePlate(Canvas& c, int index, int rarity, const std::string& name) {
     nm.font = FontKind::TEXT;
     nm.size = 32;
     nm.fill = Palette::INK;
-    c.text(name.empty() ? std::string(number) : name, w / 2, 446, nm, w - 80);
+    // "title　name": the title small above, the name large below.
+    const std::string space = "\u3000";
+    const std::size_t split = name.find(space);
+    if (split != std::string::npos) {
+        TextStyle title = nm;
+        title.size = 20;
+        title.fill = Palette::INK.withAlpha(0.8);
+        c.text(name.substr(0, split), w / 2 + 30, 404, title, w - 180);
+        c.text(name.substr(split + space.size()), w / 2, 450, nm, w - 80);
+    } else {
+        c.text(name.empty() ? std::string(number) : name, w / 2, 446, nm, w - 80);
+    }
     // Rarity badge over the art's top-left corner.
     const Rgba col = rarityColor(rarity);
     c.roundedRect(24, 24, 96, 44, 18);
@@ -785,12 +796,15 @@ bool CardPainter::paint(std::string_view name, Canvas& c) const {
         return true;
     }
     if (file == "s_txt.png") {
-        const double w = c.width();
-        c.roundedRect(10, 292, w - 20, 96, 18);
-        c.fillVertical(Palette::WHITE.withAlpha(0.96), Palette::CREAM.withAlpha(0.96), 292, 388, true);
+        // The plate around the description's box (ArtSizes::STICKER_TEXT_*), transparent elsewhere.
+        const double w = c.width(), h = c.height();
+        const double cx = w / 2 + ArtSizes::STICKER_TEXT_CENTER_X, cy = h / 2 - ArtSizes::STICKER_TEXT_CENTER_Y;
+        const double bw = ArtSizes::STICKER_TEXT_WIDTH + 20, bh = ArtSizes::STICKER_TEXT_HEIGHT + 12;
+        c.roundedRect(cx - bw / 2, cy - bh / 2, bw, bh, 18);
+        c.fillVertical(Palette::WHITE.withAlpha(0.96), Palette::CREAM.withAlpha(0.96), cy - bh / 2, cy + bh / 2, true);
         c.strokePreserve(Palette::INK, 3);
         cairo_new_path(c.cr());
-        c.roundedRect(16, 298, w - 32, 84, 13);
+        c.roundedRect(cx - bw / 2 + 6, cy - bh / 2 + 6, bw - 12, bh - 12, 13);
         c.stroke(Palette::GOLD, 2);
         return true;
     }

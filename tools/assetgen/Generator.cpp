@@ -14,6 +14,7 @@
 #include "tools/assetgen/AtlasWriter.h"
 #include "tools/assetgen/FileBytes.h"
 #include "tools/assetgen/FontSet.h"
+#include "tools/assetgen/MockScreens.h"
 #include "tools/assetgen/Mp3Encoder.h"
 #include "tools/assetgen/ShaderSource.h"
 #include "tools/assetgen/SoundBank.h"
@@ -253,6 +254,14 @@ int Generator::run() {
     }
     if (!errors.empty()) {
         return 1;
+    }
+    if (!options_.contactDir.empty()) {
+        for (const MockScreen& m : mockScreens(painter)) {
+            if (!writeIfChanged(options_.contactDir + "/" + m.name + ".png", asString(m.png), error)) {
+                std::cerr << "assetgen: " << error << "\n";
+                return 1;
+            }
+        }
     }
     if (!writeIfChanged(stampPath, stamp, error)) {
         std::cerr << "assetgen: " << error << "\n";

@@ -458,8 +458,25 @@ bool PanelPainter::paint(std::string_view name, Canvas& c) {
                     c.fill(Palette::NIGHT.withAlpha(0.25));
                 }
             }
-        } else if (base == "achiv_allcard" || base == "popup_154" || base == "popup_newcard") {
-            const double hue = base == "popup_154" ? 320 : base == "achiv_allcard" ? 45 : 200;
+        } else if (base == "bg_login") {
+            // A burst of light behind the day's reward (drawn by the game 80 points above the centre).
+            const double cx = w / 2, cy = h / 2 - 80;
+            cairo_t* cr = c.cr();
+            for (int i = 0; i < 16; ++i) {
+                const double a = i * M_PI / 8;
+                cairo_move_to(cr, cx, cy);
+                cairo_arc(cr, cx, cy, 190, a, a + M_PI / 16);
+                cairo_close_path(cr);
+            }
+            c.fill(Palette::GOLD.withAlpha(0.16));
+            c.circle(cx, cy, 120);
+            c.fillRadial(cx, cy, 120, Palette::WHITE.withAlpha(0.8), Palette::WHITE.withAlpha(0));
+        } else if (startsWith(base, "popup_") && std::isdigit(static_cast<unsigned char>(base[6]))) {
+            // A card's own news page: the card art is painted over this by the card painter.
+            c.circle(w / 2, h * 0.36, w * 0.36);
+            c.fillRadial(w / 2, h * 0.36, w * 0.36, Palette::GOLD.withAlpha(0.55), Palette::GOLD.withAlpha(0));
+        } else if (base == "achiv_allcard" || base == "popup_newcard") {
+            const double hue = base == "achiv_allcard" ? 45 : 200;
             for (int i = 0; i < 5; ++i) {
                 const double cw = w * 0.22, ch = cw * 1.39;
                 miniCard(c, w / 2 - cw / 2 + (i - 2) * cw * 0.55, h * 0.22 + std::abs(i - 2) * 16, cw, ch,
@@ -469,8 +486,6 @@ bool PanelPainter::paint(std::string_view name, Canvas& c) {
                 c.star(40 + std::fmod(i * 131.0, w - 80), 90 + std::fmod(i * 97.0, h * 0.4), 10, 4, 4);
                 c.fill(Palette::GOLD);
             }
-        } else if (base == "bg_loading") {
-            c.text(panelText(base), w / 2, h - 40, label(24, Palette::INK, 3), 200);
         } else if (base == "bg_cardpack_shop") {
             c.roundedRect(30, h - 80, w - 60, 50, 20);
             c.fill(Palette::NAVY.withAlpha(0.1));
@@ -631,16 +646,21 @@ bool PanelPainter::paint(std::string_view name, Canvas& c) {
         return true;
     }
     if (base == "tutorial_dialog" || base == "tutorial_dialog_top") {
+        // The dialog's text (a 455 x 190 box) is centred 205 points below the frame's centre for the intro
+        // frame and 50 points below it otherwise: the box is drawn around that place, the mascot above it.
         const bool top = base == "tutorial_dialog_top";
-        const double boxY = top ? h - 210 : 10;
-        c.roundedRect(6, boxY, w - 12, (top ? 200 : h - 20), 26);
-        c.fillVertical(Palette::WHITE, Palette::CREAM, boxY, h - 10, true);
+        const double textY = h / 2 + (top ? 205 : 50);
+        const double boxH = 226, boxY = textY - boxH / 2;
+        c.roundedRect(6, boxY + 6, w - 12, boxH, 26);
+        c.fill(Palette::NIGHT.withAlpha(0.3));
+        c.roundedRect(6, boxY, w - 12, boxH, 26);
+        c.fillVertical(Palette::WHITE, Palette::CREAM, boxY, boxY + boxH, true);
         c.strokePreserve(Palette::ROYAL, 5);
         c.stroke(Palette::INK, 1.5);
         if (top) {
-            mascot(c, w / 2, h - 290, 90);
+            mascot(c, w / 2, boxY - 120, 110);
         } else {
-            mascot(c, 50, 40, 34);
+            mascot(c, 62, boxY - 6, 40);
         }
         return true;
     }

@@ -518,8 +518,9 @@ void headerBar(Canvas& c, std::string_view base) {
         c.fillPreserve(Palette::CREAM);
         c.stroke(Palette::INK, 2.5);
         UiPainter::coin(c, 388, h / 2, 20);
+        // The run's gift count sits on the right plate, tagged like the stage box.
         const CaptionLook* gift = findPanelText("bg_battle_header_gift");
-        c.text(gift ? gift->text : "", 250, h / 2, labelStyle(24, Palette::INK, 3), 120);
+        c.text(gift ? gift->text : "", 470, h / 2 - 32, labelStyle(16, Palette::INK, 2.5), 100);
     } else {
         c.roundedRect(40, h / 2 - 28, w - 80, 56, 28);
         c.fillPreserve(Palette::CREAM);
@@ -768,6 +769,24 @@ bool UiPainter::paint(std::string_view name, Canvas& c) {
             c.fillPreserve(Palette::WHITE);
             c.stroke(Palette::CORAL, 3);
             c.text(findPanelText("txt_login_bonus_after")->text, w / 2 + 95, h * 0.79, inkStyle(28), 60);
+        } else if (base == "txt_login_5days") {
+            // A ribbon banner that slides across the login bonus popup.
+            cairo_t* cr = c.cr();
+            cairo_new_path(cr);
+            cairo_move_to(cr, 0, 20);
+            cairo_line_to(cr, w, 20);
+            cairo_line_to(cr, w - 24, h / 2);
+            cairo_line_to(cr, w, h - 20);
+            cairo_line_to(cr, 0, h - 20);
+            cairo_line_to(cr, 24, h / 2);
+            cairo_close_path(cr);
+            c.fillVertical(Palette::CORAL.shade(-0.2), Palette::CORAL.shade(0.25), 20, h - 20, true);
+            c.strokePreserve(Palette::GOLD, 5);
+            c.stroke(Palette::INK, 1.5);
+            TextStyle st = labelStyle(h * 0.34, Palette::INK, 4);
+            st.fill = rgb(255, 246, 200);
+            st.shadow = true;
+            c.text(cap->text, w / 2, h / 2, st, w - 80);
         } else if (startsWith(base, "txt_ask") || base == "txt_review" || base == "txt_email") {
             c.textLines(cap->text, w / 2, h / 2, inkStyle(34), 44, w - 20);
         } else {

@@ -197,3 +197,20 @@ TEST_F(DirectorTest, AFadeReplacedDuringAFadeLeavesOnlyTheLastSceneRunning) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(DirectorTest, ChildAddedDuringTheFadeHearsTheEndOfTheFadeOnce) {
+    director->replaceScene(Scene::create());
+    director->mainLoop(0.0f);
+    Scene* incoming = Scene::create();
+    director->replaceScene(TransitionFade::create(0.1f, incoming));
+    director->mainLoop(1.0f / 60);
+    incoming->addChild(test::LifeCycleRecorder<Node>::create("late", &events));
+    for (int i = 0; i < 10; ++i)
+        director->mainLoop(1.0f / 60);
+    EXPECT_EQ(director->getRunningScene(), incoming);
+    EXPECT_EQ(events, (std::vector<std::string>{"late.enter", "late.enterDone"}));
+}
+
+} // namespace

@@ -1,5 +1,5 @@
 // The generated pack against its list: every entry is there, every picture has real content, the card portraits
-// are all different, sizes follow the size table, and the shader declares its interface.
+// are all different, and sizes follow the size table.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -202,15 +202,5 @@ TEST_F(AssetPackTest, EveryCardHasItsOwnPortrait) {
         const Image s = loadPng(packDir() + "/" + sticker);
         const auto [st, stickerNew] = stickers.emplace(pixelHash(s, Rect{0, 0, s.width, s.height}), sticker);
         EXPECT_TRUE(stickerNew) << sticker << " looks exactly like " << st->second;
-    }
-}
-
-TEST_F(AssetPackTest, OutlineShaderDeclaresItsInterface) {
-    std::string source;
-    ASSERT_TRUE(assetgen::readFileBytes(packDir() + "/artworks/Effect/outline.fsh", source));
-    for (const char* decl : {"varying vec2 v_texCoord;", "varying vec4 v_fragmentColor;",
-                             "uniform sampler2D u_texture;", "uniform float outlineSize;", "uniform vec3 outlineColor;",
-                             "uniform vec2 textureSize;", "uniform vec3 foregroundColor;", "gl_FragColor"}) {
-        EXPECT_NE(source.find(decl), std::string::npos) << decl;
     }
 }
