@@ -183,6 +183,48 @@ void BM_CatalogueLoad(benchmark::State& state) {
     }
 }
 
+// The parts of the catalogue load, to see where its time goes.
+void BM_CatalogueLoadParts(benchmark::State& state) {
+    world();
+    LocaleManager::getInstance();
+    CardManager cards;
+    for (auto _ : state) {
+        switch (state.range(0)) {
+        case 0:
+            LocaleManager::getInstance()->loadDocument();
+            break;
+        case 1:
+            cards.loadTxtDataFromJson();
+            break;
+        case 2:
+            cards.loadValueDataFromJson();
+            break;
+        case 3:
+            cards.loadData();
+            break;
+        case 4: {
+            AchievementManager achievements;
+            BattleFloorStoryManager floors;
+            benchmark::DoNotOptimize(floors.isBossFloor(10));
+            break;
+        }
+        case 5:
+            benchmark::DoNotOptimize(kyr::FileUtils::getInstance()->getStringFromFile("localized_ja.json").size());
+            break;
+        case 6: {
+            std::string text = world().stringFile;
+            rapidjson::Document document;
+            document.ParseInsitu(text.data());
+            benchmark::DoNotOptimize(document.IsObject());
+            break;
+        }
+        default:
+            break;
+        }
+    }
+}
+BENCHMARK(BM_CatalogueLoadParts)->DenseRange(0, 6)->Unit(benchmark::kMillisecond);
+
 void BM_CatalogueLoadFloor(benchmark::State& state) {
     const World& w = world();
     for (auto _ : state) {

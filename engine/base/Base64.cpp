@@ -1,6 +1,7 @@
 // Base64 encoding and strict decoding.
 #include "engine/base/Base64.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 
@@ -46,13 +47,17 @@ std::string base64Encode(const std::string& bytes) {
 }
 
 std::optional<std::string> base64Decode(const std::string& text) {
-    std::string clean;
-    clean.reserve(text.size());
-    for (char c : text) {
-        if (c == ' ' || c == '\n' || c == '\r' || c == '\t')
-            continue;
-        clean += c;
+    auto isSpace = [](char c) { return c == ' ' || c == '\n' || c == '\r' || c == '\t'; };
+    std::string stripped;
+    const bool hasSpace = std::find_if(text.begin(), text.end(), isSpace) != text.end();
+    if (hasSpace) {
+        stripped.reserve(text.size());
+        for (char c : text) {
+            if (!isSpace(c))
+                stripped += c;
+        }
     }
+    const std::string& clean = hasSpace ? stripped : text;
     if (clean.size() % 4 != 0)
         return std::nullopt;
     std::string out(clean.size() / 4 * 3, '\0');

@@ -57,9 +57,20 @@ std::optional<std::string> FileUtils::getDataFromFile(const std::string& name) c
     std::string path = fullPathForFilename(name);
     if (path.empty())
         return std::nullopt;
-    std::ifstream in(path, std::ios::binary);
+    std::ifstream in(path, std::ios::binary | std::ios::ate);
     if (!in)
         return std::nullopt;
+    // One read of the known size (the string file is several megabytes); a file whose size cannot be
+    // told is read as a stream.
+    const std::streamoff size = in.tellg();
+    if (size >= 0) {
+        std::string data(static_cast<size_t>(size), '\0');
+        in.seekg(0);
+        if (in.read(data.data(), size))
+            return data;
+        in.clear();
+        in.seekg(0);
+    }
     std::ostringstream buffer;
     buffer << in.rdbuf();
     return buffer.str();
@@ -67,7 +78,7 @@ std::optional<std::string> FileUtils::getDataFromFile(const std::string& name) c
 
 std::string FileUtils::getStringFromFile(const std::string& name) const {
     auto data = getDataFromFile(name);
-    return data ? *data : std::string();
+    return data ? std::move(*data) : std::string();
 }
 
 void FileUtils::setWritablePath(const std::string& dir) {

@@ -2,16 +2,15 @@
 #include "engine/director/Director.h"
 
 #include "engine/actions/ActionManager.h"
-#include "engine/base/FileUtils.h"
 #include "engine/base/MainThreadQueue.h"
 #include "engine/base/Ref.h"
 #include "engine/base/WallClock.h"
 #include "engine/director/Scheduler.h"
+#include "engine/director/StatsDisplay.h"
 #include "engine/input/EventDispatcher.h"
 #include "engine/platform/GLView.h"
 #include "engine/renderer/Renderer.h"
 #include "engine/renderer/ScreenCapture.h"
-#include "engine/scene/Label.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/TransitionScene.h"
 
@@ -21,9 +20,6 @@ namespace kyr {
 
 namespace {
 Director* instance = nullptr;
-// Fonts tried for the statistics display, first found wins.
-const char* const STATS_FONTS[] = {"fonts/stats.ttf", "/usr/share/fonts/truetype/dejavu/DejaVuSansMono.ttf",
-                                   "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"};
 constexpr float STATS_INTERVAL = 0.5f;
 } // namespace
 
@@ -54,9 +50,9 @@ void Director::destroyInstance() {
         d->nextScene->release();
         d->nextScene = nullptr;
     }
-    if (d->statsLabel) {
-        d->statsLabel->release();
-        d->statsLabel = nullptr;
+    if (d->statsDisplay) {
+        d->statsDisplay->release();
+        d->statsDisplay = nullptr;
     }
     d->actionManager->removeAllActions();
     d->scheduler->unscheduleAll();
@@ -183,9 +179,9 @@ void Director::drawScene() {
     AffineTransform projection{2.0f / win.width, 0.0f, 0.0f, 2.0f / win.height, -1.0f, -1.0f};
     if (runningScene)
         runningScene->visit(renderer.get(), projection);
-    if (displayStats && statsLabel) {
-        statsLabel->setPosition(getVisibleOrigin() + Vec2(4.0f, 4.0f));
-        statsLabel->visit(renderer.get(), projection);
+    if (displayStats && statsDisplay) {
+        statsDisplay->setPosition(getVisibleOrigin() + Vec2(4.0f, 4.0f));
+        statsDisplay->visit(renderer.get(), projection);
     }
     renderer->endFrame();
 }
@@ -197,17 +193,12 @@ void Director::setAnimationInterval(double seconds) {
 
 void Director::setDisplayStats(bool value) {
     displayStats = value;
-    if (value && !statsLabel) {
-        for (const char* font : STATS_FONTS) {
-            if (!FileUtils::getInstance()->isFileExist(font))
-                continue;
-            statsLabel = Label::createWithTTF("", font, 18.0f);
-            if (statsLabel) {
-                statsLabel->retain();
-                statsLabel->setAnchorPoint(Vec2::ANCHOR_BOTTOM_LEFT);
-                statsLabel->setColor(Color3B::YELLOW);
-            }
-            break;
+    if (value && !statsDisplay) {
+        statsDisplay = StatsDisplay::create();
+        if (statsDisplay) {
+            statsDisplay->retain();
+            statsDisplay->setColor(Color3B::YELLOW);
+            statsDisplay->setText("FPS");
         }
     }
 }
@@ -220,11 +211,11 @@ void Director::updateStats(float dt) {
     frameRate = static_cast<float>(statsFrames) / statsElapsed;
     statsElapsed = 0.0f;
     statsFrames = 0;
-    if (displayStats && statsLabel) {
+    if (displayStats && statsDisplay) {
         char text[96];
-        std::snprintf(text, sizeof(text), "FPS %.1f\nDraws %u  Quads %u", frameRate, renderer->getDrawCalls(),
+        std::snprintf(text, sizeof(text), "FPS %.1f\nDRAWS %u\nQUADS %u", frameRate, renderer->getDrawCalls(),
                       renderer->getQuadCount());
-        statsLabel->setString(text);
+        statsDisplay->setText(text);
     }
 }
 

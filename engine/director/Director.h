@@ -11,10 +11,10 @@ namespace kyr {
 class ActionManager;
 class EventDispatcher;
 class GLView;
-class Label;
 class Renderer;
 class Scene;
 class Scheduler;
+class StatsDisplay;
 
 // One per process (main thread). Scene changes asked for at any time (in a touch handler, an action, a timer)
 // are remembered and applied between the frame's updates and its drawing, never in the middle of a walk over
@@ -37,6 +37,8 @@ public:
     void replaceScene(Scene* scene);
     [[nodiscard]] Scene* getRunningScene() const { return runningScene; }
     [[nodiscard]] bool isSceneChangePending() const { return nextScene != nullptr; }
+    // The scene that replaces the running one at the next frame, or null.
+    [[nodiscard]] Scene* getNextScene() const { return nextScene; }
     // True while a transition scene runs; touches are not dispatched meanwhile.
     [[nodiscard]] bool isInTransition() const;
 
@@ -101,7 +103,7 @@ private:
     bool paused = false;
     bool endRequested = false;
     bool displayStats = false;
-    Label* statsLabel = nullptr; // retained
+    StatsDisplay* statsDisplay = nullptr; // retained
     float statsElapsed = 0.0f;
     unsigned int statsFrames = 0;
     float frameRate = 0.0f;

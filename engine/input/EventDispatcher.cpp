@@ -1,6 +1,7 @@
 // Touch and key dispatch.
 #include "engine/input/EventDispatcher.h"
 
+#include "engine/base/Ref.h"
 #include "engine/director/Director.h"
 #include "engine/input/Event.h"
 #include "engine/input/EventListenerKeyboard.h"
@@ -174,6 +175,8 @@ void EventDispatcher::dispatchTouch(TouchPhase phase, Touch* touch) {
         if (!listener->registered || !listener->enabled || (listener->node && !listener->node->isRunning()))
             continue;
         event.setCurrentTarget(listener->node);
+        // A handler may remove its own node from the tree; keep the node alive until the handler returns.
+        RefPtr<Node> keepNode = listener->node;
         bool claimed = false;
         if (phase == TouchPhase::BEGAN) {
             if (listener->onTouchBegan && listener->onTouchBegan(touch, &event)) {
@@ -218,6 +221,7 @@ void EventDispatcher::dispatchKey(KeyCode key, bool pressed) {
         if (!listener->registered || !listener->enabled || (listener->node && !listener->node->isRunning()))
             continue;
         event.setCurrentTarget(listener->node);
+        RefPtr<Node> keepNode = listener->node;
         if (pressed && listener->onKeyPressed)
             listener->onKeyPressed(key, &event);
         else if (!pressed && listener->onKeyReleased)

@@ -3,6 +3,7 @@
 
 #include "engine/base/Log.h"
 #include "engine/director/Director.h"
+#include "engine/input/TextInput.h"
 #include "engine/platform/Application.h"
 #include "engine/renderer/GLProgramCache.h"
 
@@ -94,8 +95,8 @@ GLView::~GLView() {
 bool GLView::initWindow(const std::string& viewName, const Size& size, bool resizable, bool offscreen) {
     headless = offscreen;
     if (offscreen && !SDL_WasInit(SDL_INIT_VIDEO)) {
-        // The offscreen driver must be chosen before the video subsystem starts.
-        SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
+        // The offscreen driver must be chosen before the video subsystem starts, whatever the environment says.
+        SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, "offscreen", SDL_HINT_OVERRIDE);
     }
     if (!SDL_WasInit(SDL_INIT_VIDEO) && SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
         log("GLView: video does not start: %s", SDL_GetError());
@@ -355,6 +356,9 @@ void GLView::pollEvents() {
 }
 
 void GLView::handleEvent(const SDL_Event& event) {
+    // Text typed into the field being edited (and its backspace and return keys) goes to that field.
+    if (TextInput::getInstance()->handleEvent(event))
+        return;
     switch (event.type) {
     case SDL_QUIT:
         shouldClose = true;

@@ -34,6 +34,15 @@ void main() {
 )";
 
 namespace {
+// The compiler's or linker's message for a shader or program object.
+template <typename GetLength, typename GetLog> std::string infoLog(GLuint object, GetLength getLength, GetLog getLog) {
+    GLint length = 0;
+    getLength(object, GL_INFO_LOG_LENGTH, &length);
+    std::vector<char> message(static_cast<size_t>(length > 1 ? length : 1));
+    getLog(object, static_cast<GLsizei>(message.size()), nullptr, message.data());
+    return message.data();
+}
+
 GLuint compile(GLenum type, const std::string& source) {
     GLuint shader = glCreateShader(type);
     const char* text = source.c_str();
@@ -42,12 +51,8 @@ GLuint compile(GLenum type, const std::string& source) {
     GLint ok = 0;
     glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
     if (!ok) {
-        GLint length = 0;
-        glGetShaderiv(shader, GL_INFO_LOG_LENGTH, &length);
-        std::vector<char> message(static_cast<size_t>(length > 1 ? length : 1));
-        glGetShaderInfoLog(shader, static_cast<GLsizei>(message.size()), nullptr, message.data());
         log("GLProgram: %s shader does not compile: %s", type == GL_VERTEX_SHADER ? "vertex" : "fragment",
-            message.data());
+            infoLog(shader, glGetShaderiv, glGetShaderInfoLog).c_str());
         glDeleteShader(shader);
         return 0;
     }
@@ -103,11 +108,7 @@ bool GLProgram::init(const std::string& vertexSource, const std::string& fragmen
     GLint ok = 0;
     glGetProgramiv(program, GL_LINK_STATUS, &ok);
     if (!ok) {
-        GLint length = 0;
-        glGetProgramiv(program, GL_INFO_LOG_LENGTH, &length);
-        std::vector<char> message(static_cast<size_t>(length > 1 ? length : 1));
-        glGetProgramInfoLog(program, static_cast<GLsizei>(message.size()), nullptr, message.data());
-        log("GLProgram: program does not link: %s", message.data());
+        log("GLProgram: program does not link: %s", infoLog(program, glGetProgramiv, glGetProgramInfoLog).c_str());
         glDeleteProgram(program);
         program = 0;
         return false;

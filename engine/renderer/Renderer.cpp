@@ -47,8 +47,6 @@ void Renderer::setupBuffers() {
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, indexBuffer);
     glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices.size() * sizeof(GLushort)), indices.data(),
                  GL_STATIC_DRAW);
-    glBindBuffer(GL_ARRAY_BUFFER, vertexBuffer);
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(MAX_QUADS * sizeof(Quad)), nullptr, GL_DYNAMIC_DRAW);
 }
 
 Texture2D* Renderer::getWhiteTexture() {
@@ -67,8 +65,7 @@ void Renderer::beginFrame(const Rect& viewportPixels, const Size& framebufferPix
     if (vertexBuffer == 0)
         setupBuffers();
     quads.clear();
-    currentTexture = nullptr;
-    currentState = nullptr;
+    batches.clear();
     drawCalls = 0;
     quadCount = 0;
     scissors.clear();
@@ -78,7 +75,8 @@ void Renderer::beginFrame(const Rect& viewportPixels, const Size& framebufferPix
     // Clear the whole framebuffer (letterbox bands included), then draw inside the viewport.
     glViewport(0, 0, static_cast<GLsizei>(framebufferPixels.width), static_cast<GLsizei>(framebufferPixels.height));
     glClearColor(clearColor.r, clearColor.g, clearColor.b, clearColor.a);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+    glClearStencil(0);
+    glClear(GL_COLOR_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
     glViewport(static_cast<GLint>(viewportPixels.origin.x), static_cast<GLint>(viewportPixels.origin.y),
                static_cast<GLsizei>(viewportPixels.size.width), static_cast<GLsizei>(viewportPixels.size.height));
     glEnable(GL_BLEND);
@@ -97,42 +95,27 @@ void Renderer::endFrame() {
 void Renderer::drawQuad(const Quad& quad, Texture2D* texture, GLProgramState* state, const BlendFunc& blend) {
     if (!texture)
         texture = getWhiteTexture();
-    if (!quads.empty() && (texture != currentTexture || state != currentState || blend != currentBlend))
-        flush();
     if (quads.size() >= MAX_QUADS)
-        flush();
-    currentTexture = texture;
-    currentState = state;
-    currentBlend = blend;
+        submit();
+    if (batches.empty() || batches.back().texture != texture || batches.back().state != state ||
+        batches.back().blend != blend)
+        batches.push_back({texture, state, blend, quads.size(), 0});
     quads.push_back(quad);
+    ++batches.back().count;
 }
 
 void Renderer::flush() {
+    submit();
+}
+
+void Renderer::submit() {
     if (quads.empty())
         return;
     if (vertexBuffer == 0)
         setupBuffers();
-    if (currentState) {
-        currentState->apply();
-        glUniform1i(currentState->getGLProgram()->getTextureUniform(), 0);
-    } else {
-        GLProgram* program =
-            GLProgramCache::getInstance()->getGLProgram(GLProgram::SHADER_NAME_POSITION_TEXTURE_COLOR_NO_MVP);
-        if (!program) {
-            quads.clear();
-            return;
-        }
-        program->use();
-        glUniform1i(program->getTextureUniform(), 0);
-    }
-    glActiveTexture(GL_TEXTURE0);
-    glBindTexture(GL_TEXTURE_2D, currentTexture ? currentTexture->getName() : 0);
-    glBlendFunc(currentBlend.src, currentBlend.dst);
-
     glBindBuffer(GL_ARRAY_BUFFER, vertexBuffer);
-    // Orphan the buffer so the driver need not wait for the previous draw to finish with it.
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(MAX_QUADS * sizeof(Quad)), nullptr, GL_DYNAMIC_DRAW);
-    glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(quads.size() * sizeof(Quad)), quads.data());
+    // One upload for every run; a fresh store each time so the driver need not wait for earlier draws.
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(quads.size() * sizeof(Quad)), quads.data(), GL_STREAM_DRAW);
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, indexBuffer);
     glEnableVertexAttribArray(GLProgram::ATTRIB_POSITION);
     glEnableVertexAttribArray(GLProgram::ATTRIB_TEX_COORD);
@@ -143,19 +126,53 @@ void Renderer::flush() {
                           reinterpret_cast<void*>(offsetof(QuadVertex, u)));
     glVertexAttribPointer(GLProgram::ATTRIB_COLOR, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(QuadVertex),
                           reinterpret_cast<void*>(offsetof(QuadVertex, r)));
-    glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(quads.size() * 6), GL_UNSIGNED_SHORT, nullptr);
-    ++drawCalls;
-    quadCount += static_cast<unsigned int>(quads.size());
+    glActiveTexture(GL_TEXTURE0);
+    GLProgram* standard =
+        GLProgramCache::getInstance()->getGLProgram(GLProgram::SHADER_NAME_POSITION_TEXTURE_COLOR_NO_MVP);
+    const GLProgramState* appliedState = nullptr;
+    bool standardInUse = false;
+    const Texture2D* boundTexture = nullptr;
+    BlendFunc appliedBlend{0, 0};
+    for (const Batch& batch : batches) {
+        if (batch.count == 0)
+            continue;
+        if (batch.state) {
+            if (batch.state != appliedState) {
+                batch.state->apply();
+                glUniform1i(batch.state->getGLProgram()->getTextureUniform(), 0);
+                appliedState = batch.state;
+                standardInUse = false;
+            }
+        } else if (!standardInUse) {
+            if (!standard)
+                continue;
+            standard->use();
+            glUniform1i(standard->getTextureUniform(), 0);
+            standardInUse = true;
+            appliedState = nullptr;
+        }
+        if (batch.texture != boundTexture) {
+            glBindTexture(GL_TEXTURE_2D, batch.texture ? batch.texture->getName() : 0);
+            boundTexture = batch.texture;
+        }
+        if (batch.blend != appliedBlend) {
+            glBlendFunc(batch.blend.src, batch.blend.dst);
+            appliedBlend = batch.blend;
+        }
+        glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(batch.count * 6), GL_UNSIGNED_SHORT,
+                       reinterpret_cast<void*>(batch.first * 6 * sizeof(GLushort)));
+        ++drawCalls;
+        quadCount += static_cast<unsigned int>(batch.count);
+    }
     quads.clear();
+    batches.clear();
 }
 
 void Renderer::addCustomCommand(const std::function<void()>& command) {
-    flush();
+    submit();
     if (command)
         command();
-    // The command may have changed any GL state the batch relies on.
-    currentTexture = nullptr;
-    currentState = nullptr;
+    // The command may have changed any GL state the batches rely on.
     glEnable(GL_BLEND);
 }
 

@@ -43,7 +43,8 @@ public:
 
     // Queues a quad. A null state means the built-in program; a null texture draws plain colour.
     void drawQuad(const Quad& quad, Texture2D* texture, GLProgramState* state, const BlendFunc& blend);
-    // Draws everything queued so far.
+    // Ends the current run of quads (the next quad starts a new draw call) and sends everything queued so far
+    // to GL.
     void flush();
     // Runs a piece of raw GL between two runs of quads (the batch is flushed first).
     void addCustomCommand(const std::function<void()>& command);
@@ -68,15 +69,23 @@ public:
     [[nodiscard]] Texture2D* getWhiteTexture();
 
 private:
+    // A run of quads sharing texture, state and blend function: one draw call.
+    struct Batch {
+        Texture2D* texture = nullptr;
+        GLProgramState* state = nullptr;
+        BlendFunc blend;
+        size_t first = 0;
+        size_t count = 0;
+    };
     void setupBuffers();
     void applyScissor();
+    // Uploads the frame's pending quads at once and draws their runs.
+    void submit();
 
     std::vector<Quad> quads;
+    std::vector<Batch> batches;
     unsigned int vertexBuffer = 0;
     unsigned int indexBuffer = 0;
-    Texture2D* currentTexture = nullptr;
-    GLProgramState* currentState = nullptr;
-    BlendFunc currentBlend;
     Texture2D* whiteTexture = nullptr;
     std::vector<Rect> scissors; // in pixels
     Vec2 pixelOrigin;

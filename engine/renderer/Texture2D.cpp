@@ -6,6 +6,8 @@
 
 #include <GLES2/gl2.h>
 
+#include <cstring>
+
 namespace kyr {
 
 Texture2D::~Texture2D() {
@@ -49,6 +51,23 @@ bool Texture2D::initWithData(const uint8_t* rgba, int width, int height) {
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
     pixelsWide = width;
     pixelsHigh = height;
+    mipmapped = false;
+    return true;
+}
+
+bool Texture2D::generateMipmap() {
+    if (name == 0)
+        return false;
+    auto powerOfTwo = [](int v) { return v > 0 && (v & (v - 1)) == 0; };
+    if (!powerOfTwo(pixelsWide) || !powerOfTwo(pixelsHigh)) {
+        const char* extensions = reinterpret_cast<const char*>(glGetString(GL_EXTENSIONS));
+        if (!extensions || !std::strstr(extensions, "GL_OES_texture_npot"))
+            return false;
+    }
+    glBindTexture(GL_TEXTURE_2D, name);
+    glGenerateMipmap(GL_TEXTURE_2D);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+    mipmapped = true;
     return true;
 }
 
@@ -56,7 +75,7 @@ void Texture2D::setAliasTexParameters() {
     if (name == 0)
         return;
     glBindTexture(GL_TEXTURE_2D, name);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, mipmapped ? GL_NEAREST_MIPMAP_NEAREST : GL_NEAREST);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
 }
 
@@ -64,7 +83,7 @@ void Texture2D::setAntiAliasTexParameters() {
     if (name == 0)
         return;
     glBindTexture(GL_TEXTURE_2D, name);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, mipmapped ? GL_LINEAR_MIPMAP_LINEAR : GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
 }
 

@@ -31,11 +31,17 @@ public:
     // Nearest-pixel sampling (pixel art, digit strips) or linear sampling (the default).
     void setAliasTexParameters();
     void setAntiAliasTexParameters();
+    // Builds mipmaps and samples them when drawn smaller than the picture (cards shown as thumbnails).
+    // Returns false, changing nothing, when the GL cannot mipmap this texture (sizes that are not powers of
+    // two without OES_texture_npot).
+    bool generateMipmap();
+    [[nodiscard]] bool hasMipmaps() const { return mipmapped; }
 
 private:
     unsigned int name = 0;
     int pixelsWide = 0;
     int pixelsHigh = 0;
+    bool mipmapped = false;
 };
 
 } // namespace kyr

@@ -4,6 +4,7 @@
 #include "engine/renderer/Renderer.h"
 #include "engine/renderer/Texture2D.h"
 #include "engine/renderer/TextureCache.h"
+#include "engine/scene/QuadCorners.h"
 
 namespace kyr {
 
@@ -57,12 +58,7 @@ void CharMapLabel::draw(Renderer* renderer, const AffineTransform& t) {
         return;
     const float tw = static_cast<float>(texture->getPixelsWide());
     const float th = static_cast<float>(texture->getPixelsHigh());
-    unsigned a = displayedOpacity;
-    QuadVertex colour;
-    colour.r = static_cast<uint8_t>(displayedColor.r * a / 255);
-    colour.g = static_cast<uint8_t>(displayedColor.g * a / 255);
-    colour.b = static_cast<uint8_t>(displayedColor.b * a / 255);
-    colour.a = static_cast<uint8_t>(a);
+    const QuadVertex colour = premultipliedCorner(displayedColor, displayedOpacity);
     for (size_t i = 0; i < text.size(); ++i) {
         int cell = static_cast<unsigned char>(text[i]) - startChar;
         if (cell < 0 || cell >= columns * rows)
@@ -73,17 +69,10 @@ void CharMapLabel::draw(Renderer* renderer, const AffineTransform& t) {
         float x0 = static_cast<float>(i * itemWidth), x1 = x0 + itemWidth;
         float y0 = 0, y1 = static_cast<float>(itemHeight);
         Quad q;
-        auto corner = [&](QuadVertex& v, float x, float y, float u, float w) {
-            v = colour;
-            v.x = t.a * x + t.c * y + t.tx;
-            v.y = t.b * x + t.d * y + t.ty;
-            v.u = u;
-            v.v = w;
-        };
-        corner(q.bl, x0, y0, u0, v1);
-        corner(q.br, x1, y0, u1, v1);
-        corner(q.tl, x0, y1, u0, v0);
-        corner(q.tr, x1, y1, u1, v0);
+        placeCorner(q.bl, colour, t, x0, y0, u0, v1);
+        placeCorner(q.br, colour, t, x1, y0, u1, v1);
+        placeCorner(q.tl, colour, t, x0, y1, u0, v0);
+        placeCorner(q.tr, colour, t, x1, y1, u1, v0);
         renderer->drawQuad(q, texture, nullptr, BlendFunc::ALPHA_PREMULTIPLIED);
     }
 }

@@ -95,7 +95,9 @@ void Node::insertChild(Node* child, int z) {
     child->updateDisplayedOpacity(cascadeOpacity ? displayedOpacity : 255);
     if (running) {
         child->onEnter();
-        child->onEnterTransitionDidFinish();
+        // A child added while the scene is still fading in hears the end of the fade with everyone else.
+        if (transitionFinished)
+            child->onEnterTransitionDidFinish();
     }
 }
 
@@ -378,6 +380,7 @@ void Node::onEnter() {
 }
 
 void Node::onEnterTransitionDidFinish() {
+    transitionFinished = true;
     std::vector<Node*> list = getChildren();
     for (Node* child : list)
         child->retain();
@@ -389,6 +392,7 @@ void Node::onEnterTransitionDidFinish() {
 }
 
 void Node::onExitTransitionDidStart() {
+    transitionFinished = false;
     std::vector<Node*> list = getChildren();
     for (Node* child : list)
         child->retain();
@@ -402,6 +406,7 @@ void Node::onExitTransitionDidStart() {
 void Node::onExit() {
     pause();
     running = false;
+    transitionFinished = false;
     std::vector<Node*> list = getChildren();
     for (Node* child : list)
         child->retain();

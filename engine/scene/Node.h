@@ -217,6 +217,8 @@ protected:
     bool cascadeOpacity = false;
 
     bool running = false;
+    // Between onEnterTransitionDidFinish and the next onExitTransitionDidStart or onExit.
+    bool transitionFinished = false;
 
 private:
     mutable AffineTransform localTransform;

@@ -152,6 +152,15 @@ bool SpriteFrameCache::loadSheet(const std::string& plist, const std::string& te
         SpriteFrame* frame = SpriteFrame::createWithTexture(texture, rect, rotated, Vec2(ox, oy), Size(sw, sh));
         addSpriteFrame(frame, name);
         names.insert(name);
+        // Sheets that share one picture between several names list the others as aliases.
+        if (const PropertyList* aliases = entry.get("aliases"); aliases && aliases->isArray()) {
+            for (const PropertyList& alias : aliases->items()) {
+                if (alias.asString().empty())
+                    continue;
+                addSpriteFrame(frame, alias.asString());
+                names.insert(alias.asString());
+            }
+        }
     }
     if (bad > 0)
         log("SpriteFrameCache: sheet \"%s\": %zu damaged frame entries skipped", plist.c_str(), bad);

@@ -64,20 +64,23 @@ void TransitionScene::finish() {
         outScene->cleanup();
     }
     inScene->onEnterTransitionDidFinish();
-    Director::getInstance()->replaceScene(inScene);
+    // A transition that was itself replaced (it is the outgoing scene of a newer one) hands over nothing.
+    if (Director::getInstance()->getRunningScene() == this)
+        Director::getInstance()->replaceScene(inScene);
 }
 
 void TransitionScene::onExit() {
     Scene::onExit();
-    if (finished)
-        return;
-    // Replaced before the end: nothing of the two scenes may stay running.
+    // Replaced before its end, or by something else than its incoming scene: nothing of the two scenes may
+    // stay running.
     if (outScene && outScene->isRunning()) {
         outScene->onExit();
         outScene->cleanup();
     }
     Director* director = Director::getInstance();
-    if (inScene->isRunning() && !director->isSceneChangePending()) {
+    bool handedOver = director->getRunningScene() == inScene || director->getNextScene() == inScene;
+    if (inScene->isRunning() && !handedOver) {
+        inScene->onExitTransitionDidStart();
         inScene->onExit();
         inScene->cleanup();
     }

@@ -6,6 +6,7 @@
 #include "engine/scene/Sprite.h"
 #include "engine/scene/SpriteFrame.h"
 #include "engine/scene/SpriteFrameCache.h"
+#include "engine/ui/TextureLoading.h"
 
 #include <algorithm>
 
@@ -52,25 +53,11 @@ bool LoadingBar::init() {
 
 void LoadingBar::loadTexture(const std::string& name, TextureResType type) {
     imageName = name;
-    Texture2D* found = nullptr;
-    rotated = false;
-    if (!name.empty()) {
-        if (type == TextureResType::PLIST) {
-            if (SpriteFrame* frame = SpriteFrameCache::getInstance()->getSpriteFrameByName(name)) {
-                found = frame->getTexture();
-                region = frame->getRect();
-                rotated = frame->isRotated();
-            }
-        } else if ((found = TextureCache::getInstance()->addImage(name))) {
-            region = Rect(Vec2::ZERO, found->getContentSize());
-        }
-    }
-    if (found)
-        found->retain();
-    if (texture)
-        texture->release();
-    texture = found;
-    pictureSize = found ? region.size : Size::ZERO;
+    TextureRegion found = findTextureRegion(name, type);
+    holdTexture(texture, found.texture);
+    region = found.rect;
+    rotated = found.rotated;
+    pictureSize = texture ? region.size : Size::ZERO;
     setContentSize(pictureSize);
     updateBar();
 }

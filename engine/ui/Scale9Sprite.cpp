@@ -4,8 +4,10 @@
 #include "engine/renderer/Renderer.h"
 #include "engine/renderer/Texture2D.h"
 #include "engine/renderer/TextureCache.h"
+#include "engine/scene/QuadCorners.h"
 #include "engine/scene/SpriteFrame.h"
 #include "engine/scene/SpriteFrameCache.h"
+#include "engine/ui/TextureLoading.h"
 
 #include <algorithm>
 
@@ -39,27 +41,13 @@ Scale9Sprite* Scale9Sprite::createWithSpriteFrameName(const std::string& frameNa
 bool Scale9Sprite::initWithName(const std::string& name, TextureResType type, const Rect& insets) {
     imageName = name;
     capInsets = insets;
-    Texture2D* found = nullptr;
-    rotated = false;
-    if (!name.empty()) {
-        if (type == TextureResType::PLIST) {
-            if (SpriteFrame* frame = SpriteFrameCache::getInstance()->getSpriteFrameByName(name)) {
-                found = frame->getTexture();
-                rect = frame->getRect();
-                rotated = frame->isRotated();
-            }
-        } else if ((found = TextureCache::getInstance()->addImage(name))) {
-            rect = Rect(Vec2::ZERO, found->getContentSize());
-        }
-    }
-    if (found)
-        found->retain();
-    if (texture)
-        texture->release();
-    texture = found;
-    originalSize = found ? rect.size : Size::ZERO;
+    TextureRegion region = findTextureRegion(name, type);
+    holdTexture(texture, region.texture);
+    rect = region.rect;
+    rotated = region.rotated;
+    originalSize = texture ? rect.size : Size::ZERO;
     setContentSize(originalSize);
-    return found != nullptr;
+    return texture != nullptr;
 }
 
 void Scale9Sprite::setCapInsets(const Rect& insets) {
@@ -92,17 +80,11 @@ void Scale9Sprite::draw(Renderer* renderer, const AffineTransform& t) {
         u = tx / tw;
         v = ty / th;
     };
-    unsigned a = displayedOpacity;
-    QuadVertex colour;
-    colour.r = static_cast<uint8_t>(displayedColor.r * a / 255);
-    colour.g = static_cast<uint8_t>(displayedColor.g * a / 255);
-    colour.b = static_cast<uint8_t>(displayedColor.b * a / 255);
-    colour.a = static_cast<uint8_t>(a);
+    const QuadVertex colour = premultipliedCorner(displayedColor, displayedOpacity);
     auto corner = [&](QuadVertex& out, float x, float y, float picX, float picY) {
-        out = colour;
-        out.x = t.a * x + t.c * y + t.tx;
-        out.y = t.b * x + t.d * y + t.ty;
-        uv(picX, picY, out.u, out.v);
+        float u, v;
+        uv(picX, picY, u, v);
+        placeCorner(out, colour, t, x, y, u, v);
     };
     for (int row = 0; row < 3; ++row) {
         for (int col = 0; col < 3; ++col) {

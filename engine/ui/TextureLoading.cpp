@@ -29,4 +29,28 @@ bool loadSpriteTexture(Sprite* sprite, const std::string& name, TextureResType t
     return false;
 }
 
+TextureRegion findTextureRegion(const std::string& name, TextureResType type) {
+    TextureRegion region;
+    if (name.empty())
+        return region;
+    if (type == TextureResType::PLIST) {
+        if (SpriteFrame* frame = SpriteFrameCache::getInstance()->getSpriteFrameByName(name)) {
+            region.texture = frame->getTexture();
+            region.rect = frame->getRect();
+            region.rotated = frame->isRotated();
+        }
+    } else if ((region.texture = TextureCache::getInstance()->addImage(name))) {
+        region.rect = Rect(Vec2::ZERO, region.texture->getContentSize());
+    }
+    return region;
+}
+
+void holdTexture(Texture2D*& held, Texture2D* texture) {
+    if (texture)
+        texture->retain();
+    if (held)
+        held->release();
+    held = texture;
+}
+
 } // namespace kyr::ui

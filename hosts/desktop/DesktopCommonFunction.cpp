@@ -1,6 +1,8 @@
 // The desktop host's bridge operations.
 #include "hosts/desktop/DesktopCommonFunction.h"
 
+#include "hosts/desktop/DesktopRadio.h"
+
 #include "engine/base/FileUtils.h"
 #include "engine/base/Log.h"
 #include "engine/base/MainThreadQueue.h"
@@ -320,13 +322,43 @@ bool DesktopCommonFunction::openInBrowser(const std::string& url) {
 }
 
 // --- Radio ---
+void DesktopCommonFunction::attachRadio(DesktopRadio* value) {
+    radio = value;
+    if (radio)
+        radio->setFrameHandler([this](const std::string& frame) { onBluetoothReceivedMsg(frame); });
+}
+
 void DesktopCommonFunction::initBluetooth(const std::string& prefix) {
-    kyr::log("Host: radio with prefix %s: not supported on this machine", prefix.c_str());
-    reportRadioUnsupported();
+    if (!radio) {
+        kyr::log("Host: radio with prefix %s: not supported on this machine", prefix.c_str());
+        reportRadioUnsupported();
+        return;
+    }
+    bool up = radio->init(prefix);
+    // The radio state arrives after the call returns, as a phone's would.
+    kyr::MainThreadQueue::getInstance()->post([this, up] {
+        if (up)
+            onBluetoothStarted();
+        else
+            onBluetoothFailUnsupported();
+    });
 }
 
 void DesktopCommonFunction::connectBluetooth() {
-    reportRadioUnsupported();
+    if (radio)
+        radio->connect();
+    else
+        reportRadioUnsupported();
+}
+
+void DesktopCommonFunction::sendBluetoothData(const std::string& frame) {
+    if (radio)
+        radio->send(frame);
+}
+
+void DesktopCommonFunction::disconnectBluetooth() {
+    if (radio)
+        radio->disconnect();
 }
 
 void DesktopCommonFunction::reportRadioUnsupported() {

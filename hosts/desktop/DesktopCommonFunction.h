@@ -10,6 +10,8 @@
 
 union SDL_Event;
 
+class DesktopRadio;
+
 namespace desktop {
 
 // Installed with CommonFunction::setInstance by main and kept for the process. Headless, every call
@@ -80,9 +82,12 @@ public:
     bool isUrlPreLoaded() override;
     void showPreLoadedUrl() override;
 
-    // --- Radio: none until a radio is attached ---
+    // --- Radio: the UDP radio once attached (not owned); unsupported without one ---
+    void attachRadio(DesktopRadio* value);
     void initBluetooth(const std::string& prefix) override;
     void connectBluetooth() override;
+    void sendBluetoothData(const std::string& frame) override;
+    void disconnectBluetooth() override;
 
     // --- Dialog ---
     void showDialogAds(const std::string& title, const std::string& message, const std::string& cancelLabel,
@@ -102,6 +107,7 @@ private:
     static int watchWindowEvents(void* self, SDL_Event* event);
     static constexpr std::chrono::seconds HOST_CAUSED_BACKGROUND_WINDOW{10};
 
+    DesktopRadio* radio = nullptr;
     bool headless = false;
     std::string dataDir;
     int frameWidth = 640;

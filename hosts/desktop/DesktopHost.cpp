@@ -29,6 +29,9 @@ DesktopHost::DesktopHost(LaunchOptions options_, std::optional<Script> script) :
 }
 
 DesktopHost::~DesktopHost() {
+    GameServicesPlugin::setInstance(nullptr);
+    StoreReviewPlugin::setInstance(nullptr);
+    SocialLoginPlugin::setInstance(nullptr);
     kyr::HttpClient::destroyInstance();
     kyr::Device::setUrlOpener(nullptr);
     kyr::Device::setMessageBoxHandler(nullptr);
@@ -42,7 +45,9 @@ void DesktopHost::requestQuit() {
 int DesktopHost::run() {
     bridge = std::make_unique<DesktopCommonFunction>(options.headless, options.dataDir);
     CommonFunction::setInstance(bridge.get());
+    bridge->attachRadio(&radio);
     installEngineServices();
+    installPlugins();
 
     app = std::make_unique<AppDelegate>();
     app->initGLContextAttrs();
@@ -85,9 +90,21 @@ void DesktopHost::installEngineServices() {
     });
 }
 
+// The platform plugins the game reaches through its facade: local game services, the review prompt
+// and a social login that stays logged out.
+void DesktopHost::installPlugins() {
+    gameServices = std::make_unique<DesktopGameServices>(options.dataDir);
+    storeReview = std::make_unique<DesktopStoreReview>(options.headless);
+    GameServicesPlugin::setInstance(gameServices.get());
+    StoreReviewPlugin::setInstance(storeReview.get());
+    SocialLoginPlugin::setInstance(&socialLogin);
+}
+
 // --- The loop ---
 
 void DesktopHost::step(float dt) {
+    // Frames from the other device reach the game before its frame runs.
+    radio.poll(dt);
     kyr::Director::getInstance()->mainLoop(dt);
     gameSeconds += dt;
     if (runner && !runner->isFinished())

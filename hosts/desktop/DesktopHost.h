@@ -3,6 +3,10 @@
 #pragma once
 
 #include "hosts/desktop/DesktopCommonFunction.h"
+#include "hosts/desktop/DesktopGameServices.h"
+#include "hosts/desktop/DesktopRadio.h"
+#include "hosts/desktop/DesktopSocialLogin.h"
+#include "hosts/desktop/DesktopStoreReview.h"
 #include "hosts/desktop/LaunchOptions.h"
 #include "hosts/desktop/Script.h"
 #include "hosts/desktop/ScriptRunner.h"
@@ -33,6 +37,7 @@ public:
 private:
     bool createView();
     void installEngineServices();
+    void installPlugins();
     void runLoop();
     // One frame: the director's frame, then the script's commands that its time allows.
     void step(float dt);
@@ -44,6 +49,10 @@ private:
     LaunchOptions options;
     std::unique_ptr<ScriptRunner> runner;
     std::unique_ptr<DesktopCommonFunction> bridge;
+    DesktopRadio radio;
+    std::unique_ptr<DesktopGameServices> gameServices;
+    std::unique_ptr<DesktopStoreReview> storeReview;
+    DesktopSocialLogin socialLogin;
     std::unique_ptr<AppDelegate> app;
     double gameSeconds = 0;
 };

@@ -5,6 +5,10 @@
 #include "engine/director/Director.h"
 #include "engine/platform/GLView.h"
 #include "src/app/Game.h"
+#include "src/audio/AudioManager.h"
+#include "src/platform/AdsManager.h"
+#include "src/platform/NotificationManager.h"
+#include "src/platform/TimeManager.h"
 #include "src/platform/CommonFunction.h"
 #include "src/scenes/SplashScene.h"
 
@@ -47,27 +51,38 @@ bool AppDelegate::applicationDidFinishLaunching() {
 }
 
 void AppDelegate::applicationDidEnterBackground() {
-    // 1. TimeManager::pause (trusted-time issue).
+    // 1. The trusted clock notes the time.
+    TimeManager::getInstance()->pause();
     // 2. Stop the frame loop.
     kyr::Director::getInstance()->stopAnimation();
-    // 3. AudioManager::pauseAll(true) (audio issue).
-    // 4. AdsManager::pause (advertising issue).
+    // 3. Pause every sound; they may resume on return.
+    AudioManager::getInstance()->pauseAll(true);
+    // 4. Pause the host's advertisement loading.
+    AdsManager::getInstance()->pause();
     // 5. The idle-score engine is not built.
 }
 
 void AppDelegate::applicationWillEnterForeground() {
     auto* bridge = CommonFunction::getInstance();
-    // 1. TimeManager::resume (trusted-time issue).
-    // 2. With no app session marked and no advertisement on screen, AdsManager shows the interstitial of
-    //    spot A (advertising issue); the session is read here, before step 3 marks it.
-    [[maybe_unused]] const bool sessionMarked = bridge->getAppSession();
+    auto* ads = AdsManager::getInstance();
+    // 1. The trusted clock notes the time and the sleep.
+    TimeManager::getInstance()->resume();
+    // 2. With no app session marked and no advertisement on screen, the interstitial of spot A; the
+    //    session is read here, before step 3 marks it.
+    if (!bridge->getAppSession() && !Game::getInstance()->isShowingAds())
+        ads->showInterstitialOnResume();
     // 3. Mark the app session.
     bridge->setAppSession(true);
     // 4. Restart the frame loop.
     kyr::Director::getInstance()->startAnimation();
-    // 5. AudioManager::resumeAll(true) unless AdsManager::isInterrupting (audio issue).
+    // 5. Sounds come back unless an advertisement is playing (its close resumes them).
+    if (!ads->isInterrupting())
+        AudioManager::getInstance()->resumeAll(true);
     // 6. The idle-score engine is not built.
-    // 7. Game::showSocialMediaPromotion (game-services issue).
-    // 8. NotificationManager cancels all scheduled notifications (notifications issue).
-    // 9. AdsManager::resume (advertising issue).
+    // 7. The social-media promotion.
+    Game::getInstance()->showSocialMediaPromotion();
+    // 8. No scheduled notification survives the player's return.
+    NotificationManager::getInstance()->cancelAllNotifications();
+    // 9. The host's advertisement loading goes on.
+    ads->resume();
 }

@@ -8,9 +8,12 @@
 #include "engine/platform/Device.h"
 #include "engine/platform/GLView.h"
 #include "src/app/GameRandom.h"
+#include "src/data/GameManager.h"
+#include "src/platform/AdsManager.h"
 #include "src/platform/CommonFunction.h"
 #include "src/platform/CommonListener.h"
 #include "src/platform/GameCenterListener.h"
+#include "src/platform/QUARN.h"
 #include "src/platform/SocialShareListener.h"
 
 #include <algorithm>
@@ -36,12 +39,20 @@ Game* Game::getInstance() {
     return instance;
 }
 
+Game* Game::getInstanceIfCreated() {
+    return instance;
+}
+
 void Game::destroyInstance() {
     if (!instance)
         return;
     CommonFunction::getInstance()->setCommonCallback(nullptr);
     delete instance;
     instance = nullptr;
+}
+
+Game::~Game() {
+    delete gameManager;
 }
 
 void Game::setStartSeed(std::optional<long> seed) {
@@ -79,19 +90,26 @@ void Game::init() {
     initialized = true;
 
     // 1. Platform plugins: social login, the store-review prompt and the game services (both with
-    //    this object as listener). [game-services issue]
+    //    this object as listener).
+    initPlatformPlugins();
     // 2. Host bridge: initLoadingIndicator, initGameShare, setGameShareInfo with the placeholder texts
-    //    "Title", "Desc", a placeholder address and "share.png". [game-services issue]
-    // 3. Device registration: QUARN::getInstance()->logIn(). [device-registration issue]
-    // 4. Advertising: initialise the networks and prepare the advertisements. [advertising issue]
+    //    "Title", "Desc", a placeholder address and "share.png".
+    initHostShare();
+    // 3. Device registration.
+    QUARN::getInstance()->logIn();
+    // 4. Advertising: initialise the networks and prepare the advertisements.
+    AdsManager::getInstance()->prepareNetworks();
 
     // 5. The host's common callback comes here from now on.
     CommonFunction::getInstance()->setCommonCallback(
         [this](const std::string& key, const std::string& value) { onCommonCallback(key, value); });
 
     // 6. The idle-score engine is not built (nothing reads its value).
-    // 7. Host bridge: initWebView. [advertising issue]
-    // 8. GameManager: create it and run its init (saved progress, then the catalogues and rules). [progress issue]
+    // 7. Host bridge: initWebView.
+    CommonFunction::getInstance()->initWebView();
+    // 8. GameManager: create it and run its init (saved progress, then the catalogues and rules).
+    gameManager = new GameManager();
+    gameManager->init();
 
     // 9. No advertisement is on screen.
     showingAds = false;

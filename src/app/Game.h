@@ -4,6 +4,8 @@
 
 #include "engine/base/Types.h"
 #include "src/app/GameConstant.h"
+#include "src/platform/GameServicesListener.h"
+#include "src/platform/StoreReviewPlugin.h"
 
 #include <cstdint>
 #include <optional>
@@ -18,7 +20,7 @@ class StoreReviewListener;
 
 // Created by the first getInstance (which also runs init) and kept for the whole process.
 // The listener slots hold plain pointers that the installing screen owns.
-class Game final {
+class Game final : public GameServicesListener, public StoreReviewPluginListener {
 public:
     // --- Screen metrics (design units; written once when the singleton is constructed) ---
     // The design resolution, 640 x 1024.
@@ -36,6 +38,9 @@ public:
 
     // --- Lifetime ---
     static Game* getInstance();
+    // The singleton when it has been created (also during its init), else null; never creates it. For
+    // objects that also live without the facade (the player progress in the simulator and tests).
+    [[nodiscard]] static Game* getInstanceIfCreated();
     // Deletes the singleton (not called during a normal run; tests use it to start over).
     static void destroyInstance();
     // Seeds the game's random generator with this value instead of the time when the singleton is
@@ -105,15 +110,72 @@ public:
     void replaceAll(std::string& text, const std::string& from, const std::string& to);
 
     // --- Game services, store review, social login, sharing and the social-media promotion ---
-    // (signInGameCenter, showLeaderboard, postLeaderboardScore, review, shareScreenshot, share,
-    //  setGameShareInfo, showSocialMediaPromotion, ... and the plugin listener operations that Game
-    //  implements) are added here by the game-services issue.
+    static constexpr const char* LEADERBOARD_LEVEL_RANKING = "kyr_card_level_ranking";
+    static constexpr const char* KEY_SOCIAL_MEDIA_PROMOTION_SHOW_COUNT = "KEY_SOCIAL_MEDIA_PROMOTION_SHOW_COUNT";
+    static constexpr const char* KEY_SOCIAL_MEDIA_PROMOTION_TIME = "KEY_SOCIAL_MEDIA_PROMOTION_TIME";
+
+    // Start-up: the three plugins with this facade as their listener; the host's share set-up.
+    void initPlatformPlugins();
+    void initHostShare();
+
+    void signInGameCenter();
+    void signOutGameCenter();
+    [[nodiscard]] bool isSignedInGameCenter();
+    [[nodiscard]] std::string getGameCenterAccountId();
+    [[nodiscard]] std::string getGameCenterAccountInfo(const std::string& field);
+    void submitScore(const std::string& name, long score);
+    void postLeaderboardScore(const std::string& name, long score);
+    void getLeaderboardScore(const std::string& name, int timeSpan, int collectionType);
+    void retrieveScore(const std::string& name, int timeSpan, int collectionType);
+    void showLeaderboard(const std::string& name, bool all);
+    void getLeaderboardRanking(const std::string& name);
+    void retrieveRanking(const std::string& name);
+    void unlockAchievement(const std::string& name);
+    void incrementAchievement(const std::string& name, int steps);
+    void showAchievements();
+
+    void review();
+    void showReview(bool force);
+    void showSignificantEventReview(bool force);
+    void logInFacebook();
+    void logOutFacebook();
+    [[nodiscard]] bool isLoggedInFacebook();
+
+    // Captures the screen into "screenshot.png" and shares it with the text through the target.
+    void shareScreenshot(std::string text, ShareTarget target);
+    void screenshotCallback(bool succeeded, const std::string& file, ShareTarget target, std::string text);
+    // The share text: the message, the share address and the app name as a hashtag, one a line.
+    void setGameShareInfo(std::string imagePath, std::string text);
+    [[nodiscard]] static std::string formatShareText(const std::string& message, const std::string& url,
+                                                     const std::string& appName);
+    void share(ShareTarget target);
+
+    // On each return to the foreground: a dialog at most three times, 1, 2 and 3 days apart.
+    void showSocialMediaPromotion();
+
+    // --- Plugin events (the facade is the game-services and store-review plugins' listener) ---
+    void onConnectionStatusChanged(int status) override;
+    void onScoreSubmitted(const std::string& leaderboard, long score) override;
+    void onOwnScore(const std::string& leaderboard, long score) override;
+    void onPlayerCenteredScores(const std::string& leaderboard, int timeSpan, int collection,
+                                const std::string& json) override;
+    void onIncrementalAchievementUnlocked(const std::string& achievement) override;
+    void onIncrementalAchievementStepped(const std::string& achievement, int steps) override;
+    void onAchievementUnlocked(const std::string& achievement) override;
+    void onGameSaved(bool succeeded) override;
+    void onGameLoaded(const std::string& data, const std::string& error) override;
+    void onGameServicesError(const std::string& operation, const std::string& error) override;
+    void onReviewRated() override;
+    void onReviewDeclined() override;
+    void onReviewRemindLater() override;
+    void onReviewDisplayed() override;
+    void onReviewError() override;
 
     // --- Card picture helpers (addOutline, moveUpNode) are added here by the card-picture issue. ---
 
 private:
     Game();
-    ~Game() = default;
+    ~Game() override;
     Game(const Game&) = delete;
     Game& operator=(const Game&) = delete;
 

@@ -28,8 +28,7 @@ std::vector<std::string> getDelimitedStringList(const std::string& text, const s
 
 std::vector<int> getDelimitedIntList(const std::string& text, const std::string& delimiter) {
     std::vector<int> values;
-    for (const std::string& piece : getDelimitedStringList(text, delimiter))
-        values.push_back(parseInt(piece.c_str()));
+    forEachDelimitedInt(text, delimiter, [&values](size_t, int value) { values.push_back(value); });
     return values;
 }
 
@@ -77,6 +76,23 @@ void replaceAll(std::string& text, const std::string& from, const std::string& t
         text.replace(pos, from.size(), to);
         pos += to.size();
     }
+}
+
+int parseInt(const char* begin, const char* end) {
+    const char* p = begin;
+    while (p < end && (*p == ' ' || (*p >= '\t' && *p <= '\r')))
+        ++p;
+    bool negative = false;
+    if (p < end && (*p == '+' || *p == '-'))
+        negative = *p++ == '-';
+    long long value = 0;
+    for (; p < end && *p >= '0' && *p <= '9'; ++p) {
+        value = value * 10 + (*p - '0');
+        if (value > static_cast<long long>(INT_MAX) + 1)
+            value = static_cast<long long>(INT_MAX) + 1;
+    }
+    value = negative ? -value : value;
+    return value > INT_MAX ? INT_MAX : value < INT_MIN ? INT_MIN : static_cast<int>(value);
 }
 
 int parseInt(const char* text) {

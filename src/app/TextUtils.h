@@ -23,8 +23,31 @@ namespace TextUtils {
 // Replaces every occurrence of from by to; text inserted by a replacement is not searched again.
 void replaceAll(std::string& text, const std::string& from, const std::string& to);
 
+// Calls f(index, value) for each piece of getDelimitedIntList(text, delimiter), without building the
+// lists (the card records hold hundreds of numbers each). Returns the number of pieces.
+template <typename F> size_t forEachDelimitedInt(const std::string& text, const std::string& delimiter, F&& f);
+
+// atoi rules on the bytes [begin, end), which end early at a zero byte.
+[[nodiscard]] int parseInt(const char* begin, const char* end);
+
 // C atoi rules without atoi's undefined overflow: leading white space, optional sign, digits up to the
 // first non-digit; no digits gives 0; values beyond int are clamped.
 [[nodiscard]] int parseInt(const char* text);
 
 } // namespace TextUtils
+
+template <typename F>
+size_t TextUtils::forEachDelimitedInt(const std::string& text, const std::string& delimiter, F&& f) {
+    if (text.empty())
+        return 0;
+    const char* data = text.data();
+    size_t start = 0, count = 0;
+    if (!delimiter.empty()) {
+        for (size_t found = text.find(delimiter); found != std::string::npos; found = text.find(delimiter, start)) {
+            f(count++, parseInt(data + start, data + found));
+            start = found + delimiter.size();
+        }
+    }
+    f(count++, parseInt(data + start, data + text.size()));
+    return count;
+}

@@ -23,19 +23,8 @@ constexpr int ANY_CARD_FROM_STAGE = 7;
 // Stages below this are won whatever the rate (unless a must-lose or the tutorial says otherwise).
 constexpr int SURE_WIN_BELOW_STAGE = 3;
 
-// Draws after which an opponent draw checks that the game data allows any opponent at all.
-constexpr long GIVE_UP_CHECK_AFTER = 100000;
-
 bool contains(const std::vector<int>& list, int value) {
     return std::find(list.begin(), list.end(), value) != list.end();
-}
-
-// Whether some candidate may be an opponent: one of the rarity list, or (empty list) any card number.
-bool hasCandidate(const std::vector<int>& rarityList, const std::vector<int>& opponents) {
-    for (int index : opponents)
-        if (rarityList.empty() ? (index >= 1 && index <= CATALOGUE_SIZE) : contains(rarityList, index))
-            return true;
-    return false;
 }
 
 // Price of the k-th pass of a run (k from 1).
@@ -51,6 +40,7 @@ int skipPrice(int k) {
 } // namespace
 
 BattleTowerManager::BattleTowerManager(GameManager* owner) : gameManager(owner), cardManager(owner->getCardManager()) {
+    countPossibleOpponents();
     battleWinCount = 0;
     reset();
     loadData();
@@ -127,23 +117,29 @@ bool BattleTowerManager::canAddCard(int stage) {
 }
 
 int BattleTowerManager::getRandOpponentCardIndex(int stage) {
+    const bool anyCard = stage >= ANY_CARD_FROM_STAGE;
+    if ((anyCard ? lateOpponentCount : earlyOpponentCount) == 0) {
+        // Game data without a possible opponent would make the draw endless.
+        kyr::log("BattleTowerManager: the game data has no possible opponent at stage %d", stage);
+        return 1;
+    }
     const std::vector<int> rarityN = cardManager->getCardIndexList(CARD_RARITY_N);
     const std::vector<int> opponents = cardManager->getCanUseBattleOpponentCardIndexList();
-    const bool anyCard = stage >= ANY_CARD_FROM_STAGE;
-    if (!anyCard && rarityN.empty()) {
-        kyr::log("BattleTowerManager: the game data has no rarity-N card to meet at stage %d", stage);
-        return opponents.empty() ? 1 : opponents.front();
-    }
-    for (long attempt = 1;; ++attempt) {
+    for (;;) {
         const int candidate = anyCard ? static_cast<int>(gameRand() % CATALOGUE_SIZE) + 1
                                       : rarityN[static_cast<size_t>(gameRand() % static_cast<long>(rarityN.size()))];
         if (contains(opponents, candidate))
             return candidate;
-        // Broken game data could make the draw endless; check that a candidate exists, once.
-        if (attempt == GIVE_UP_CHECK_AFTER && !hasCandidate(anyCard ? std::vector<int>{} : rarityN, opponents)) {
-            kyr::log("BattleTowerManager: the game data has no possible opponent at stage %d", stage);
-            return opponents.empty() ? 1 : opponents.front();
-        }
+    }
+}
+
+void BattleTowerManager::countPossibleOpponents() {
+    const std::vector<int> rarityN = cardManager->getCardIndexList(CARD_RARITY_N);
+    for (int index : cardManager->getCanUseBattleOpponentCardIndexList()) {
+        if (index >= 1 && index <= CATALOGUE_SIZE)
+            ++lateOpponentCount;
+        if (contains(rarityN, index))
+            ++earlyOpponentCount;
     }
 }
 
@@ -328,14 +324,10 @@ void BattleTowerManager::goToNextStage() {
     ++currStage;
     const int present = opponentIndex();
     int next = getRandOpponentCardIndex(currStage);
-    for (long attempt = 1; next == present; ++attempt) {
-        if (attempt == GIVE_UP_CHECK_AFTER) {
-            // Game data with a single possible opponent: keep it rather than draw for ever.
-            kyr::log("BattleTowerManager: no second opponent at stage %d", currStage);
-            break;
-        }
+    // With a single possible opponent (broken game data) it stays rather than being drawn for ever.
+    const int possible = currStage >= ANY_CARD_FROM_STAGE ? lateOpponentCount : earlyOpponentCount;
+    while (next == present && possible > 1)
         next = getRandOpponentCardIndex(currStage);
-    }
     setOpponentCard(next);
 }
 

@@ -113,6 +113,8 @@ private:
     [[nodiscard]] int opponentIndex() const;
     [[nodiscard]] int rateAgainstOpponent(Card* card) const;
     void clearDeck();
+    // Counts the cards an opponent draw can accept below stage 7 and from stage 7 (the lists never change).
+    void countPossibleOpponents();
 
     GameManager* gameManager;
     CardManager* cardManager;
@@ -132,4 +134,6 @@ private:
     int giftCardPack = 0;
     int giftCoin = 0;
     std::array<bool, SKILL_SLOT_COUNT> skillAvailable{true, true, true};
+    int earlyOpponentCount = 0;
+    int lateOpponentCount = 0;
 };

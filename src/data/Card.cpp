@@ -84,9 +84,11 @@ void Card::loadFromString(const std::string& text) {
 }
 
 void Card::readFlags(const std::string& text, Flags& flags) {
-    const std::vector<int> values = TextUtils::getDelimitedIntList(text, ",");
-    for (size_t k = 0; k < flags.size(); ++k)
-        flags[k] = k < values.size() && values[k] != 0;
+    flags.fill(false);
+    TextUtils::forEachDelimitedInt(text, ",", [&flags](size_t k, int value) {
+        if (k < flags.size())
+            flags[k] = value != 0;
+    });
 }
 
 void Card::appendFlags(std::string& out, const Flags& flags) {

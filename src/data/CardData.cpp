@@ -53,16 +53,15 @@ void CardData::setValueData(GameConstant::CardRarity cardRarity, const std::vect
         battleRateWin[i] = winRates[i];
 }
 
-void CardData::setTxtData(const std::string& cardName, const std::string& cardDescription,
-                          const std::vector<std::string>& winTxts, const std::vector<std::string>& loseTxts,
-                          const std::vector<std::string>& skillEffects) {
+void CardData::setTxtData(std::string cardName, std::string cardDescription, std::vector<std::string> winTxts,
+                          std::vector<std::string> loseTxts, std::vector<std::string> skillEffects) {
     if (winTxts.size() != CARD_COUNT)
         return;
-    name = cardName;
-    description = cardDescription;
-    battleWinTxt = winTxts;
-    for (size_t i = 0; i < battleLoseTxt.size(); ++i)
-        battleLoseTxt[i] = i < loseTxts.size() ? loseTxts[i] : std::string();
-    for (size_t k = 0; k < skillEffect.size(); ++k)
-        skillEffect[k] = k < skillEffects.size() ? skillEffects[k] : std::string();
+    name = std::move(cardName);
+    description = std::move(cardDescription);
+    battleWinTxt = std::move(winTxts);
+    loseTxts.resize(CARD_COUNT);
+    battleLoseTxt = std::move(loseTxts);
+    skillEffects.resize(GameConstant::CARD_SKILL_TYPE_MAX);
+    skillEffect = std::move(skillEffects);
 }

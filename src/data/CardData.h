@@ -38,9 +38,8 @@ public:
                       bool showInLoading, bool getFromCardPack, bool useBattleOpponent, bool useFriendBattle,
                       const std::vector<int>& winRates);
     // Stores nothing unless exactly 158 win comments are given.
-    void setTxtData(const std::string& cardName, const std::string& cardDescription,
-                    const std::vector<std::string>& winTxts, const std::vector<std::string>& loseTxts,
-                    const std::vector<std::string>& skillEffects);
+    void setTxtData(std::string cardName, std::string cardDescription, std::vector<std::string> winTxts,
+                    std::vector<std::string> loseTxts, std::vector<std::string> skillEffects);
 
 private:
     int index;

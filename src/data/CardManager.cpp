@@ -16,7 +16,6 @@ constexpr int RARITY_COUNT = 7;
 const std::string TEXT_DATA_CARD = "TEXT_DATA_CARD";
 const std::string TEXT_DATA_CARD_BATTLE_WIN = "TEXT_DATA_CARD_BATTLE_WIN";
 const std::string TEXT_DATA_CARD_BATTLE_LOSE = "TEXT_DATA_CARD_BATTLE_LOSE";
-const std::string EMPTY;
 } // namespace
 
 CardManager::CardManager() {
@@ -186,19 +185,21 @@ void CardManager::loadValueDataFromText(const std::string& text) {
 
 void CardManager::loadTxtDataFromJson() {
     const LocaleManager* locale = LocaleManager::getInstance();
-    std::vector<std::string> winTxts(CardData::CARD_COUNT);
-    std::vector<std::string> loseTxts(CardData::CARD_COUNT);
-    std::vector<std::string> skillEffects(CARD_SKILL_TYPE_MAX);
+    const LocaleManager::Entry texts = locale->getEntry(TEXT_DATA_CARD);
+    const LocaleManager::Entry wins = locale->getEntry(TEXT_DATA_CARD_BATTLE_WIN);
+    const LocaleManager::Entry loses = locale->getEntry(TEXT_DATA_CARD_BATTLE_LOSE);
     for (int d = 0; d < CardData::CARD_COUNT; ++d) {
-        const std::string name = locale->getString(TEXT_DATA_CARD, {d, 1}, EMPTY);
-        const std::string description = locale->getString(TEXT_DATA_CARD, {d, 2}, EMPTY);
-        for (int k = 0; k < CARD_SKILL_TYPE_MAX; ++k)
-            skillEffects[k] = locale->getString(TEXT_DATA_CARD, {d, 3, k}, EMPTY);
+        std::vector<std::string> winTxts, loseTxts, skillEffects;
+        winTxts.reserve(CardData::CARD_COUNT);
+        loseTxts.reserve(CardData::CARD_COUNT);
         for (int i = 1; i <= CardData::CARD_COUNT; ++i) {
-            winTxts[i - 1] = locale->getString(TEXT_DATA_CARD_BATTLE_WIN, {d, i}, EMPTY);
-            loseTxts[i - 1] = locale->getString(TEXT_DATA_CARD_BATTLE_LOSE, {d, i}, EMPTY);
+            winTxts.push_back(wins.get({d, i}));
+            loseTxts.push_back(loses.get({d, i}));
         }
-        cards[d]->getCardData()->setTxtData(name, description, winTxts, loseTxts, skillEffects);
+        for (int k = 0; k < CARD_SKILL_TYPE_MAX; ++k)
+            skillEffects.push_back(texts.get({d, 3, k}));
+        cards[d]->getCardData()->setTxtData(texts.get({d, 1}), texts.get({d, 2}), std::move(winTxts),
+                                            std::move(loseTxts), std::move(skillEffects));
     }
 }
 

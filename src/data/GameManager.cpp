@@ -1,13 +1,24 @@
 // The player's progress and the notice queue.
 #include "src/data/GameManager.h"
 
+#include "engine/actions/CompositeActions.h"
+#include "engine/actions/EaseActions.h"
+#include "engine/actions/InstantActions.h"
+#include "engine/actions/IntervalActions.h"
 #include "engine/base/FileUtils.h"
 #include "engine/base/Log.h"
+#include "engine/director/Director.h"
+#include "engine/scene/Label.h"
+#include "engine/scene/Node.h"
+#include "engine/ui/Button.h"
+#include "src/app/Game.h"
 #include "src/app/TextUtils.h"
 #include "src/audio/AudioManager.h"
 #include "src/battle/BattleFriendManager.h"
 #include "src/battle/BattleRank.h"
 #include "src/battle/BattleTowerManager.h"
+#include "src/data/Achievement.h"
+#include "src/data/AchievementData.h"
 #include "src/data/AchievementManager.h"
 #include "src/data/BattleFloorStoryManager.h"
 #include "src/data/Card.h"
@@ -36,6 +47,12 @@ constexpr const char* KEY_GAME_STAGE_RANKING_DATA = "KEY_GAME_STAGE_RANKING_DATA
 
 constexpr const char* LEADERBOARD_STAGE = "kyr_card_level_ranking";
 constexpr const char* SOUND_NOTICE = "sounds/NSE-S421-039.mp3";
+constexpr const char* NOTICE_BANNER_FRAME = "dialog_achiv.png";
+constexpr const char* BLACK_BAND_IMAGE = "Game/bg/bg_black.png";
+constexpr float NOTICE_TEXT_WIDTH = 400.0f;
+constexpr int NOTICE_BANNER_Z = 2000;
+constexpr int BLACK_BAND_Z = 3000;
+constexpr int NOTICE_LAYER_Z = 6000;
 constexpr int CARDS_PER_PACK = 2;
 constexpr int RANK_CARD_COUNT = 3;
 
@@ -46,7 +63,12 @@ DataManager* store() {
 
 GameManager::GameManager() = default;
 
-GameManager::~GameManager() = default;
+GameManager::~GameManager() {
+    if (noticeLayer) {
+        noticeLayer->removeFromParent();
+        noticeLayer->release();
+    }
+}
 
 // --- Start-up ---
 
@@ -296,19 +318,74 @@ void GameManager::noticeLeaving() {
 }
 
 // --- Presentation ---
-// The notice banner and the black band need the engine's scene graph and buttons, and the leaderboard
-// the game-services facade; until those are part of the build these present nothing and say so.
 
-void GameManager::createNoticeLayer() {}
+void GameManager::createNoticeLayer() {
+    noticeLayer = kyr::Node::create();
+    noticeLayer->retain();
+}
 
 void GameManager::setParentNode(kyr::Node* node) {
     noticeParent = node;
+    if (!noticeLayer)
+        return;
+    if (noticeLayer->getParent())
+        // Moved, not stopped: a notice on its way carries on over the next scene.
+        noticeLayer->removeFromParentAndCleanup(false);
+    else
+        addBlackBand();
+    if (node)
+        node->addChild(noticeLayer, NOTICE_LAYER_Z);
+}
+
+void GameManager::addBlackBand() {
+    const float visibleHeight = kyr::Director::getInstance()->getVisibleSize().height;
+    if (visibleHeight <= Game::MAX_VISIBLE_HEIGHT)
+        return;
+    // Covers the screen above the 1136-unit play area (an image one unit square, scaled) and takes its touches.
+    kyr::ui::Button* band = kyr::ui::Button::create(BLACK_BAND_IMAGE);
+    band->setName("blackBand");
+    band->setSwallowTouches(true);
+    band->setAnchorPoint(kyr::Vec2(0.5f, 0.0f));
+    band->setPosition(Game::SCREEN_CENTER.x, Game::SCREEN_SIZE.height);
+    band->setScale(Game::SCREEN_SIZE.width, visibleHeight + Game::MAX_VISIBLE_HEIGHT);
+    noticeLayer->addChild(band, BLACK_BAND_Z);
 }
 
 void GameManager::presentNotice(int achievementIndex) {
-    kyr::log("GameManager: achievement %d unlocked (no notice banner in this build)", achievementIndex);
-    // Without a banner nothing holds the queue: the notice is over at once.
-    noticeLeaving();
+    Achievement* achievement = achievementManager->getAchievement(achievementIndex);
+    if (!achievement || !noticeLayer) {
+        kyr::log("GameManager: no achievement %d to show", achievementIndex);
+        noticeLeaving();
+        return;
+    }
+    const kyr::Vec2 anchor(Game::SCREEN_CENTER.x, Game::SCREEN_SIZE.height);
+    kyr::Node* group = kyr::Node::create();
+    group->setName("noticeBanner");
+    kyr::ui::Button* banner = kyr::ui::Button::create(NOTICE_BANNER_FRAME, "", "", kyr::ui::TextureResType::PLIST);
+    banner->setAnchorPoint(kyr::Vec2(0.5f, 1.0f));
+    banner->setPosition(anchor);
+    group->addChild(banner);
+    kyr::Label* label =
+        kyr::Label::createWithTTF(achievement->getAchievementData()->getNoticeDescription(), GAME_FONT_1, 40);
+    if (label) {
+        label->setTextColor(kyr::Color4B(0, 0, 0, 255));
+        label->setAnchorPoint(kyr::Vec2(0.0f, 0.5f));
+        label->setPosition(anchor.x - 260, anchor.y - 60);
+        const float width = label->getContentSize().width;
+        if (width > NOTICE_TEXT_WIDTH)
+            label->setScale(NOTICE_TEXT_WIDTH / width);
+        group->addChild(label);
+    }
+
+    // In from one banner height above, a bounce, two seconds, then the next notice may start while this
+    // one leaves upwards.
+    const float height = banner->getContentSize().height;
+    group->setPosition(0, height);
+    noticeLayer->addChild(group, NOTICE_BANNER_Z);
+    group->runAction(kyr::Sequence::create(
+        kyr::EaseBounceOut::create(kyr::MoveTo::create(0.4f, kyr::Vec2(0, 0))), kyr::DelayTime::create(2.0f),
+        kyr::CallFunc::create([this] { noticeLeaving(); }),
+        kyr::EaseIn::create(kyr::MoveBy::create(0.4f, kyr::Vec2(0, height)), 3.0f), kyr::RemoveSelf::create()));
 }
 
 int GameManager::playVoiceEffect(const std::string& path) {
@@ -316,10 +393,7 @@ int GameManager::playVoiceEffect(const std::string& path) {
 }
 
 void GameManager::postStageToLeaderboard(int stage) {
-    // The game-services facade is not part of this build yet: the scores are not posted (said once).
-    static bool said = false;
-    if (!said)
-        kyr::log("GameManager: leaderboard %s: stage %d not posted (no game services in this build)", LEADERBOARD_STAGE,
-                 stage);
-    said = true;
+    // Without the facade (the simulator, tests) there are no game services to post to.
+    if (Game* game = Game::getInstanceIfCreated())
+        game->postLeaderboardScore(LEADERBOARD_STAGE, stage);
 }

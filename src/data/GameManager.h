@@ -36,6 +36,7 @@ public:
     static constexpr int NO_VOICE_ID = -999;
 
     GameManager();
+    // Releases the notice layer (taking it off its scene).
     ~GameManager();
     GameManager(const GameManager&) = delete;
     GameManager& operator=(const GameManager&) = delete;
@@ -115,6 +116,8 @@ private:
     void loadRanking();
     // --- Presentation (engine nodes, sounds) ---
     void createNoticeLayer();
+    // On a screen taller than the play area: the black band above it, once.
+    void addBlackBand();
     // Builds and runs the sliding banner of one achievement notice inside the notice layer.
     void presentNotice(int achievementIndex);
     // Called by a notice banner when it starts to leave: the next notice may come in.

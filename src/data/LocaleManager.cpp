@@ -3,41 +3,15 @@
 
 #include "engine/base/FileUtils.h"
 #include "engine/base/Log.h"
+#include "engine/platform/Device.h"
+#include "engine/scene/Sprite.h"
 #include "src/data/DataManager.h"
 #include "src/platform/CommonFunction.h"
 
-#include <cctype>
-#include <cstdlib>
 #include <memory>
-#include <optional>
-#include <utility>
 
 namespace {
 std::unique_ptr<LocaleManager> sharedLocale;
-std::optional<std::pair<std::string, std::string>> chosenDeviceLocale;
-
-// "ja_JP.UTF-8" → ("ja", "JP"); "C" and "POSIX" give English.
-std::pair<std::string, std::string> processLocale() {
-    const char* text = nullptr;
-    for (const char* name : {"LC_ALL", "LC_MESSAGES", "LANG"}) {
-        text = std::getenv(name);
-        if (text && *text)
-            break;
-    }
-    std::string value = text ? text : "";
-    std::string lang, country;
-    size_t i = 0;
-    while (i < value.size() && std::isalpha(static_cast<unsigned char>(value[i])))
-        lang += static_cast<char>(std::tolower(static_cast<unsigned char>(value[i++])));
-    if (i < value.size() && (value[i] == '_' || value[i] == '-')) {
-        ++i;
-        while (i < value.size() && std::isalpha(static_cast<unsigned char>(value[i])))
-            country += static_cast<char>(std::toupper(static_cast<unsigned char>(value[i++])));
-    }
-    if (lang == "c" || lang == "posix" || lang.empty())
-        lang = "en";
-    return {lang, country};
-}
 } // namespace
 
 LocaleManager* LocaleManager::getInstance() {
@@ -50,8 +24,9 @@ void LocaleManager::destroyInstance() {
     sharedLocale.reset();
 }
 
-void LocaleManager::setDeviceLocale(const std::string& lang, const std::string& country) {
-    chosenDeviceLocale = std::make_pair(lang, country);
+void LocaleManager::setDeviceLocale(const std::string& language, const std::string& country) {
+    kyr::Device::setLocaleOverride(language.empty() ? std::string()
+                                                    : language + (country.empty() ? "" : "_" + country));
 }
 
 int LocaleManager::deviceLanguageNumber(const std::string& lang, const std::string& country) {
@@ -70,8 +45,7 @@ bool LocaleManager::isAcceptedLanguage(int number) {
 }
 
 LocaleManager::LocaleManager() {
-    auto [lang, country] = chosenDeviceLocale ? *chosenDeviceLocale : processLocale();
-    const int device = deviceLanguageNumber(lang, country);
+    const int device = deviceLanguageNumber(kyr::Device::getLanguageCode(), kyr::Device::getCountryCode());
     const int stored = DataManager::getInstance()->loadData(KEY_LANGUAGE, -1, true);
     if (stored == -1) {
         specified = false;
@@ -89,11 +63,17 @@ void LocaleManager::loadDocument() {
     loadDocumentFromText(kyr::FileUtils::getInstance()->getStringFromFile(STRING_FILE));
 }
 
-void LocaleManager::loadDocumentFromText(const std::string& text) {
+void LocaleManager::loadDocumentFromText(std::string text) {
+    // The old document goes first (its memory with it; its strings point into the old text). The new
+    // text is then parsed in place where it stays; in-place parsing ends at a zero byte, and a text
+    // holding one is no JSON the table accepts anyway.
     members.clear();
-    rapidjson::Document fresh;
-    fresh.Parse(text.data(), text.size());
-    document.Swap(fresh);
+    {
+        rapidjson::Document empty;
+        document.Swap(empty);
+    }
+    documentText = std::move(text);
+    document.ParseInsitu(documentText.data());
     if (document.HasParseError() || !document.IsObject()) {
         kyr::log("LocaleManager: %s does not parse as a JSON object; texts show their keys", STRING_FILE);
         document.SetNull();
@@ -120,6 +100,11 @@ std::string LocaleManager::getString(const std::string& key, const std::string& 
 
 std::string LocaleManager::getString(const std::string& key, const std::vector<int>& indices,
                                      const std::string& defaultValue) const {
+    return getStringAt(key, std::span<const int>(indices), defaultValue);
+}
+
+std::string LocaleManager::getStringAt(const std::string& key, std::span<const int> indices,
+                                       const std::string& defaultValue) const {
     const std::string& fallback = defaultValue.empty() ? key : defaultValue;
     const rapidjson::Value* value = findMember(key);
     if (!value)
@@ -129,7 +114,15 @@ std::string LocaleManager::getString(const std::string& key, const std::vector<i
     return getStringFromArray(*value, indices, fallback);
 }
 
-std::string LocaleManager::getStringFromArray(const rapidjson::Value& value, const std::vector<int>& indices,
+std::string LocaleManager::Entry::get(std::initializer_list<int> indices) const {
+    if (!value)
+        return key;
+    if (value->IsString())
+        return std::string(value->GetString(), value->GetStringLength());
+    return getStringFromArray(*value, std::span<const int>(indices.begin(), indices.size()), key);
+}
+
+std::string LocaleManager::getStringFromArray(const rapidjson::Value& value, std::span<const int> indices,
                                               const std::string& fallback) {
     const rapidjson::Value* current = &value;
     for (size_t n = 0; n < indices.size(); ++n) {
@@ -148,6 +141,21 @@ std::string LocaleManager::getStringFromArray(const rapidjson::Value& value, con
 int LocaleManager::getStringArraySize(const std::string& key) const {
     const rapidjson::Value* value = findMember(key);
     return value && value->IsArray() ? static_cast<int>(value->Size()) : 0;
+}
+
+// --- Localized images ---
+
+kyr::Sprite* LocaleManager::getSprite(const std::string& key, bool fromFrame) const {
+    const rapidjson::Value* value = findMember(key);
+    if (!value || !value->IsString())
+        return nullptr;
+    const std::string name(value->GetString(), value->GetStringLength());
+    return fromFrame ? kyr::Sprite::createWithSpriteFrameName(name) : kyr::Sprite::create(name);
+}
+
+kyr::SpriteFrame* LocaleManager::getSpriteFrame(const std::string& key, bool fromFrame) const {
+    kyr::Sprite* sprite = getSprite(key, fromFrame);
+    return sprite ? sprite->getSpriteFrame() : nullptr;
 }
 
 // --- Language and region ---

@@ -4,10 +4,18 @@
 
 #include <rapidjson/document.h>
 
+#include <initializer_list>
+#include <span>
+
 #include <string>
 #include <string_view>
 #include <unordered_map>
 #include <vector>
+
+namespace kyr {
+class Sprite;
+class SpriteFrame;
+} // namespace kyr
 
 class LocaleManager final {
 public:
@@ -24,8 +32,8 @@ public:
     static LocaleManager* getInstance();
     // Drops the singleton so that the next getInstance starts afresh (tests, language changes in tools).
     static void destroyInstance();
-    // The device locale the next start-up reads (language code such as "ja", country code such as "JP").
-    // By default it comes from the process locale (LC_ALL, LC_MESSAGES, LANG).
+    // The device locale the next start-up reads (language code such as "ja", country code such as "JP"),
+    // in place of the device's own (kyr::Device; tests). Empty texts restore the device's.
     static void setDeviceLocale(const std::string& language, const std::string& country);
     // Device language number from a language and country code: ja → 10, zh with CN → 1, other zh → 2,
     // en → 0, any other language → -1.
@@ -34,8 +42,30 @@ public:
     [[nodiscard]] std::string getString(const std::string& key, const std::string& defaultValue) const;
     [[nodiscard]] std::string getString(const std::string& key, const std::vector<int>& indices,
                                         const std::string& defaultValue) const;
+    [[nodiscard]] std::string getString(const std::string& key, std::initializer_list<int> indices,
+                                        const std::string& defaultValue) const {
+        return getStringAt(key, std::span<const int>(indices.begin(), indices.size()), defaultValue);
+    }
     [[nodiscard]] static std::string getStringFromArray(const rapidjson::Value& value, const std::vector<int>& indices,
+                                                        const std::string& fallback) {
+        return getStringFromArray(value, std::span<const int>(indices), fallback);
+    }
+    [[nodiscard]] static std::string getStringFromArray(const rapidjson::Value& value, std::span<const int> indices,
                                                         const std::string& fallback);
+
+    // One member of the table, looked up once for many texts under the same key (the card texts).
+    // get(indices) gives what getString(key, indices, "") gives.
+    class Entry {
+    public:
+        [[nodiscard]] std::string get(std::initializer_list<int> indices) const;
+
+    private:
+        friend class LocaleManager;
+        Entry(const rapidjson::Value* member, std::string name) : value(member), key(std::move(name)) {}
+        const rapidjson::Value* value;
+        std::string key;
+    };
+    [[nodiscard]] Entry getEntry(const std::string& key) const { return Entry(findMember(key), key); }
     [[nodiscard]] int getStringArraySize(const std::string& key) const;
 
     [[nodiscard]] int getLanguage() const { return language; }
@@ -45,18 +75,28 @@ public:
     [[nodiscard]] int getRegion() const;
     [[nodiscard]] std::string getRegionString() const;
 
+    // A sprite whose image is named by the text of key: the sprite-sheet frame of that name (fromFrame)
+    // or the image file. Null when the key has no text or the image does not load. Autoreleased.
+    [[nodiscard]] kyr::Sprite* getSprite(const std::string& key, bool fromFrame) const;
+    // The frame of the sprite getSprite creates (retain it to keep it); null as for getSprite.
+    [[nodiscard]] kyr::SpriteFrame* getSpriteFrame(const std::string& key, bool fromFrame) const;
+
     // Reads and parses the string file again (replacing the document).
     void loadDocument();
     // Parses a string file's text into the document (what loadDocument does after reading the file).
-    void loadDocumentFromText(const std::string& text);
+    void loadDocumentFromText(std::string text);
 
 private:
     LocaleManager();
     [[nodiscard]] const rapidjson::Value* findMember(const std::string& key) const;
+    [[nodiscard]] std::string getStringAt(const std::string& key, std::span<const int> indices,
+                                          const std::string& defaultValue) const;
     [[nodiscard]] static bool isAcceptedLanguage(int number);
 
     bool specified = false;
     int language = LANGUAGE_ENGLISH;
+    // The string file's text, parsed in place: the document's strings point into it.
+    std::string documentText;
     rapidjson::Document document;
     // Top-level members by name (views into the document's own strings).
     std::unordered_map<std::string_view, const rapidjson::Value*> members;

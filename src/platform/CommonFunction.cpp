@@ -12,15 +12,27 @@ CommonFunction* CommonFunction::getInstance() {
     return &bare;
 }
 
-void CommonFunction::setInstance(CommonFunction* host) { installedHost = host; }
+void CommonFunction::setInstance(CommonFunction* host) {
+    installedHost = host;
+}
 
-void* CommonFunction::getJavaInstance() { return nullptr; }
+void* CommonFunction::getJavaInstance() {
+    return nullptr;
+}
 
 // --- Device ---
-std::string CommonFunction::getPackageName() { return {}; }
-std::string CommonFunction::getPackageVersion() { return {}; }
-std::string CommonFunction::getOSVersion() { return {}; }
-std::string CommonFunction::getModelName() { return {}; }
+std::string CommonFunction::getPackageName() {
+    return {};
+}
+std::string CommonFunction::getPackageVersion() {
+    return {};
+}
+std::string CommonFunction::getOSVersion() {
+    return {};
+}
+std::string CommonFunction::getModelName() {
+    return {};
+}
 int CommonFunction::getRegion() {
     std::string code = getRegionCode();
     if (code == "JP")
@@ -29,16 +41,30 @@ int CommonFunction::getRegion() {
         return 1;
     return 2;
 }
-std::string CommonFunction::getRegionCode() { return {}; }
-int64_t CommonFunction::getCurrentTime() { return 0; }
-bool CommonFunction::isAppInstalled(const std::string&) { return false; }
-bool CommonFunction::isTablet() { return false; }
-bool CommonFunction::isGoogleApiAvailable() { return false; }
-bool CommonFunction::isChinaRelease() { return false; }
+std::string CommonFunction::getRegionCode() {
+    return {};
+}
+int64_t CommonFunction::getCurrentTime() {
+    return 0;
+}
+bool CommonFunction::isAppInstalled(const std::string&) {
+    return false;
+}
+bool CommonFunction::isTablet() {
+    return false;
+}
+bool CommonFunction::isGoogleApiAvailable() {
+    return false;
+}
+bool CommonFunction::isChinaRelease() {
+    return false;
+}
 
 // --- App session ---
 void CommonFunction::setAppSession(bool) {}
-bool CommonFunction::getAppSession() { return false; }
+bool CommonFunction::getAppSession() {
+    return false;
+}
 
 // --- Loading indicator ---
 void CommonFunction::initLoadingIndicator() {}
@@ -46,13 +72,21 @@ void CommonFunction::showLoadingIndicator(const std::string&) {}
 void CommonFunction::hideLoadingIndicator() {}
 
 // --- Notifications ---
-bool CommonFunction::checkNotificationsPermission() { return true; }
+bool CommonFunction::checkNotificationsPermission() {
+    return true;
+}
 void CommonFunction::grantNotificationsPermission() {}
-bool CommonFunction::registerNotifications() { return true; }
+bool CommonFunction::registerNotifications() {
+    return true;
+}
 void CommonFunction::unregisterNotifications() {}
 void CommonFunction::scheduleNotification(const std::string&, const std::string&, int, int, bool, int) {}
-bool CommonFunction::isNotificationScheduled(const std::string&) { return false; }
-std::string CommonFunction::getScheduledNotifications() { return {}; }
+bool CommonFunction::isNotificationScheduled(const std::string&) {
+    return false;
+}
+std::string CommonFunction::getScheduledNotifications() {
+    return {};
+}
 void CommonFunction::cancelNotification(const std::string&) {}
 void CommonFunction::cancelAllNotifications() {}
 
@@ -71,9 +105,13 @@ void CommonFunction::showGameShareWeibo() {}
 void CommonFunction::initWebView() {}
 void CommonFunction::openUrl(const std::string&, bool) {}
 void CommonFunction::preLoadUrl(const std::string&) {}
-bool CommonFunction::isUrlPreLoaded() { return false; }
+bool CommonFunction::isUrlPreLoaded() {
+    return false;
+}
 void CommonFunction::showPreLoadedUrl() {}
-bool CommonFunction::isWebViewVisible() { return false; }
+bool CommonFunction::isWebViewVisible() {
+    return false;
+}
 void CommonFunction::hideWebView() {}
 
 // --- Radio ---
@@ -85,6 +123,21 @@ void CommonFunction::disconnectBluetooth() {}
 // --- Dialog ---
 void CommonFunction::showDialogAds(const std::string&, const std::string&, const std::string&, const std::string&,
                                    const std::string&) {}
+
+// --- Advertising ---
+void CommonFunction::pauseAdsLoading() {}
+void CommonFunction::resumeAdsLoading() {}
+void CommonFunction::initAdGeneration() {}
+void CommonFunction::createBannerAdGeneration(const std::string&, const std::string&, int) {}
+void CommonFunction::showBanner(int) {}
+void CommonFunction::hideBanner(int) {}
+void CommonFunction::initImobile(const std::string&, const std::string&) {}
+void CommonFunction::createInterstitialImobile(const std::string&, bool) {}
+void CommonFunction::showImobile(const std::string&, bool) {}
+void CommonFunction::initAdfurikun() {}
+void CommonFunction::createInterstitialAdfurikun(const std::string&, bool) {}
+void CommonFunction::createVideoAdfurikun(const std::string&) {}
+void CommonFunction::showAIDDialog() {}
 
 // --- Callback installation ---
 void CommonFunction::setBluetoothCallback(VoidCallback started, VoidCallback powerOff, VoidCallback unknown,
@@ -119,21 +172,49 @@ void CommonFunction::onCommonCallback(const std::string& key, const std::string&
     if (commonCallback)
         commonCallback(key, value);
 }
-void CommonFunction::onBluetoothStarted() { call(bluetoothStarted); }
-void CommonFunction::onBluetoothFailPowerOff() { call(bluetoothPowerOff); }
-void CommonFunction::onBluetoothFailUnknown() { call(bluetoothUnknown); }
-void CommonFunction::onBluetoothFailUnsupported() { call(bluetoothUnsupported); }
+void CommonFunction::onBluetoothStarted() {
+    call(bluetoothStarted);
+}
+void CommonFunction::onBluetoothFailPowerOff() {
+    call(bluetoothPowerOff);
+}
+void CommonFunction::onBluetoothFailUnknown() {
+    call(bluetoothUnknown);
+}
+void CommonFunction::onBluetoothFailUnsupported() {
+    call(bluetoothUnsupported);
+}
 void CommonFunction::onBluetoothReceivedMsg(const std::string& frame) {
     if (bluetoothReceived)
         bluetoothReceived(frame);
 }
-void CommonFunction::onAdsInterstitialReady() { call(interstitialReady); }
-void CommonFunction::onAdsInterstitialStarted() { call(interstitialStarted); }
-void CommonFunction::onAdsInterstitialReward() { call(interstitialReward); }
-void CommonFunction::onAdsInterstitialClosed() { call(interstitialClosed); }
-void CommonFunction::onAdsInterstitialFailed() { call(interstitialFailed); }
-void CommonFunction::onAdsVideoReady() { call(videoReady); }
-void CommonFunction::onAdsVideoStarted() { call(videoStarted); }
-void CommonFunction::onAdsVideoReward() { call(videoReward); }
-void CommonFunction::onAdsVideoClosed() { call(videoClosed); }
-void CommonFunction::onAdsVideoFailed() { call(videoFailed); }
+void CommonFunction::onAdsInterstitialReady() {
+    call(interstitialReady);
+}
+void CommonFunction::onAdsInterstitialStarted() {
+    call(interstitialStarted);
+}
+void CommonFunction::onAdsInterstitialReward() {
+    call(interstitialReward);
+}
+void CommonFunction::onAdsInterstitialClosed() {
+    call(interstitialClosed);
+}
+void CommonFunction::onAdsInterstitialFailed() {
+    call(interstitialFailed);
+}
+void CommonFunction::onAdsVideoReady() {
+    call(videoReady);
+}
+void CommonFunction::onAdsVideoStarted() {
+    call(videoStarted);
+}
+void CommonFunction::onAdsVideoReward() {
+    call(videoReward);
+}
+void CommonFunction::onAdsVideoClosed() {
+    call(videoClosed);
+}
+void CommonFunction::onAdsVideoFailed() {
+    call(videoFailed);
+}

@@ -103,12 +103,27 @@ public:
     virtual void showDialogAds(const std::string& title, const std::string& message, const std::string& cancelLabel,
                                const std::string& okLabel, const std::string& url);
 
+    // --- Advertising (the networks' own components live on the host side) ---
+    virtual void pauseAdsLoading();
+    virtual void resumeAdsLoading();
+    virtual void initAdGeneration();
+    virtual void createBannerAdGeneration(const std::string& id, const std::string& spot, int position);
+    virtual void showBanner(int index);
+    virtual void hideBanner(int index);
+    virtual void initImobile(const std::string& mediaId, const std::string& siteId);
+    virtual void createInterstitialImobile(const std::string& spotId, bool force);
+    virtual void showImobile(const std::string& spotId, bool force);
+    virtual void initAdfurikun();
+    virtual void createInterstitialAdfurikun(const std::string& id, bool force);
+    virtual void createVideoAdfurikun(const std::string& id);
+    virtual void showAIDDialog();
+
     // --- Callback installation (game side) ---
     void setCommonCallback(CommonCallback callback) { commonCallback = std::move(callback); }
     void setBluetoothCallback(VoidCallback started, VoidCallback powerOff, VoidCallback unknown,
                               VoidCallback unsupported, FrameCallback received);
-    void setAdsInterstitialCallback(VoidCallback ready, VoidCallback started, VoidCallback reward,
-                                    VoidCallback closed, VoidCallback failed);
+    void setAdsInterstitialCallback(VoidCallback ready, VoidCallback started, VoidCallback reward, VoidCallback closed,
+                                    VoidCallback failed);
     void setAdsVideoCallback(VoidCallback ready, VoidCallback started, VoidCallback reward, VoidCallback closed,
                              VoidCallback failed);
 

@@ -6,6 +6,9 @@
 #include "engine/scene/SpriteFrameCache.h"
 #include "engine/scene/TransitionFade.h"
 #include "src/app/Game.h"
+#include "src/data/GameManager.h"
+#include "src/data/LocaleManager.h"
+#include "src/platform/AdsManager.h"
 #include "src/scenes/TitleScene.h"
 
 namespace {
@@ -53,7 +56,7 @@ bool SplashScene::setup() {
         addChild(splash);
     }
 
-    // Game-services sign-in (Game::signInGameCenter) is started here by the game-services issue.
+    Game::getInstance()->signInGameCenter();
     return true;
 }
 
@@ -70,8 +73,11 @@ void SplashScene::onEnter() {
 
 void SplashScene::onExit() {
     kyr::Scene::onExit();
-    // Once the tutorial is finished, the advertising subsystem prepares its cross-promotion for the
-    // current language here (advertising issue).
+    // Once the tutorial is finished, the cross-promotion of the current language is prepared.
+    auto* manager = Game::getInstance()->getGameManager();
+    if (manager && manager->getCurrTutorialIndex() == GameConstant::TUTORIAL_FINISHED)
+        AdsManager::getInstance()->createCrossPromotionAd(
+            AdsManager::crossPromotionAddress(LocaleManager::getInstance()->getLanguage()));
 }
 
 void SplashScene::gotoTitle() {

@@ -26,5 +26,5 @@ foreach(source ${KYR_FUZZ_SOURCES})
     add_test(NAME fuzz-smoke.${name}
              COMMAND ${target} --seconds ${KYR_FUZZ_SMOKE_SECONDS} --seed 1 ${dir}/corpus)
     set_tests_properties(fuzz-smoke.${name} PROPERTIES LABELS fuzz-smoke TIMEOUT 120
-                         ENVIRONMENT "ASAN_OPTIONS=detect_leaks=0:abort_on_error=1;UBSAN_OPTIONS=print_stacktrace=1")
+                         ENVIRONMENT "ASAN_OPTIONS=detect_leaks=0:abort_on_error=1:detect_stack_use_after_return=1;UBSAN_OPTIONS=print_stacktrace=1")
 endforeach()

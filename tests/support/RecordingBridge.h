@@ -67,6 +67,26 @@ public:
     void cancelNotification(const std::string& key) override { calls.push_back("cancelNotification " + key); }
     void cancelAllNotifications() override { calls.push_back("cancelAllNotifications"); }
     void openUrl(const std::string& url, bool) override { calls.push_back("openUrl " + url); }
+    void setGameShareInfo(const std::string& title, const std::string& text, const std::string& url,
+                          const std::string& imagePath) override {
+        calls.push_back("setGameShareInfo");
+        shareTitle = title;
+        shareText = text;
+        shareUrl = url;
+        shareImage = imagePath;
+    }
+    void showGameShare() override { calls.push_back("showGameShare"); }
+    void showGameShareMail(const std::string& address) override { calls.push_back("showGameShareMail " + address); }
+    void showGameShareTwitter() override { calls.push_back("showGameShareTwitter"); }
+    void showGameShareFacebook() override { calls.push_back("showGameShareFacebook"); }
+    void showGameShareLine() override { calls.push_back("showGameShareLine"); }
+    void showGameShareInstagram() override { calls.push_back("showGameShareInstagram"); }
+    void showImobile(const std::string& spot, bool force) override {
+        calls.push_back("showImobile " + spot + (force ? " force" : ""));
+    }
+    void pauseAdsLoading() override { calls.push_back("pauseAdsLoading"); }
+    void resumeAdsLoading() override { calls.push_back("resumeAdsLoading"); }
+    std::string shareTitle, shareText, shareUrl, shareImage;
     void showDialogAds(const std::string& title, const std::string&, const std::string&, const std::string&,
                        const std::string& url) override {
         calls.push_back("showDialogAds " + title + " " + url);

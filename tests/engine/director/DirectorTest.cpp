@@ -160,7 +160,57 @@ TEST_F(DirectorTest, StatisticsDisplayDoesNotDisturbTheFrame) {
     for (int i = 0; i < 40; ++i)
         director->mainLoop(1.0f / 60);
     EXPECT_NEAR(director->getFrameRate(), 60.0f, 1.0f);
+    // The display needs no font file: its corner is lit.
+    Image* image = test::renderScene(nullptr);
+    int lit = 0;
+    for (int y = 20; y < 32; ++y)
+        for (int x = 0; x < 32; ++x)
+            lit += (test::pixel(image, x, y) >> 8) != 0;
+    EXPECT_GT(lit, 10);
     director->setDisplayStats(false);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(DirectorTest, AFadeReplacedDuringAFadeLeavesOnlyTheLastSceneRunning) {
+    LoggingScene* first = LoggingScene::create("first", &events);
+    RefPtr<Scene> keepFirst = first; // looked at after the director has let go of them
+    director->replaceScene(first);
+    director->mainLoop(0.0f);
+    LoggingScene* second = LoggingScene::create("second", &events);
+    RefPtr<Scene> keepSecond = second;
+    director->replaceScene(TransitionFade::create(0.3f, second));
+    for (int i = 0; i < 5; ++i)
+        director->mainLoop(1.0f / 60);
+    // Mid-fade, the incoming scene asks for another fade.
+    LoggingScene* third = LoggingScene::create("third", &events);
+    director->replaceScene(TransitionFade::create(0.3f, third));
+    for (int i = 0; i < 40; ++i)
+        director->mainLoop(1.0f / 60);
+    EXPECT_EQ(director->getRunningScene(), third);
+    EXPECT_FALSE(first->isRunning());
+    EXPECT_FALSE(second->isRunning());
+    EXPECT_TRUE(third->isRunning());
+    EXPECT_FALSE(director->isInTransition());
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(DirectorTest, ChildAddedDuringTheFadeHearsTheEndOfTheFadeOnce) {
+    director->replaceScene(Scene::create());
+    director->mainLoop(0.0f);
+    Scene* incoming = Scene::create();
+    director->replaceScene(TransitionFade::create(0.1f, incoming));
+    director->mainLoop(1.0f / 60);
+    incoming->addChild(test::LifeCycleRecorder<Node>::create("late", &events));
+    for (int i = 0; i < 10; ++i)
+        director->mainLoop(1.0f / 60);
+    EXPECT_EQ(director->getRunningScene(), incoming);
+    EXPECT_EQ(events, (std::vector<std::string>{"late.enter", "late.enterDone"}));
 }
 
 } // namespace

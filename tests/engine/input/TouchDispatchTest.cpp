@@ -149,6 +149,29 @@ TEST_F(TouchDispatchTest, ListenerRemovedDuringDispatchIsNotCalledAgain) {
     EXPECT_EQ(calls, (std::vector<std::string>{"killer"}));
 }
 
+TEST_F(TouchDispatchTest, HandlerThatRemovesItsOwnNodeMayStillUseIt) {
+    struct Popup : Node {
+        int closed = 0;
+    };
+    auto* popup = new Popup();
+    scene->addChild(popup);
+    popup->release(); // the scene holds the only reference
+    auto* listener = EventListenerTouchOneByOne::create();
+    std::string seenName;
+    listener->onTouchBegan = [&](Touch*, Event* event) {
+        Node* self = event->getCurrentTarget();
+        self->removeFromParent();
+        static_cast<Popup*>(self)->closed++; // still alive until the handler returns
+        self->setName("closed");
+        seenName = self->getName();
+        return true;
+    };
+    Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(listener, popup);
+    view->injectTap(Vec2(1, 1));
+    EXPECT_EQ(seenName, "closed");
+    EXPECT_EQ(scene->getChildrenCount(), 0u);
+}
+
 TEST_F(TouchDispatchTest, ListenersOfNodesOutsideTheRunningSceneAreSilent) {
     Node* loose = Node::create();
     auto* listener = EventListenerTouchOneByOne::create();

@@ -26,7 +26,8 @@ const char* const SHEET = R"(<?xml version="1.0" encoding="UTF-8"?>
   <key>one.png</key><dict><key>frame</key><string>{{0,0},{8,8}}</string><key>offset</key><string>{0,0}</string>
     <key>rotated</key><false/><key>sourceSize</key><string>{8,8}</string></dict>
   <key>two.png</key><dict><key>frame</key><string>{{8,0},{8,8}}</string><key>offset</key><string>{0,0}</string>
-    <key>rotated</key><false/><key>sourceSize</key><string>{8,8}</string></dict>
+    <key>rotated</key><false/><key>sourceSize</key><string>{8,8}</string>
+    <key>aliases</key><array><string>two-again.png</string></array></dict>
   <key>outside.png</key><dict><key>frame</key><string>{{12,0},{8,8}}</string><key>rotated</key><false/></dict>
 </dict>
 <key>metadata</key><dict><key>textureFileName</key><string>atlas.png</string></dict>
@@ -60,6 +61,7 @@ TEST_F(AssetLoadingTest, SheetFramesAndOutOfAtlasEntriesSkipped) {
     SpriteFrame* two = SpriteFrameCache::getInstance()->getSpriteFrameByName("two.png");
     ASSERT_NE(two, nullptr);
     EXPECT_EQ(two->getRect(), Rect(8, 0, 8, 8));
+    EXPECT_EQ(SpriteFrameCache::getInstance()->getSpriteFrameByName("two-again.png"), two);
     // Unknown names: null, one log line however often asked.
     EXPECT_EQ(SpriteFrameCache::getInstance()->getSpriteFrameByName("nope.png"), nullptr);
     EXPECT_EQ(SpriteFrameCache::getInstance()->getSpriteFrameByName("nope.png"), nullptr);
@@ -142,6 +144,9 @@ TEST_F(AssetLoadingTest, ImageFromAMemoryBufferAndItsTexture) {
     Sprite* sprite = Sprite::createWithTexture(texture);
     EXPECT_EQ(sprite->getContentSize(), Size(16, 8));
     EXPECT_EQ(TextureCache::getInstance()->getTextureForKey("downloaded-offer"), texture);
+    // 16 x 8 is a power of two each way: always mipmappable.
+    EXPECT_TRUE(texture->generateMipmap());
+    EXPECT_TRUE(texture->hasMipmaps());
 }
 
 TEST_F(AssetLoadingTest, AnimateStepsThroughFramesAndRestoresTheOriginal) {

@@ -5,11 +5,17 @@
 #include "src/scenes/SplashScene.h"
 
 #include "engine/base/FileUtils.h"
+#include "engine/base/Settings.h"
+#include "engine/base/WallClock.h"
+#include "src/audio/AudioManager.h"
+#include "src/platform/AdsManager.h"
+#include "src/platform/TimeManager.h"
 #include "engine/director/Director.h"
 #include "engine/platform/GLView.h"
 #include "engine/scene/Scene.h"
 #include "tests/support/RecordingBridge.h"
 #include "tests/support/ScopedHeadlessView.h"
+#include "tests/support/TempStore.h"
 
 #include <gtest/gtest.h>
 
@@ -41,6 +47,8 @@ protected:
         return policy;
     }
 
+    // Start-up creates the player progress, which opens the store: a fresh one per test.
+    TempStore store{"app-start"};
     kyr::Director* director = nullptr;
     std::unique_ptr<ScopedHeadlessView> headless;
     kyr::GLView* view = nullptr;
@@ -97,14 +105,45 @@ TEST_F(WithView, LaunchSetsUpTheDirectorAndRunsTheSplash) {
     EXPECT_EQ(director->getRunningScene()->getName(), "SplashScene");
 }
 
-TEST_F(WithView, ReturningReadsThenMarksTheSessionAndRestartsTheFrames) {
+// The whole lifecycle against the start-up order: what the host sees on entering the background and on
+// returning, with the audio, the trusted clock and the advertising state around it.
+TEST_F(WithView, BackgroundAndReturnRunEveryStepInOrder) {
     RecordingBridge bridge;
+    kyr::Settings::getInstance()->set("ads.imobile.spot_a", "spotA");
     AppDelegate app;
+    Game::getInstance(); // launched
+    auto* audio = AudioManager::getInstance();
+    ASSERT_TRUE(kyr::WallClock::startAt("2025-03-01 10:00:00"));
+    bridge.calls.clear();
+
     app.applicationDidEnterBackground();
     EXPECT_FALSE(director->isAnimating());
+    EXPECT_TRUE(audio->getBgmMayResume());
+    EXPECT_TRUE(AdsManager::getInstance()->isPaused());
+    EXPECT_EQ(TimeManager::getInstance()->getPauseTime()->stamp, 20250301100000LL);
+    EXPECT_EQ(bridge.calls, (std::vector<std::string>{"pauseAdsLoading"}));
+
+    bridge.calls.clear();
+    kyr::WallClock::advance(90);
     app.applicationWillEnterForeground();
     EXPECT_TRUE(director->isAnimating());
-    EXPECT_EQ(bridge.calls, (std::vector<std::string>{"getAppSession", "setAppSession 1"}));
+    EXPECT_EQ(TimeManager::getInstance()->getTime()->stamp, 20250301100130LL);
+    EXPECT_FALSE(AdsManager::getInstance()->isPaused());
+    // No session marked: the interstitial is asked for before the session is set.
+    EXPECT_EQ(bridge.calls, (std::vector<std::string>{"getAppSession", "showImobile spotA", "setAppSession 1",
+                                                      "cancelAllNotifications", "resumeAdsLoading"}));
+
+    // With the session marked, no interstitial; while one plays, the sounds stay paused.
+    bridge.calls.clear();
+    app.applicationDidEnterBackground();
+    CommonFunction::getInstance()->onAdsInterstitialStarted();
+    app.applicationWillEnterForeground();
+    EXPECT_EQ(bridge.count("showImobile spotA"), 0);
+    EXPECT_TRUE(AdsManager::getInstance()->isInterrupting());
+    CommonFunction::getInstance()->onAdsInterstitialClosed();
+    EXPECT_FALSE(AdsManager::getInstance()->isInterrupting());
+    kyr::WallClock::useSystemClock();
+    kyr::Settings::getInstance()->clear();
 }
 
 TEST_F(WithView, SplashHandsOverToTheHomeScreenAfterThreeSecondsAndTheFade) {

@@ -6,8 +6,11 @@
 #include "src/platform/CommonListener.h"
 #include "src/platform/GameCenterListener.h"
 #include "src/platform/SocialShareListener.h"
+#include "tests/support/TempStore.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 namespace {
 
@@ -32,6 +35,8 @@ struct RecordingListeners : CommonListener, GameCenterListener, SocialShareListe
 
 class GameRouting : public ::testing::Test {
 protected:
+    // Start-up creates the player progress, which opens the store: a fresh one per test.
+    TempStore store{"game-routing"};
     // A fresh facade registers its receiver with the bridge installed now.
     void SetUp() override {
         Game::destroyInstance();
@@ -103,19 +108,28 @@ TEST_F(GameRouting, SecondInitKeepsTheInstalledCallback) {
 }
 
 TEST(GameStart, SeedsTheSharedGeneratorOnce) {
+    TempStore store("game-start");
     Game::setStartSeed(12345);
     Game::destroyInstance();
     Game::getInstance();
+    // Start-up itself draws (the tower rules pick their first opponent): the generator continues the
+    // sequence of the seed, wherever start-up left it.
     GameRandom expected(12345);
-    EXPECT_EQ(GameRandom::shared().next(), expected.next());
+    std::vector<long> sequence;
+    for (int i = 0; i < 200000; ++i)
+        sequence.push_back(expected.next());
+    long drawn = GameRandom::shared().next();
+    auto at = std::find(sequence.begin(), sequence.end(), drawn);
+    ASSERT_NE(at, sequence.end());
     // Later uses of the facade do not seed again.
     Game::getInstance();
-    EXPECT_EQ(GameRandom::shared().next(), expected.next());
+    EXPECT_EQ(GameRandom::shared().next(), *(at + 1));
     Game::setStartSeed(std::nullopt);
     Game::destroyInstance();
 }
 
 TEST(GameMode, SwitchesAndLabels) {
+    TempStore store("game-mode");
     struct Case {
         int mode;
         bool debug, cheat, hint;

@@ -431,3 +431,25 @@ TEST(BattleRankText, FormsAndSlots) {
     EXPECT_EQ(rank.getBattleCardIndex(2), 3);
     EXPECT_EQ(rank.getBattleCardIndex(3), -1);
 }
+
+// Game data that allows no opponent (or a single one) must not make the opponent draw endless.
+TEST(TowerBrokenData, NoOrOneOpponentDoesNotHang) {
+    BattleWorldData none;
+    none.canUseBattleOpponent.fill(false);
+    BattleWorld noOpponent(none, 5);
+    GameRandom before = BattleWorld::snapshot();
+    noOpponent.tower()->reset();
+    EXPECT_EQ(BattleWorld::drawsSince(before), 3) << "only the three skill draws";
+    EXPECT_EQ(noOpponent.tower()->getOpponentCard()->getCardData()->getIndex(), 1);
+    noOpponent.tower()->goToNextStage();
+    EXPECT_EQ(noOpponent.tower()->getCurrStage(), 2);
+
+    BattleWorldData one;
+    one.canUseBattleOpponent.fill(false);
+    one.canUseBattleOpponent[9] = true; // card 10, rarity N
+    BattleWorld oneOpponent(one, 5);
+    for (int i = 0; i < 10; ++i) {
+        oneOpponent.tower()->goToNextStage();
+        EXPECT_EQ(oneOpponent.tower()->getOpponentCard()->getCardData()->getIndex(), 10);
+    }
+}

@@ -3,8 +3,8 @@
 #pragma once
 
 #include "engine/base/FileUtils.h"
-#include "engine/base/Settings.h"
 #include "engine/base/UserDefault.h"
+#include "engine/platform/Device.h"
 #include "src/data/DataManager.h"
 #include "src/data/LocaleManager.h"
 
@@ -25,16 +25,16 @@ protected:
         openStore();
         previousAssetRoot = kyr::FileUtils::getInstance()->getAssetRoot();
         useAssets(fixtureDir("data-small"));
-        LocaleManager::setDeviceLocale("en", "US");
+        kyr::Device::setLocaleOverride("en_US.UTF-8");
         LocaleManager::destroyInstance();
         DataManager::getInstance()->setStorageMode(STORAGE_MODE_LOCAL);
     }
 
     void TearDown() override {
         LocaleManager::destroyInstance();
+        kyr::Device::setLocaleOverride("");
         DataManager::getInstance()->setUserDefault(nullptr);
         DataManager::getInstance()->setStorageMode(STORAGE_MODE_LOCAL);
-        kyr::Settings::getInstance()->clear();
         store.reset();
         kyr::FileUtils::getInstance()->setAssetRoot(previousAssetRoot);
         std::error_code ec;

@@ -1,7 +1,9 @@
 // Text lookups with their fall-backs, and the language chosen at start-up.
 #include "DataTestEnvironment.h"
 
+#include "engine/base/Ref.h"
 #include "src/data/LocalizedString.h"
+#include "src/platform/CommonFunction.h"
 
 using LocaleManagerTest = DataTestEnvironment;
 
@@ -27,6 +29,27 @@ TEST_F(LocaleManagerTest, LookupsFallBackToDefaultOrKey) {
     EXPECT_EQ(locale->getStringArraySize("TEXT_NESTED"), 4);
     EXPECT_EQ(locale->getStringArraySize("TEXT_HELLO"), 0);
     EXPECT_EQ(locale->getStringArraySize("TEXT_MISSING"), 0);
+}
+
+TEST_F(LocaleManagerTest, EntryGivesWhatGetStringGives) {
+    LocaleManager* locale = LocaleManager::getInstance();
+    for (const char* key : {"TEXT_NESTED", "TEXT_HELLO", "TEXT_MISSING", "TEXT_DATA_CARD"}) {
+        const LocaleManager::Entry entry = locale->getEntry(key);
+        for (std::initializer_list<int> indices : {std::initializer_list<int>{3, 1}, {0, 1}, {1, 3, 4}, {9}, {}})
+            EXPECT_EQ(entry.get(indices), locale->getString(key, std::vector<int>(indices), "")) << key;
+    }
+}
+
+TEST_F(LocaleManagerTest, ShortAndReloadedTextsStayReadable) {
+    // Short texts live inside the string object itself; the parsed table must not point at a copy.
+    LocaleManager* locale = LocaleManager::getInstance();
+    locale->loadDocumentFromText(R"({"A":"b"})");
+    locale->loadDocumentFromText(R"({"K":"v"})");
+    EXPECT_EQ(locale->getString("K", ""), "v");
+    EXPECT_EQ(locale->getString("A", ""), "A");
+    for (int n = 0; n < 3; ++n)
+        locale->loadDocument();
+    EXPECT_EQ(locale->getString("TEXT_HELLO", ""), "こんにちは");
 }
 
 TEST_F(LocaleManagerTest, BrokenOrMissingFileShowsKeys) {
@@ -58,14 +81,14 @@ TEST_F(LocaleManagerTest, LanguageFromDeviceOrStore) {
             store->deleteValueForKey(LocaleManager::KEY_LANGUAGE);
         else
             DataManager::getInstance()->saveData(LocaleManager::KEY_LANGUAGE, c.stored, true);
-        LocaleManager::setDeviceLocale(c.lang, c.country);
+        kyr::Device::setLocaleOverride(std::string(c.lang) + "_" + c.country + ".UTF-8");
         LocaleManager* locale = LocaleManager::getInstance();
         EXPECT_EQ(locale->getLanguage(), c.expected) << c.lang;
         EXPECT_EQ(locale->isSpecified(), c.specified) << c.lang;
     }
     LocaleManager::destroyInstance();
     store->deleteValueForKey(LocaleManager::KEY_LANGUAGE);
-    LocaleManager::setDeviceLocale("ko", "KR");
+    kyr::Device::setLocaleOverride("ko_KR.UTF-8");
     EXPECT_EQ(LocaleManager::getInstance()->getLanguageString(), "English");
 }
 
@@ -82,4 +105,37 @@ TEST_F(LocaleManagerTest, SetLanguageSavesAndRefusesUnknown) {
     EXPECT_FALSE(LocaleManager::getInstance()->setLanguage(10));
     EXPECT_TRUE(LocaleManager::getInstance()->setLanguage(1));
     EXPECT_EQ(LocaleManager::getInstance()->getLanguageString(), "简体中文");
+}
+
+TEST_F(LocaleManagerTest, SpritesOnlyForTextEntries) {
+    LocaleManager* locale = LocaleManager::getInstance();
+    EXPECT_EQ(locale->getSprite("TEXT_MISSING", true), nullptr);
+    EXPECT_EQ(locale->getSprite("TEXT_NESTED", false), nullptr);
+    // A text entry gives a sprite even when no such picture exists: the engine makes it an empty one.
+    EXPECT_NE(locale->getSprite("TEXT_HELLO", true), nullptr);
+    kyr::AutoreleasePool::getInstance()->clear();
+}
+
+namespace {
+class RegionHost final : public CommonFunction {
+public:
+    std::string getRegionCode() override { return code; }
+    std::string code;
+};
+} // namespace
+
+TEST_F(LocaleManagerTest, RegionNamesByHostRegion) {
+    RegionHost host;
+    CommonFunction::setInstance(&host);
+    struct Case {
+        const char* code;
+        int region;
+        const char* name;
+    };
+    for (Case c : {Case{"JP", 0, "日本"}, Case{"CN", 1, "中国"}, Case{"US", 2, "その他"}, Case{"", 2, "その他"}}) {
+        host.code = c.code;
+        EXPECT_EQ(LocaleManager::getInstance()->getRegion(), c.region) << c.code;
+        EXPECT_EQ(LocaleManager::getInstance()->getRegionString(), c.name) << c.code;
+    }
+    CommonFunction::setInstance(nullptr);
 }

@@ -14,6 +14,7 @@
 #include <filesystem>
 #include <map>
 #include <random>
+#include <set>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -52,8 +53,9 @@ TEST(StoreCrash, EveryCompletedSaveSurvivesSigkill) {
     std::mt19937 random(seed);
 
     std::map<std::string, std::string> expected;
-    // Per key, a later value that may have been committed without being reported (the kill fell between).
-    std::map<std::string, std::string> mayBeNewer;
+    // Per key, the later values that may have been committed without being reported (a kill fell
+    // between the commit and the report), since its last reported save.
+    std::map<std::string, std::set<std::string>> mayBeNewer;
     long reportedSaves = 0;
 
     for (int cycle = 0; cycle < KILLS; ++cycle) {
@@ -88,7 +90,7 @@ TEST(StoreCrash, EveryCompletedSaveSurvivesSigkill) {
             last = i;
             ++reportedSaves;
         }
-        mayBeNewer[keyFor(last + 1)] = valueFor(cycle, last + 1);
+        mayBeNewer[keyFor(last + 1)].insert(valueFor(cycle, last + 1));
     }
 
     kyr::UserDefault store(path);
@@ -97,7 +99,7 @@ TEST(StoreCrash, EveryCompletedSaveSurvivesSigkill) {
     for (const auto& [key, value] : expected) {
         std::string read = DataManager::getInstance()->loadData(key.c_str(), std::string(), true);
         auto newer = mayBeNewer.find(key);
-        if (newer != mayBeNewer.end() && read == newer->second)
+        if (newer != mayBeNewer.end() && newer->second.count(read))
             continue;
         EXPECT_EQ(read.substr(0, 20), value.substr(0, 20)) << key;
         EXPECT_EQ(read, value) << key;

@@ -7,6 +7,7 @@
 
 #include <cstdlib>
 #include <ctime>
+#include <random>
 
 using Pieces = std::vector<std::string>;
 
@@ -35,6 +36,26 @@ TEST(TextUtils, DelimitedIntListFollowsAtoi) {
     EXPECT_EQ(TextUtils::getDelimitedIntList(" 12abc,,+7,-", ","), (std::vector<int>{12, 0, 7, 0}));
     EXPECT_EQ(TextUtils::getDelimitedIntList("99999999999,-99999999999", ","), (std::vector<int>{INT_MAX, INT_MIN}));
     EXPECT_TRUE(TextUtils::getDelimitedIntList("", ",").empty());
+}
+
+// The record loader reads numbers without building piece lists; it must agree with splitting the text
+// and reading each piece as C's strtol would (clamped to int).
+TEST(TextUtils, DelimitedIntListAgreesWithSplitAndStrtol) {
+    std::mt19937 random(11);
+    const char alphabet[] = {' ', '\t', '\n', '+', '-', '0', '1', '7', '9', ',', ',', 'x', '\0', '5'};
+    for (int n = 0; n < 3000; ++n) {
+        std::string text(random() % 40, ' ');
+        for (char& c : text)
+            c = alphabet[random() % sizeof(alphabet)];
+        if (n % 100 == 0)
+            text += "123456789012345,-99999999999";
+        std::vector<int> expected;
+        for (const std::string& piece : TextUtils::getDelimitedStringList(text, ",")) {
+            long value = std::strtol(piece.c_str(), nullptr, 10);
+            expected.push_back(value > INT_MAX ? INT_MAX : value < INT_MIN ? INT_MIN : static_cast<int>(value));
+        }
+        ASSERT_EQ(TextUtils::getDelimitedIntList(text, ","), expected) << "text #" << n;
+    }
 }
 
 TEST(TextUtils, StringFromIntListJoins) {

@@ -1,0 +1,116 @@
+// Device registration: one authorised form POST, answered with the device id to keep.
+#include "src/platform/QUARN.h"
+
+#include "engine/base/Base64.h"
+#include "engine/base/Log.h"
+#include "engine/base/Settings.h"
+#include "engine/base/UserDefault.h"
+#include "engine/network/HttpClient.h"
+#include "engine/network/HttpRequest.h"
+#include "engine/network/HttpResponse.h"
+#include "src/app/Game.h"
+#include "src/platform/AdsManager.h"
+#include "src/platform/CommonFunction.h"
+
+#include <rapidjson/document.h>
+
+#include <cstdio>
+#include <vector>
+
+namespace {
+QUARN* instance = nullptr;
+
+// The form's values are plain device facts; escape the characters that would break the form.
+std::string formEscape(const std::string& text) {
+    static const char* hex = "0123456789ABCDEF";
+    std::string out;
+    for (unsigned char c : text) {
+        if (std::isalnum(c) || c == '-' || c == '_' || c == '.' || c == '~' || c == ' ') {
+            out += c == ' ' ? '+' : static_cast<char>(c);
+        } else {
+            out += '%';
+            out += hex[c >> 4];
+            out += hex[c & 15];
+        }
+    }
+    return out;
+}
+} // namespace
+
+QUARN* QUARN::getInstance() {
+    if (!instance)
+        instance = new QUARN();
+    return instance;
+}
+
+QUARN::~QUARN() {
+    if (instance == this)
+        instance = nullptr;
+}
+
+std::string QUARN::buildRequestBody() const {
+    auto* bridge = CommonFunction::getInstance();
+    std::string language = Game::getInstance()->getLanguage() == "ja" ? "ja" : "en";
+    std::string body = "pn=" + formEscape(bridge->getPackageName()) + "&pv=" + formEscape(bridge->getPackageVersion()) +
+                       "&ov=" + formEscape(bridge->getOSVersion()) + "&lang=" + language +
+                       "&model=" + formEscape(bridge->getModelName()) + "&json=1";
+    int deviceId = kyr::UserDefault::getInstance()->getIntegerForKey(KEY_DEVICE_ID, 0);
+    if (deviceId > 0)
+        body += "&id=" + std::to_string(deviceId);
+    return body;
+}
+
+void QUARN::logIn() {
+    if (requesting)
+        return;
+    auto* settings = kyr::Settings::getInstance();
+    std::string host = settings->get("registration.host");
+    if (host.empty()) {
+        kyr::log("QUARN: no registration address set; not registering");
+        return;
+    }
+    requesting = true;
+    std::string credentials = settings->get("registration.user") + ":" + settings->get("registration.password");
+
+    auto* request = kyr::HttpRequest::create();
+    request->setRequestType(kyr::HttpRequest::Type::POST);
+    request->setUrl(host + PATH);
+    request->setTag("QUARN");
+    request->setHeaders({"Authorization: Basic " + kyr::base64Encode(credentials)});
+    request->setRequestData(buildRequestBody());
+    retain(); // alive until the answer arrives
+    request->setResponseCallback([this](kyr::HttpClient* client, kyr::HttpResponse* response) {
+        onHttpRequestCompleted(client, response);
+        release();
+    });
+    kyr::HttpClient::getInstance()->send(request);
+}
+
+void QUARN::onHttpRequestCompleted(kyr::HttpClient*, kyr::HttpResponse* response) {
+    requesting = false;
+    if (!response || registered || response->getResponseCode() != 200) {
+        if (response && !registered)
+            kyr::log("QUARN: registration answered %ld", response->getResponseCode());
+        return;
+    }
+    rapidjson::Document doc;
+    doc.Parse(response->getResponseData().c_str(), response->getResponseData().size());
+    if (doc.HasParseError() || !doc.IsObject()) {
+        kyr::log("QUARN: registration answer is not a JSON object");
+        return;
+    }
+    auto* store = kyr::UserDefault::getInstance();
+    auto userId = doc.FindMember("USERID");
+    if (userId != doc.MemberEnd()) {
+        int id = 0;
+        if (userId->value.IsInt())
+            id = userId->value.GetInt();
+        else if (userId->value.IsString())
+            id = std::atoi(userId->value.GetString());
+        store->setIntegerForKey(KEY_DEVICE_ID, id);
+    }
+    if (doc.HasMember("DIALOGAD"))
+        AdsManager::getInstance()->setHasDialogAds(true);
+    store->flush();
+    registered = true;
+}

@@ -1,0 +1,88 @@
+// Device facts from locale names, host-installed services, and the lifecycle callbacks the view reports.
+#include "engine/platform/Device.h"
+#include "engine/platform/Application.h"
+#include "tests/engine/support/RenderHarness.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+using namespace kyr;
+
+namespace {
+
+TEST(Device, LanguageAndCountryFromLocaleNames) {
+    struct Case {
+        const char* locale;
+        const char* language;
+        const char* country;
+    };
+    const Case cases[] = {
+        {"ja_JP.UTF-8", "ja", "JP"},
+        {"zh_CN.UTF-8", "zh", "CN"},
+        {"zh-Hant-TW", "zh", "TW"},
+        {"zh-Hans", "zh", "CN"},
+        {"zh-Hant", "zh", "TW"},
+        {"en_US@euro", "en", "US"},
+        {"fr", "fr", ""},
+        {"", "", ""},
+        {"x", "", ""},
+    };
+    for (const Case& c : cases) {
+        std::string language, country;
+        Device::parseLocale(c.locale, language, country);
+        EXPECT_EQ(language, c.language) << c.locale;
+        EXPECT_EQ(country, c.country) << c.locale;
+    }
+    Device::setLocaleOverride("ja_JP.UTF-8");
+    EXPECT_EQ(Device::getLanguageCode(), "ja");
+    EXPECT_EQ(Device::getCountryCode(), "JP");
+    Device::setLocaleOverride("C-garbage-that-is-not-a-locale");
+    EXPECT_EQ(Device::getLanguageCode(), "en"); // unknown: English
+    Device::setLocaleOverride("");
+}
+
+TEST(Device, ServicesLogUntilTheHostInstallsThem) {
+    {
+        test::LogCapture logs;
+        EXPECT_FALSE(Device::openURL("https://example.org/"));
+        Device::showMessageBox("Title", "Body");
+        EXPECT_EQ(logs.lines().size(), 2u);
+    }
+    std::vector<std::string> seen;
+    Device::setUrlOpener([&](const std::string& url) {
+        seen.push_back(url);
+        return true;
+    });
+    Device::setMessageBoxHandler(
+        [&](const std::string& title, const std::string& body) { seen.push_back(title + body); });
+    EXPECT_TRUE(Device::openURL("u"));
+    Device::showMessageBox("t", "b");
+    EXPECT_EQ(seen, (std::vector<std::string>{"u", "tb"}));
+    Device::setUrlOpener(nullptr);
+    Device::setMessageBoxHandler(nullptr);
+}
+
+class RecordingApp : public Application {
+public:
+    bool applicationDidFinishLaunching() override { return true; }
+    void applicationDidEnterBackground() override { calls.push_back("background"); }
+    void applicationWillEnterForeground() override { calls.push_back("foreground"); }
+    std::vector<std::string> calls;
+};
+
+TEST(Device, ViewReportsBackgroundAndForegroundOnceEach) {
+    RecordingApp app;
+    GLView* view = test::headlessView(Size(32, 32), Size(32, 32));
+    ASSERT_EQ(Application::getInstance(), &app);
+    view->injectEnterBackground();
+    view->injectEnterBackground(); // minimised and unfocused: still one background
+    EXPECT_TRUE(view->isInBackground());
+    view->injectEnterForeground();
+    view->injectEnterForeground();
+    EXPECT_EQ(app.calls, (std::vector<std::string>{"background", "foreground"}));
+    EXPECT_GT(view->getDPI(), 0.0f);
+}
+
+} // namespace

@@ -1,0 +1,103 @@
+// Device registration against a local stand-in of the registration service.
+#include "src/platform/QUARN.h"
+
+#include "engine/base/Base64.h"
+#include "engine/base/Settings.h"
+#include "engine/base/UserDefault.h"
+#include "engine/network/HttpClient.h"
+#include "src/platform/AdsManager.h"
+#include "tests/support/RecordingBridge.h"
+#include "tests/support/RouteHttpServer.h"
+#include "tests/support/TempStore.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+
+namespace {
+class QUARNTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(server.start());
+        auto* settings = kyr::Settings::getInstance();
+        settings->set("registration.host", server.url(""));
+        settings->set("registration.user", "maker");
+        settings->set("registration.password", "s3cret");
+        server.route(QUARN::PATH, [this](const RouteHttpServer::Request& request) {
+            if (request.headers.count("authorization") == 0 ||
+                request.headers.at("authorization") != "Basic " + kyr::base64Encode("maker:s3cret"))
+                return RouteHttpServer::Response{401, "no"};
+            return answer;
+        });
+    }
+    void TearDown() override {
+        kyr::Settings::getInstance()->clear();
+        AdsManager::destroyInstance();
+    }
+    // One launch: a fresh registration object sends and waits for its answer.
+    void launch() {
+        auto* quarn = QUARN::getInstance();
+        quarn->retain();
+        quarn->logIn();
+        kyr::HttpClient::getInstance()->waitForRequests(std::chrono::milliseconds(5000));
+        quarn->release();
+    }
+    [[nodiscard]] std::string lastBody() const {
+        auto seen = server.requests();
+        return seen.empty() ? std::string() : seen.back().body;
+    }
+
+    TempStore store{"quarn"};
+    RecordingBridge bridge;
+    RouteHttpServer server;
+    RouteHttpServer::Response answer{200, "{\"USERID\":1234}"};
+};
+} // namespace
+
+TEST_F(QUARNTest, FirstLaunchSendsNoIdAndTheNextSendsTheOneAssigned) {
+    launch();
+    ASSERT_EQ(server.requests().size(), 1u);
+    EXPECT_EQ(server.requests()[0].method, "POST");
+    std::string first = lastBody();
+    EXPECT_EQ(first.rfind("pn=com.example.kyrcard&pv=1.0.0&ov=Linux+6&lang=", 0), 0u) << first;
+    EXPECT_NE(first.find("&model=Desktop&json=1"), std::string::npos);
+    EXPECT_EQ(first.find("&id="), std::string::npos);
+    EXPECT_EQ(kyr::UserDefault::getInstance()->getIntegerForKey(QUARN::KEY_DEVICE_ID), 1234);
+
+    store.restart();
+    answer = {200, "{\"OTHER\":1}"};
+    launch();
+    std::string second = lastBody();
+    EXPECT_EQ(second.substr(second.size() - 8), "&id=1234");
+    // An answer without an id still succeeds and keeps the stored one.
+    EXPECT_EQ(kyr::UserDefault::getInstance()->getIntegerForKey(QUARN::KEY_DEVICE_ID), 1234);
+}
+
+TEST_F(QUARNTest, BadAnswersChangeNothingAndDialogAdsAreSwitchedOn) {
+    for (auto bad : {RouteHttpServer::Response{500, "{\"USERID\":9}"}, RouteHttpServer::Response{200, "not json"},
+                     RouteHttpServer::Response{200, "[1,2]"}}) {
+        answer = bad;
+        launch();
+        EXPECT_EQ(kyr::UserDefault::getInstance()->getIntegerForKey(QUARN::KEY_DEVICE_ID), 0) << bad.body;
+    }
+    EXPECT_FALSE(AdsManager::getInstance()->getHasDialogAds());
+    answer = {200, "{\"USERID\":77,\"DIALOGAD\":null}"};
+    launch();
+    EXPECT_EQ(kyr::UserDefault::getInstance()->getIntegerForKey(QUARN::KEY_DEVICE_ID), 77);
+    EXPECT_TRUE(AdsManager::getInstance()->getHasDialogAds());
+}
+
+TEST_F(QUARNTest, ASecondLogInWhileInFlightSendsNothingAndNoAddressSendsNothing) {
+    auto* quarn = QUARN::getInstance();
+    quarn->retain();
+    quarn->logIn();
+    quarn->logIn();
+    kyr::HttpClient::getInstance()->waitForRequests(std::chrono::milliseconds(5000));
+    EXPECT_EQ(server.requests().size(), 1u);
+    kyr::Settings::getInstance()->set("registration.host", "");
+    quarn->logIn();
+    kyr::HttpClient::getInstance()->waitForRequests(std::chrono::milliseconds(500));
+    EXPECT_EQ(server.requests().size(), 1u);
+    EXPECT_FALSE(quarn->isRequesting());
+    quarn->release();
+}
