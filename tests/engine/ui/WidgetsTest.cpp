@@ -14,6 +14,10 @@
 #include "engine/ui/WebView.h"
 #include "tests/engine/ui/UiFixture.h"
 
+#include <SDL2/SDL.h>
+
+#include <cstdio>
+
 using namespace kyr;
 using namespace kyr::ui;
 
@@ -280,4 +284,38 @@ TEST_F(WidgetsTest, LoadingBarRevealsItsPictureAndNineSlicesStretch) {
     frame();
     EXPECT_EQ(Director::getInstance()->getRenderer()->getQuadCount(), 9u);
     EXPECT_EQ(Director::getInstance()->getRenderer()->getDrawCalls(), 1u) << "one texture, one batch";
+}
+
+TEST_F(WidgetsTest, EditBoxTakesSdlTextInputEventsThroughTheView) {
+    auto* box = EditBox::create(Size(200, 40), makeImage("field.png", 30, 30));
+    box->setMaxLength(4);
+    box->setPosition(320, 500);
+    scene->addChild(box);
+    frame();
+    box->openKeyboard();
+    auto push = [](Uint32 type, const char* text, SDL_Keycode key = 0) {
+        SDL_Event e{};
+        e.type = type;
+        if (type == SDL_TEXTINPUT)
+            std::snprintf(e.text.text, sizeof e.text.text, "%s", text);
+        else if (type == SDL_TEXTEDITING)
+            std::snprintf(e.edit.text, sizeof e.edit.text, "%s", text);
+        else
+            e.key.keysym.sym = key;
+        SDL_PushEvent(&e);
+    };
+    push(SDL_TEXTEDITING, "かー");
+    view->pollEvents();
+    EXPECT_EQ(box->getComposition(), "かー");
+    EXPECT_EQ(box->getTextLabel()->getString(), "かー") << "the composition shows while it is made";
+    EXPECT_TRUE(box->getText().empty());
+    push(SDL_TEXTINPUT, "カード");
+    push(SDL_KEYDOWN, "", SDLK_BACKSPACE);
+    push(SDL_TEXTINPUT, "ドだよ");
+    view->pollEvents();
+    EXPECT_TRUE(box->getComposition().empty());
+    EXPECT_EQ(box->getText(), "カードだ") << "four characters at most";
+    push(SDL_KEYDOWN, "", SDLK_RETURN);
+    view->pollEvents();
+    EXPECT_FALSE(box->isEditing());
 }
