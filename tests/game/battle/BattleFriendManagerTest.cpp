@@ -168,3 +168,15 @@ TEST_F(FriendTest, AWholeMatchBetweenADecidingAndARecordingSide) {
     EXPECT_NE(host->isWinGame(), guest.isWinGame());
     EXPECT_GE(rounds, 3);
 }
+
+// Game data with fewer than five friend-battle cards deals what there is.
+TEST(FriendBrokenData, FewerThanFiveCardsDealWhatThereIs) {
+    BattleWorldData data;
+    data.canUseFriendBattle.fill(false);
+    data.canUseFriendBattle[4] = true;
+    data.canUseFriendBattle[6] = true;
+    BattleWorld world(data, 2);
+    EXPECT_EQ(world.friends()->getDealtCardList().size(), 2u);
+    EXPECT_EQ(world.friends()->getBattleCardList().size(), 2u);
+    EXPECT_EQ(world.friends()->getBattleCard(2), nullptr);
+}

@@ -228,3 +228,16 @@ TEST_F(ProgressTest, SilentUnlocksWaitForThePendingNotices) {
     game()->showPendingNoticeMsg();
     EXPECT_TRUE(game()->getPendingNoticeList().empty());
 }
+
+// Game data with no card allowed in packs: packs are not opened (and the draw does not spin for ever).
+TEST(ProgressBrokenData, NoPackCardsOpensNothing) {
+    BattleWorldData data;
+    data.canGetFromCardPack.fill(false);
+    BattleWorld world(data, 2);
+    std::vector<Card*> cards;
+    std::vector<bool> fresh;
+    const int coins = world.game()->getCoin();
+    world.game()->addCard(2, cards, fresh);
+    EXPECT_TRUE(cards.empty());
+    EXPECT_EQ(world.game()->getCoin(), coins);
+}
