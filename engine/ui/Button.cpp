@@ -77,21 +77,21 @@ void Button::loadTextureNormal(const std::string& name, TextureResType type) {
     loadInto(normalRenderer, name, type, normalLoaded);
     normalSize = normalLoaded ? normalRenderer->getContentSize() : Size::ZERO;
     setContentSize(normalSize);
-    applyBrightLook();
+    showCurrentLook();
 }
 
 void Button::loadTexturePressed(const std::string& name, TextureResType type) {
     pressedName = name;
     loadInto(clickedRenderer, name, type, pressedLoaded);
     layoutRenderers();
-    applyBrightLook();
+    showCurrentLook();
 }
 
 void Button::loadTextureDisabled(const std::string& name, TextureResType type) {
     disabledName = name;
     loadInto(disabledRenderer, name, type, disabledLoaded);
     layoutRenderers();
-    applyBrightLook();
+    showCurrentLook();
 }
 
 void Button::onSizeChanged() {
@@ -120,6 +120,17 @@ void Button::showOnly(Sprite* shown, float zoom) {
         titleRenderer->setScale(zoom);
 }
 
+// After a picture or a flip changed: the look of the current state, through this class's own hooks, so that a
+// subclass's hooks hear state changes only.
+void Button::showCurrentLook() {
+    if (!bright)
+        Button::onPressStateChangedToDisabled();
+    else if (highlighted)
+        Button::onPressStateChangedToPressed();
+    else
+        Button::onPressStateChangedToNormal();
+}
+
 void Button::onPressStateChangedToNormal() {
     showOnly(normalRenderer, 1.0f);
 }
@@ -138,13 +149,13 @@ void Button::onPressStateChangedToDisabled() {
 void Button::setFlippedX(bool value) {
     Node::setFlippedX(value);
     flipX = value;
-    applyBrightLook();
+    showCurrentLook();
 }
 
 void Button::setFlippedY(bool value) {
     Node::setFlippedY(value);
     flipY = value;
-    applyBrightLook();
+    showCurrentLook();
 }
 
 // --- Title ---

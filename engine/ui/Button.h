@@ -72,6 +72,7 @@ protected:
 private:
     void loadInto(Sprite* renderer, const std::string& name, TextureResType type, bool& loaded);
     void showOnly(Sprite* visibleLook, float zoom);
+    void showCurrentLook();
     void layoutRenderers();
     void ensureTitle();
 

@@ -120,12 +120,17 @@ void Widget::setEnabled(bool value) {
     setBright(value);
 }
 
+// The hooks hear changes only: a widget that is bright already (or disabled already) hears nothing again, since
+// a game widget keeps state across its hooks (the scale it had when the press began).
 void Widget::setBright(bool value) {
-    bright = value;
-    if (bright) {
-        brightStyle = BrightStyle::NONE;
+    if (value) {
+        if (!bright)
+            brightStyle = BrightStyle::NONE;
+        bright = true;
         setBrightStyle(highlighted ? BrightStyle::HIGHLIGHT : BrightStyle::NORMAL);
-    } else {
+    } else if (bright || brightStyle != BrightStyle::NONE) {
+        bright = false;
+        brightStyle = BrightStyle::NONE;
         onPressStateChangedToDisabled();
     }
 }

@@ -144,3 +144,62 @@ TEST_F(ButtonTest, FlipSurvivesThePressZoom) {
     EXPECT_FLOAT_EQ(look->getScaleX(), -1.0f);
     EXPECT_FLOAT_EQ(look->getScaleY(), 1.0f);
 }
+
+// The hooks report changes of state only. A game button that saves its scale when pressed and restores it when
+// normal must not see a second "pressed" while held (the scale would shrink twice and never come back), nor a
+// "normal" while it rests (it would jump to a scale saved long ago).
+TEST_F(ButtonTest, HooksFireOnlyWhenThePressStateChanges) {
+    makeFrame("coin_on.png", 100, 60);
+    makeFrame("coin_off.png", 100, 60);
+    makeFrame("coin_wide.png", 120, 60);
+    auto* button = ShrinkingButton::create("coin_off.png", "coin_on.png");
+    ASSERT_NE(button, nullptr);
+    button->setPosition(320, 512);
+    scene->addChild(button);
+    frame();
+    button->setScale(0.3f); // set by the owner, never pressed yet
+    button->calls.clear();
+
+    struct Step {
+        const char* what;
+        std::function<void()> run;
+    };
+    const std::vector<Step> whileResting = {
+        {"enabled again", [&] { button->setEnabled(true); }},
+        {"bright again", [&] { button->setBright(true); }},
+        {"flipped", [&] { button->setFlippedX(true); }},
+        {"new pressed picture", [&] { button->loadTexturePressed("coin_on.png", TextureResType::PLIST); }},
+    };
+    for (const Step& step : whileResting) {
+        step.run();
+        EXPECT_TRUE(button->calls.empty()) << step.what;
+        EXPECT_FLOAT_EQ(button->getScale(), 0.3f) << step.what;
+    }
+
+    button->setScale(1.5f);
+    touch(TouchPhase::BEGAN, {320, 512});
+    ASSERT_EQ(button->calls, std::vector<std::string>{"pressed"});
+    const std::vector<Step> whileHeld = {
+        {"enabled again", [&] { button->setEnabled(true); }},
+        {"flipped back", [&] { button->setFlippedX(false); }},
+        {"new normal picture", [&] { button->loadTextureNormal("coin_wide.png", TextureResType::PLIST); }},
+    };
+    for (const Step& step : whileHeld) {
+        step.run();
+        EXPECT_EQ(button->calls, std::vector<std::string>{"pressed"}) << step.what;
+        EXPECT_FLOAT_EQ(button->getScale(), 1.35f) << step.what;
+        EXPECT_TRUE(button->getRendererClicked()->isVisible()) << step.what;
+    }
+    touch(TouchPhase::ENDED, {320, 512});
+    EXPECT_FLOAT_EQ(button->getScale(), 1.5f);
+    EXPECT_EQ(button->calls, (std::vector<std::string>{"pressed", "normal"}));
+
+    // Disabled twice is one change; enabled again is the next.
+    button->setEnabled(false);
+    button->setEnabled(false);
+    button->loadTextureDisabled("coin_wide.png", TextureResType::PLIST);
+    EXPECT_TRUE(button->getRendererDisabled()->isVisible());
+    button->setEnabled(true);
+    EXPECT_EQ(button->calls, (std::vector<std::string>{"pressed", "normal", "disabled", "normal"}));
+    EXPECT_TRUE(button->getRendererNormal()->isVisible());
+}
