@@ -48,7 +48,9 @@ Character characterOf(int index) {
     // The hue steps by a golden angle so that neighbouring cards never share a colour scheme.
     const double baseHue = std::fmod(index * 137.508, 360.0);
     ch.bgHue = baseHue;
-    ch.skin = skins[d.pick(5) + (d.pick(12) == 0 ? 5 : 0)];
+    // One card in twelve gets one of the two fantasy skins at the end of the table.
+    const int tone = d.pick(5);
+    ch.skin = skins[d.pick(12) == 0 ? 5 + tone % 2 : tone];
     ch.hair = hsv(std::fmod(baseHue + 180 + d.range(-50, 50), 360), d.range(0.35, 0.85), d.range(0.3, 0.95));
     ch.eyes = hsv(d.range(0, 360), d.range(0.55, 0.9), d.range(0.55, 0.9));
     ch.outfit = hsv(std::fmod(baseHue + d.range(90, 150), 360), d.range(0.45, 0.85), d.range(0.45, 0.9));
