@@ -18,13 +18,19 @@ FontCache::~FontCache() {
 }
 
 void FontCache::clear() {
-    for (auto& [key, entry] : fonts) {
-        if (entry.font)
-            TTF_CloseFont(entry.font);
-        delete entry.bytes;
-    }
+    for (auto& [key, font] : fonts)
+        if (font)
+            TTF_CloseFont(font);
     fonts.clear();
+    files.clear();
     failed.clear();
+}
+
+size_t FontCache::getHeldBytes() const {
+    size_t total = 0;
+    for (const auto& [name, bytes] : files)
+        total += bytes->size();
+    return total;
 }
 
 TTF_Font* FontCache::getFont(const std::string& fontFile, int size) {
@@ -32,7 +38,7 @@ TTF_Font* FontCache::getFont(const std::string& fontFile, int size) {
         return nullptr;
     auto key = std::make_pair(fontFile, size);
     if (auto it = fonts.find(key); it != fonts.end())
-        return it->second.font;
+        return it->second;
     if (failed.count(fontFile))
         return nullptr;
     if (!initialised) {
@@ -43,22 +49,27 @@ TTF_Font* FontCache::getFont(const std::string& fontFile, int size) {
         }
         initialised = true;
     }
-    auto data = FileUtils::getInstance()->getDataFromFile(fontFile);
-    if (!data || data->empty()) {
-        failed.insert(fontFile);
-        log("Label: font \"%s\" not found", fontFile.c_str());
-        return nullptr;
+    std::shared_ptr<const std::string> bytes;
+    if (auto it = files.find(fontFile); it != files.end()) {
+        bytes = it->second;
+    } else {
+        auto data = FileUtils::getInstance()->getDataFromFile(fontFile);
+        if (!data || data->empty()) {
+            failed.insert(fontFile);
+            log("Label: font \"%s\" not found", fontFile.c_str());
+            return nullptr;
+        }
+        bytes = std::make_shared<const std::string>(std::move(*data));
     }
-    auto* bytes = new std::string(std::move(*data));
     SDL_RWops* rw = SDL_RWFromConstMem(bytes->data(), static_cast<int>(bytes->size()));
     TTF_Font* font = rw ? TTF_OpenFontRW(rw, 1, size) : nullptr;
     if (!font) {
-        delete bytes;
         failed.insert(fontFile);
         log("Label: font \"%s\" cannot be read: %s", fontFile.c_str(), TTF_GetError());
         return nullptr;
     }
-    fonts[key] = Entry{font, bytes};
+    files.emplace(fontFile, bytes);
+    fonts[key] = font;
     return font;
 }
 

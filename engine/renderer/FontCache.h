@@ -2,6 +2,7 @@
 #pragma once
 
 #include <map>
+#include <memory>
 #include <set>
 #include <string>
 #include <utility>
@@ -18,13 +19,14 @@ public:
     // The font at a pixel size; null when the file is missing or not a font (logged once per file).
     [[nodiscard]] TTF_Font* getFont(const std::string& fontFile, int size);
     void clear();
+    // Bytes of font files held in memory (each file once, whatever the number of sizes open).
+    [[nodiscard]] size_t getHeldBytes() const;
 
 private:
-    struct Entry {
-        TTF_Font* font = nullptr;
-        std::string* bytes = nullptr; // SDL_ttf reads from this buffer for as long as the font is open
-    };
-    std::map<std::pair<std::string, int>, Entry> fonts;
+    // SDL_ttf reads from a file's bytes for as long as a font on them is open; every size of a file shares
+    // the one buffer (a CJK font file is some 20 MB).
+    std::map<std::string, std::shared_ptr<const std::string>> files;
+    std::map<std::pair<std::string, int>, TTF_Font*> fonts;
     std::set<std::string> failed;
     bool initialised = false;
 };

@@ -79,8 +79,6 @@ const Glyph* GlyphCache::glyph(const std::string& fontFile, int size, bool bold,
     TTF_Font* f = font(fontFile, size);
     if (!f)
         return nullptr;
-    if (glyphs.size() >= MAX_GLYPHS)
-        glyphs.clear();
     Glyph g;
     TTF_SetFontStyle(f, bold ? TTF_STYLE_BOLD : TTF_STYLE_NORMAL);
     TTF_SetFontOutline(f, 0);

@@ -29,8 +29,9 @@ struct FontMetrics {
     int lineSkip = 0;
 };
 
-// Main thread only. Glyphs are kept until clear(); the cache holds at most MAX_GLYPHS and is emptied when full
-// (labels keep their rendered pictures, so only later renders pay for it).
+// Main thread only. Glyphs are kept until clear(); a glyph handed out stays valid until clear() or trim(). A label
+// calls trim() before it lays out and paints, which empties a cache that has reached MAX_GLYPHS (labels keep their
+// rendered pictures, so only later renders pay for it); the glyphs one render holds are thus never freed under it.
 class GlyphCache final {
 public:
     static constexpr size_t MAX_GLYPHS = 8192;
@@ -46,6 +47,10 @@ public:
     [[nodiscard]] const Glyph* glyph(const std::string& fontFile, int size, bool bold, int outline, char32_t c);
     [[nodiscard]] int kerning(const std::string& fontFile, int size, char32_t left, char32_t right);
     void clear() { glyphs.clear(); }
+    void trim() {
+        if (glyphs.size() >= MAX_GLYPHS)
+            glyphs.clear();
+    }
     [[nodiscard]] size_t size() const { return glyphs.size(); }
     // Glyphs rendered since start (for tests that check the cache is used).
     [[nodiscard]] unsigned long getRenderCount() const { return renders; }

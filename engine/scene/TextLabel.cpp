@@ -386,6 +386,7 @@ bool TextLabel::renderText(Image& out) {
         return false;
     }
     GlyphCache* cache = GlyphCache::getInstance();
+    cache->trim(); // before any glyph of this render is in hand
     Layout layout = chooseLayout();
     renderedSize = layout.size;
     FontMetrics m = cache->metrics(fontFile, layout.size);

@@ -1,4 +1,6 @@
 // Text labels: shrink to fit, re-rendering only on change, alignment in a box, effects, letters; digit strips.
+#include "engine/renderer/FontCache.h"
+#include "engine/renderer/Image.h"
 #include "engine/scene/CharMapLabel.h"
 #include "engine/scene/GlyphCache.h"
 #include "engine/scene/Sprite.h"
@@ -111,4 +113,59 @@ TEST_F(LabelTest, CharMapLabelTakesOneCellPerCharacter) {
     auto* missing = CharMapLabel::create("7", "Game/UI/number/none.png", 24, 28, 44);
     ASSERT_NE(missing, nullptr) << "a missing strip leaves an empty label";
     EXPECT_EQ(missing->getContentSize(), Size(24, 28));
+}
+
+namespace {
+// Exposes the picture a label makes.
+class PictureLabel : public TextLabel {
+public:
+    static PictureLabel* make(const std::string& text, float size) {
+        auto* label = new PictureLabel();
+        EXPECT_TRUE(label->initWithTTF(text, GlyphCache::resolveFontFile(SYSTEM), size));
+        label->autorelease();
+        label->enableOutline(Color4B::BLACK, 2);
+        return label;
+    }
+    std::vector<uint8_t> picture() {
+        Image image;
+        if (!renderText(image))
+            return {};
+        return image.getData();
+    }
+};
+} // namespace
+
+// A label rendered while the glyph cache is full gets the same picture as with room in the cache: the glyphs it
+// holds while it paints stay valid (the cache is emptied only between renders).
+TEST_F(LabelTest, GlyphCacheAtCapacityKeepsTheGlyphsOfTheRenderInHand) {
+    GlyphCache* cache = GlyphCache::getInstance();
+    std::string font = GlyphCache::resolveFontFile(SYSTEM);
+    ASSERT_FALSE(font.empty());
+    cache->clear();
+    std::vector<uint8_t> reference = PictureLabel::make("A", 30)->picture();
+    ASSERT_FALSE(reference.empty());
+    for (size_t fill : {GlyphCache::MAX_GLYPHS - 1, GlyphCache::MAX_GLYPHS - 2}) {
+        cache->clear();
+        for (char32_t c = 0x4E00; cache->size() < fill; ++c)
+            (void)cache->glyph(font, 9, false, 0, c);
+        EXPECT_EQ(PictureLabel::make("A", 30)->picture(), reference) << fill;
+        EXPECT_LE(cache->size(), GlyphCache::MAX_GLYPHS + 2);
+    }
+    cache->clear();
+}
+
+// Sizes of one font share one copy of the font file in memory.
+TEST_F(LabelTest, FontSizesShareOneCopyOfTheFile) {
+    std::string font = GlyphCache::resolveFontFile(SYSTEM);
+    ASSERT_FALSE(font.empty());
+    FontCache* fonts = FontCache::getInstance();
+    fonts->clear();
+    ASSERT_NE(fonts->getFont(font, 20), nullptr);
+    size_t one = fonts->getHeldBytes();
+    EXPECT_GT(one, 0u);
+    for (int size = 8; size <= 40; ++size)
+        ASSERT_NE(fonts->getFont(font, size), nullptr) << size;
+    EXPECT_EQ(fonts->getHeldBytes(), one);
+    GlyphCache::getInstance()->clear();
+    fonts->clear();
 }
