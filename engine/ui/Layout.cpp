@@ -52,6 +52,13 @@ void Layout::removeChild(Node* child, bool cleanup) {
     layoutDirty = true;
 }
 
+// The parameters are keyed by the child: none may outlive its child's stay in the box.
+void Layout::removeAllChildrenWithCleanup(bool cleanup) {
+    parameters.clear();
+    Widget::removeAllChildrenWithCleanup(cleanup);
+    layoutDirty = true;
+}
+
 void Layout::forceDoLayout() {
     layoutDirty = false;
     doLayout();

@@ -44,6 +44,7 @@ public:
     using Node::addChild;
     void addChild(Node* child, int localZOrder) override;
     void removeChild(Node* child, bool cleanup = true) override;
+    void removeAllChildrenWithCleanup(bool cleanup) override;
 
     void visit(Renderer* renderer, const AffineTransform& parentToClip) override;
     void draw(Renderer* renderer, const AffineTransform& nodeToClip) override;

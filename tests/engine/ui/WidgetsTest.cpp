@@ -1,5 +1,6 @@
 // Page view, slider, edit box, layout box, extension scroll view and web view.
 #include "engine/base/MainThreadQueue.h"
+#include "engine/base/Ref.h"
 #include "engine/input/TextInput.h"
 #include "engine/platform/Device.h"
 #include "engine/renderer/Renderer.h"
@@ -180,6 +181,39 @@ TEST_F(WidgetsTest, VerticalLayoutStacksRowsFromTheTop) {
     EXPECT_FLOAT_EQ(rows[0]->getPositionY(), 400 - 5 - 95);
     EXPECT_FLOAT_EQ(rows[1]->getPositionY(), 400 - 2 * (5 + 95));
     EXPECT_FLOAT_EQ(rows[2]->getPositionX(), (500 - 465) / 2.0f);
+}
+
+// A row taken out of a box, whichever way, leaves no layout parameter behind: added again (or a new row that
+// happens to get the same address) it lays out with the defaults.
+TEST_F(WidgetsTest, LayoutForgetsTheParametersOfRemovedChildren) {
+    struct Case {
+        const char* how;
+        std::function<void(Layout*, Widget*)> remove;
+    };
+    const std::vector<Case> cases = {
+        {"removeChild", [](Layout* box, Widget* row) { box->removeChild(row); }},
+        {"removeFromParent", [](Layout*, Widget* row) { row->removeFromParent(); }},
+        {"removeAllChildren", [](Layout* box, Widget*) { box->removeAllChildren(); }},
+    };
+    for (const Case& c : cases) {
+        auto* column = Layout::create();
+        column->setLayoutType(Layout::Type::VERTICAL);
+        column->setContentSize(Size(500, 400));
+        auto* row = Layout::create();
+        row->setContentSize(Size(465, 95));
+        RefPtr<Widget> keep(row);
+        column->addChild(row);
+        LinearLayoutParameter p;
+        p.margin.top = 30;
+        column->setChildLayoutParameter(row, p);
+        column->forceDoLayout();
+        ASSERT_FLOAT_EQ(row->getPositionY(), 400 - 30 - 95) << c.how;
+        c.remove(column, row);
+        EXPECT_EQ(column->getChildLayoutParameter(row).margin.top, 0) << c.how;
+        column->addChild(row);
+        column->forceDoLayout();
+        EXPECT_FLOAT_EQ(row->getPositionY(), 400 - 95) << c.how;
+    }
 }
 
 namespace {
