@@ -43,6 +43,8 @@ protected:
         game = Game::getInstance();
     }
     void TearDown() override {
+        if (!game)
+            return;
         game->setCommonListener(nullptr);
         game->setGameCenterListener(nullptr);
         game->setSocialShareListener(nullptr);
@@ -105,6 +107,7 @@ TEST_F(GameRouting, SecondInitKeepsTheInstalledCallback) {
     EXPECT_TRUE(deliver("Other", "x").empty());
     EXPECT_EQ(received, (std::vector<std::string>{"Other=x"}));
     Game::destroyInstance();
+    game = nullptr; // gone: the tear-down has nothing to reset
 }
 
 TEST(GameStart, SeedsTheSharedGeneratorOnce) {
