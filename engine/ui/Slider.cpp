@@ -153,6 +153,8 @@ bool Slider::hitTest(const Vec2& worldPoint) const {
     if (Widget::hitTest(worldPoint))
         return true;
     // The ball may stand out of the bar.
+    if (!coversArea(ball))
+        return false;
     Vec2 p = ball->convertToNodeSpace(worldPoint);
     Size s = ballNormal->getContentSize();
     return std::fabs(p.x) <= s.width / 2 && std::fabs(p.y) <= s.height / 2;

@@ -90,7 +90,15 @@ void Widget::setSwallowTouches(bool value) {
         touchListener->setSwallowTouches(value);
 }
 
+bool Widget::coversArea(const Node* node) {
+    AffineTransform t = node->getNodeToWorldTransform();
+    return t.a * t.d - t.b * t.c != 0.0f;
+}
+
 bool Widget::hitTest(const Vec2& worldPoint) const {
+    // A node shrunk to nothing has no inverse transform, so its own space says nothing about the point.
+    if (!coversArea(this))
+        return false;
     Vec2 p = convertToNodeSpace(worldPoint);
     return Rect(0, 0, contentSize.width, contentSize.height).containsPoint(p);
 }

@@ -100,6 +100,8 @@ protected:
     // The content size changed.
     virtual void onSizeChanged() {}
 
+    // Whether the node still covers an area on the screen (a scale of 0 on it or an ancestor covers none).
+    [[nodiscard]] static bool coversArea(const Node* node);
     void propagate(TouchEventType type, Touch* touch);
     void sendTouchEvent(TouchEventType type);
     void releaseUpEvent();

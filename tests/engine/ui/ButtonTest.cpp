@@ -203,3 +203,38 @@ TEST_F(ButtonTest, HooksFireOnlyWhenThePressStateChanges) {
     EXPECT_EQ(button->calls, (std::vector<std::string>{"pressed", "normal", "disabled", "normal"}));
     EXPECT_TRUE(button->getRendererNormal()->isVisible());
 }
+
+// A button shrunk to nothing (a popup left at scale 0 by its closing motion, a dark bar of a tutorial overlay
+// scaled to zero height) covers no point of the screen; it takes no tap anywhere, the screen's corner included.
+TEST_F(ButtonTest, AButtonScaledToNothingTakesNoTaps) {
+    std::string picture = makeImage("Game/bg/bg_black.png", 200, 80);
+    struct Case {
+        const char* what;
+        float parentScaleX, parentScaleY, scaleX, scaleY;
+    };
+    const Case cases[] = {
+        {"button at scale 0", 1, 1, 0, 0},
+        {"button with zero height", 1, 1, 640, 0},
+        {"button with zero width", 1, 1, 0, 3},
+        {"popup at scale 0", 0, 0, 1, 1},
+    };
+    for (const Case& c : cases) {
+        auto* popup = Node::create();
+        popup->setPosition(320, 512);
+        popup->setScale(c.parentScaleX, c.parentScaleY);
+        scene->addChild(popup);
+        auto* button = Button::create(picture, picture);
+        button->setScale(c.scaleX, c.scaleY);
+        popup->addChild(button);
+        int clicks = 0;
+        button->addClickEventListener([&](Ref*) { ++clicks; });
+        frame();
+        for (Vec2 p : {Vec2(10, 10), Vec2(100, 40), Vec2(320, 512), Vec2(0, 0)}) {
+            touch(TouchPhase::BEGAN, p);
+            touch(TouchPhase::ENDED, p);
+        }
+        EXPECT_EQ(clicks, 0) << c.what;
+        EXPECT_FALSE(button->hitTest(Vec2(10, 10))) << c.what;
+        popup->removeFromParent();
+    }
+}
