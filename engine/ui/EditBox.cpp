@@ -143,6 +143,15 @@ void EditBox::refreshLabel() {
     label->setFontSize(showPlaceholder ? placeholderFontSize : fontSize);
     label->setTextColor(showPlaceholder ? placeholderColor : fontColor);
     label->enableWrap(inputMode == InputMode::ANY);
+    // A single line wider than the field shows its end while it is being typed (where the next character goes).
+    Label::HAlignment align = Label::HAlignment::LEFT;
+    if (editing && !showPlaceholder && inputMode != InputMode::ANY) {
+        TextLabel* measure = TextLabel::create(shown, label->getFontName(), fontSize);
+        measure->updateContent();
+        if (measure->getContentSize().width > label->getDimensions().width)
+            align = Label::HAlignment::RIGHT;
+    }
+    label->setHorizontalAlignment(align);
     label->setString(showPlaceholder ? placeHolder : shown);
 }
 
@@ -153,6 +162,7 @@ void EditBox::openKeyboard() {
         return;
     editing = true;
     TextInput::getInstance()->attach(this);
+    refreshLabel();
     // The input method's window opens below the field.
     if (Director* director = Director::peekInstance()) {
         if (GLView* view = director->getOpenGLView()) {

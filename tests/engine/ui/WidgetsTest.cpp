@@ -162,6 +162,36 @@ TEST_F(WidgetsTest, EditBoxCountsCharactersNotBytes) {
     EXPECT_EQ(box->getText(), "12345678");
 }
 
+// A single-line field narrower than what is typed keeps the newest characters in view while editing (the name
+// field: 8 characters of size 28 in a field of 200 points), and shows the start again once editing ends.
+TEST_F(WidgetsTest, EditBoxKeepsTheTypedEndInView) {
+    auto* box = EditBox::create(Size(200, 40), makeImage("profile_flame.png", 30, 30));
+    ASSERT_NE(box, nullptr);
+    box->setMaxLength(8);
+    box->setFontSize(28);
+    box->setPosition(320, 500);
+    scene->addChild(box);
+    frame();
+    TextLabel* label = box->getTextLabel();
+    const float field = label->getDimensions().width;
+    auto leftOf = [&](int i) { return label->getLetter(i)->getBoundingBox().getMinX(); };
+    auto rightOf = [&](int i) { return label->getLetter(i)->getBoundingBox().getMaxX(); };
+
+    box->openKeyboard();
+    TextInput::getInstance()->insertText("カード");
+    ASSERT_NE(label->getLetter(0), nullptr);
+    EXPECT_GE(leftOf(0), 0.0f) << "a short text starts at the left";
+    EXPECT_LT(leftOf(0), 10.0f);
+    TextInput::getInstance()->insertText("バトル勝利");
+    ASSERT_EQ(box->getText(), "カードバトル勝利");
+    ASSERT_NE(label->getLetter(7), nullptr);
+    EXPECT_LE(rightOf(7), field + 1.0f) << "the last character typed is inside the field";
+    EXPECT_GT(rightOf(7), field - 30.0f);
+    box->closeKeyboard();
+    EXPECT_GE(leftOf(0), 0.0f) << "after editing the text shows from its start";
+    EXPECT_LT(leftOf(0), 10.0f);
+}
+
 TEST_F(WidgetsTest, VerticalLayoutStacksRowsFromTheTop) {
     auto* column = Layout::create();
     column->setLayoutType(Layout::Type::VERTICAL);
