@@ -78,10 +78,17 @@ void Widget::setTouchEnabled(bool value) {
     if (value == touchEnabled)
         return;
     touchEnabled = value;
-    if (value)
+    if (value) {
         registerTouchListener();
-    else
-        unregisterTouchListener();
+        return;
+    }
+    unregisterTouchListener();
+    // The finger that holds the widget will not be heard again: its press ends here, without a click.
+    if (highlighted) {
+        RefPtr<Widget> keep(this);
+        setHighlighted(false);
+        cancelUpEvent();
+    }
 }
 
 void Widget::setSwallowTouches(bool value) {
@@ -207,7 +214,8 @@ void Widget::onTouchEnded(Touch* touch, Event*) {
         pressCancelled = false;
         return;
     }
-    bool inside = highlighted;
+    // A widget disabled while it was held gives no click.
+    bool inside = highlighted && enabled;
     setHighlighted(false);
     if (inside)
         releaseUpEvent();

@@ -238,3 +238,41 @@ TEST_F(ButtonTest, AButtonScaledToNothingTakesNoTaps) {
         popup->removeFromParent();
     }
 }
+
+// A button disabled, or made untouchable, while a finger holds it (another finger's tap did it) gives no click
+// when that finger lifts, and looks normal (or disabled) afterwards, not pressed.
+TEST_F(ButtonTest, AButtonTurnedOffWhileHeldGivesNoClick) {
+    makeFrame("slot_on.png", 100, 60);
+    makeFrame("slot_off.png", 100, 60);
+    struct Case {
+        const char* what;
+        std::function<void(Button*)> turnOff, turnOn;
+    };
+    const Case cases[] = {
+        {"disabled", [](Button* b) { b->setEnabled(false); }, [](Button* b) { b->setEnabled(true); }},
+        {"touch off", [](Button* b) { b->setTouchEnabled(false); }, [](Button* b) { b->setTouchEnabled(true); }},
+    };
+    for (const Case& c : cases) {
+        auto* button = ShrinkingButton::create("slot_off.png", "slot_on.png");
+        button->setPosition(320, 512);
+        button->setScale(0.5f);
+        scene->addChild(button);
+        int clicks = 0;
+        button->addClickEventListener([&](Ref*) { ++clicks; });
+        frame();
+        touch(TouchPhase::BEGAN, {320, 512});
+        ASSERT_TRUE(button->isHighlighted()) << c.what;
+        c.turnOff(button);
+        touch(TouchPhase::ENDED, {320, 512});
+        EXPECT_EQ(clicks, 0) << c.what;
+        c.turnOn(button);
+        EXPECT_FALSE(button->isHighlighted()) << c.what;
+        EXPECT_FLOAT_EQ(button->getScale(), 0.5f) << c.what;
+        EXPECT_TRUE(button->getRendererNormal()->isVisible()) << c.what;
+        // And it works again.
+        touch(TouchPhase::BEGAN, {320, 512});
+        touch(TouchPhase::ENDED, {320, 512});
+        EXPECT_EQ(clicks, 1) << c.what;
+        button->removeFromParent();
+    }
+}
