@@ -40,12 +40,14 @@ void AudioManager::destroyInstance() {
     delete manager;
 }
 
+kyr::UserDefault* AudioManager::store() { return kyr::UserDefault::getInstance(); }
+
 AudioManager::AudioManager()
-    : store(kyr::UserDefault::getInstance()), audio(store->getBoolForKey(KEY_AUDIO, true)),
-      bgm(store->getBoolForKey(KEY_AUDIO_BGM, true)), sfx(store->getBoolForKey(KEY_AUDIO_SFX, true)),
-      volume(store->getFloatForKey(KEY_AUDIO_VOLUME, 1.0f)),
-      bgmVolume(store->getFloatForKey(KEY_AUDIO_BGM_VOLUME, 1.0f)),
-      sfxVolume(store->getFloatForKey(KEY_AUDIO_SFX_VOLUME, 1.0f)) {}
+    : audio(store()->getBoolForKey(KEY_AUDIO, true)),
+      bgm(store()->getBoolForKey(KEY_AUDIO_BGM, true)), sfx(store()->getBoolForKey(KEY_AUDIO_SFX, true)),
+      volume(store()->getFloatForKey(KEY_AUDIO_VOLUME, 1.0f)),
+      bgmVolume(store()->getFloatForKey(KEY_AUDIO_BGM_VOLUME, 1.0f)),
+      sfxVolume(store()->getFloatForKey(KEY_AUDIO_SFX_VOLUME, 1.0f)) {}
 
 AudioManager::~AudioManager() {
     AudioPlayer::destroyInstance();
@@ -54,13 +56,13 @@ AudioManager::~AudioManager() {
 }
 
 void AudioManager::saveBool(const char* key, bool value) {
-    store->setBoolForKey(key, value);
-    store->flush();
+    store()->setBoolForKey(key, value);
+    store()->flush();
 }
 
 void AudioManager::saveFloat(const char* key, float value) {
-    store->setFloatForKey(key, value);
-    store->flush();
+    store()->setFloatForKey(key, value);
+    store()->flush();
 }
 
 void AudioManager::watch(int id) {

@@ -75,11 +75,12 @@ public:
 
 private:
     AudioManager();
+    // The engine's store, looked up at each use so that a store reopened by its owner is never stale.
+    static kyr::UserDefault* store();
     void saveBool(const char* key, bool value);
     void saveFloat(const char* key, float value);
     void watch(int id);
 
-    kyr::UserDefault* store;
     bool audio;
     bool bgm;
     bool sfx;

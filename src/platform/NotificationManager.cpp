@@ -21,13 +21,15 @@ void NotificationManager::destroyInstance() {
     instance.reset();
 }
 
-NotificationManager::NotificationManager() : store(kyr::UserDefault::getInstance()) {
-    enabled = store->getBoolForKey(KEY_NOTIF, true);
+NotificationManager::NotificationManager() {
+    enabled = store()->getBoolForKey(KEY_NOTIF, true);
 }
 
+kyr::UserDefault* NotificationManager::store() { return kyr::UserDefault::getInstance(); }
+
 void NotificationManager::save() {
-    store->setBoolForKey(KEY_NOTIF, enabled);
-    store->flush();
+    store()->setBoolForKey(KEY_NOTIF, enabled);
+    store()->flush();
 }
 
 void NotificationManager::grantPermission() {

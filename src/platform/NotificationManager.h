@@ -35,8 +35,9 @@ public:
 private:
     NotificationManager();
     void save();
+    // The engine's store, looked up at each use so that a store reopened by its owner is never stale.
+    static kyr::UserDefault* store();
 
-    kyr::UserDefault* store;
     bool permission = false;
     bool enabled = true;
 };

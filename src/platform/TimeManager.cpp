@@ -30,7 +30,7 @@ void TimeManager::destroyInstance() {
 }
 
 TimeManager::TimeManager()
-    : store(kyr::UserDefault::getInstance()), currentTime(std::make_unique<SmartTime>()),
+    : currentTime(std::make_unique<SmartTime>()),
       pauseTime(std::make_unique<SmartTime>()) {}
 
 void TimeManager::updateTime(const std::string& tag) {

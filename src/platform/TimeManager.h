@@ -54,7 +54,6 @@ private:
     // The time just taken: the pause time for "pause"; else the current time, then the listener calls.
     void takeTime(const std::string& tag, const SmartTime& time);
 
-    kyr::UserDefault* store;
     std::string server;
     std::unique_ptr<SmartTime> currentTime;
     std::unique_ptr<SmartTime> pauseTime;
