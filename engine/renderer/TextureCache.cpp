@@ -6,7 +6,28 @@
 #include "engine/renderer/Image.h"
 #include "engine/renderer/Texture2D.h"
 
+#include <algorithm>
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
+#include <condition_variable>
+#include <memory>
+#include <mutex>
+#include <thread>
+
 namespace kyr {
+
+namespace {
+// Decoding threads of a batch: enough to hide the upload behind the decoding on a many-core machine, few enough
+// that the decoded pictures waiting for their upload stay a small part of the textures' memory.
+constexpr size_t BATCH_WORKERS = 8;
+
+void releaseFreedMemory() {
+#ifdef __GLIBC__
+    malloc_trim(0);
+#endif
+}
+} // namespace
 
 TextureCache* TextureCache::getInstance() {
     static TextureCache cache;
@@ -26,37 +47,144 @@ Texture2D* TextureCache::addImageQuietly(const std::string& path) {
     return load(path, false);
 }
 
-Texture2D* TextureCache::load(const std::string& path, bool report) {
+Texture2D* TextureCache::find(const std::string& path, bool report, std::string& key) {
+    key.clear();
     if (path.empty())
         return nullptr;
-    std::string key = FileUtils::getInstance()->fullPathForFilename(path);
-    if (key.empty()) {
+    std::string full = FileUtils::getInstance()->fullPathForFilename(path);
+    if (full.empty()) {
         if (failed.insert(path).second && report)
             log("TextureCache: image \"%s\" not found", path.c_str());
         return nullptr;
     }
-    if (auto it = textures.find(key); it != textures.end())
+    if (auto it = textures.find(full); it != textures.end())
         return it->second;
-    if (failed.count(key))
-        return nullptr;
-    auto* image = new Image();
+    if (!failed.count(full))
+        key = std::move(full);
+    return nullptr;
+}
+
+Texture2D* TextureCache::upload(const std::string& path, const std::string& key, const Image* image, bool premultiplied,
+                                bool report) {
     Texture2D* texture = nullptr;
-    if (image->initWithImageFile(key)) {
+    if (image && !image->isEmpty()) {
         texture = new Texture2D();
-        if (texture->initWithImage(image)) {
+        bool ok = premultiplied ? texture->initWithPremultipliedData(image->getData().data(), image->getWidth(),
+                                                                     image->getHeight())
+                                : texture->initWithImage(image);
+        if (ok) {
             textures[key] = texture;
         } else {
             texture->release();
             texture = nullptr;
         }
     }
-    image->release();
     if (!texture) {
         failed.insert(key);
         if (report)
             log("TextureCache: image \"%s\" cannot be decoded", path.c_str());
     }
     return texture;
+}
+
+Texture2D* TextureCache::load(const std::string& path, bool report) {
+    std::string key;
+    if (Texture2D* cached = find(path, report, key))
+        return cached;
+    if (key.empty())
+        return nullptr;
+    Image image;
+    bool decoded = image.initWithImageFile(key);
+    return upload(path, key, decoded ? &image : nullptr, false, report);
+}
+
+size_t TextureCache::addImages(const std::vector<std::string>& paths) {
+    return loadBatch(paths, true);
+}
+
+size_t TextureCache::addImagesQuietly(const std::vector<std::string>& paths) {
+    return loadBatch(paths, false);
+}
+
+size_t TextureCache::loadBatch(const std::vector<std::string>& paths, bool report) {
+    // What is left to decode, in list order (each file once).
+    struct Job {
+        const std::string* path;
+        std::string key;
+        Image image;
+        bool decoded = false;
+        bool done = false;
+    };
+    std::vector<std::unique_ptr<Job>> jobs;
+    std::set<std::string> queued;
+    for (const std::string& path : paths) {
+        std::string key;
+        if (find(path, report, key) || key.empty() || !queued.insert(key).second)
+            continue;
+        auto job = std::make_unique<Job>();
+        job->path = &path;
+        job->key = std::move(key);
+        jobs.push_back(std::move(job));
+    }
+
+    const size_t workerCount =
+        std::min({jobs.size(), BATCH_WORKERS, std::max<size_t>(1, std::thread::hardware_concurrency())});
+    if (workerCount > 1) {
+        Image::prepareDecoders();
+        // Workers claim files in list order and decode at most `window` ahead of the upload, which bounds the
+        // decoded pixels held at once; the main thread uploads each as soon as it and all before it are ready.
+        const size_t window = workerCount + 1;
+        std::mutex mutex;
+        std::condition_variable changed;
+        size_t next = 0, uploaded = 0;
+        auto work = [&] {
+            std::unique_lock lock(mutex);
+            while (next < jobs.size()) {
+                const size_t index = next++;
+                changed.wait(lock, [&] { return index < uploaded + window; });
+                Job& job = *jobs[index];
+                lock.unlock();
+                job.decoded = job.image.initWithImageFile(job.key);
+                if (job.decoded)
+                    Texture2D::premultiplyAlpha(job.image.getData().data(),
+                                                static_cast<size_t>(job.image.getWidth()) * job.image.getHeight());
+                lock.lock();
+                job.done = true;
+                changed.notify_all();
+            }
+        };
+        std::vector<std::thread> workers;
+        workers.reserve(workerCount);
+        for (size_t i = 0; i < workerCount; ++i)
+            workers.emplace_back(work);
+        for (size_t index = 0; index < jobs.size(); ++index) {
+            Job& job = *jobs[index];
+            {
+                std::unique_lock lock(mutex);
+                changed.wait(lock, [&] { return job.done; });
+            }
+            upload(*job.path, job.key, job.decoded ? &job.image : nullptr, true, report);
+            // The pixels live on in the GL texture; the decoded copy goes at once, and its memory goes back to the
+            // system: freed by another thread's heap, it would otherwise stay reserved there while the GL
+            // allocates the next textures elsewhere, and the batch would end far above the textures' own size.
+            std::vector<uint8_t>().swap(job.image.getData());
+            releaseFreedMemory();
+            std::lock_guard lock(mutex);
+            ++uploaded;
+            changed.notify_all();
+        }
+        for (std::thread& worker : workers)
+            worker.join();
+    } else {
+        for (const auto& job : jobs)
+            load(*job->path, report);
+    }
+
+    size_t present = 0;
+    for (const std::string& path : paths)
+        if (!path.empty() && getTextureForKey(path))
+            ++present;
+    return present;
 }
 
 Texture2D* TextureCache::addImage(const Image* image, const std::string& key) {
