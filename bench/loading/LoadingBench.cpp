@@ -4,19 +4,23 @@
 #include "engine/base/FileUtils.h"
 #include "engine/base/Ref.h"
 #include "engine/platform/GLView.h"
+#include "engine/renderer/PngDecoder.h"
 #include "engine/renderer/TextureCache.h"
 #include "engine/scene/SpriteFrameCache.h"
 #include "src/scenes/SplashScene.h"
 
 #include <GLES2/gl2.h>
+#include <SDL.h>
+#include <SDL_image.h>
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <sched.h>
 #include <string>
-#include <thread>
 #include <vector>
 
 using namespace kyr;
@@ -75,6 +79,27 @@ void BM_SheetsAsBatch(benchmark::State& state) {
 BENCHMARK(BM_SheetsOneByOne)->Unit(benchmark::kMillisecond)->Iterations(2)->UseRealTime();
 BENCHMARK(BM_SheetsAsBatch)->Unit(benchmark::kMillisecond)->Iterations(2)->UseRealTime();
 
+// Whether the atlas decoder gives, byte for byte, what SDL_image gives for the same file.
+bool decodesLikeSdlImage(const std::string& file) {
+    auto bytes = FileUtils::getInstance()->getDataFromFile(file);
+    if (!bytes)
+        return false;
+    std::vector<uint8_t> fast;
+    int w = 0, h = 0;
+    if (!PngDecoder::decode(reinterpret_cast<const uint8_t*>(bytes->data()), bytes->size(), fast, w, h))
+        return false;
+    SDL_Surface* loaded = IMG_Load_RW(SDL_RWFromConstMem(bytes->data(), static_cast<int>(bytes->size())), 1);
+    SDL_Surface* rgba = loaded ? SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0) : nullptr;
+    bool same = rgba && rgba->w == w && rgba->h == h;
+    for (int y = 0; same && y < h; ++y)
+        same = std::memcmp(fast.data() + static_cast<size_t>(y) * w * 4,
+                           static_cast<const uint8_t*>(rgba->pixels) + static_cast<size_t>(y) * rgba->pitch,
+                           static_cast<size_t>(w) * 4) == 0;
+    SDL_FreeSurface(rgba);
+    SDL_FreeSurface(loaded);
+    return same;
+}
+
 double secondsOf(void (*load)(), const char* way) {
     auto t0 = std::chrono::steady_clock::now();
     load();
@@ -106,6 +131,11 @@ int main(int argc, char** argv) {
         return 1;
     }
 
+    int identical = 0;
+    for (const std::string& sheet : sheets)
+        if (decodesLikeSdlImage(sheet.substr(0, sheet.size() - 6) + ".png"))
+            ++identical;
+
     benchmark::RunSpecifiedBenchmarks();
 
     // The ratio comes from runs taken in turns, so that a change in the machine's load weighs on both alike.
@@ -121,11 +151,14 @@ int main(int argc, char** argv) {
     const double before = median(oneByOne), after = median(batch);
     // The batch spreads the decoding over up to 8 threads while the main thread uploads: with 4 cores or more
     // it takes at most half the time; on 2 cores the upload and the zlib work leave less to win.
-    const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
+    cpu_set_t set;
+    const int cores = sched_getaffinity(0, sizeof(set), &set) == 0 ? CPU_COUNT(&set) : 1;
     const double target = cores >= 4 ? 0.5 : 0.8;
     std::printf("bench sheet-loading-one-by-one: %.1f ms (target report only; %zu sheets, %zu frames)\n",
                 before * 1000.0, sheets.size(), expectedFrames);
-    std::printf("bench sheet-loading-batch: %.1f ms (target report only; %u cores)\n", after * 1000.0, cores);
+    std::printf("bench sheet-loading-batch: %.1f ms (target report only; %d cores)\n", after * 1000.0, cores);
+    std::printf("bench atlas-decoding-identical: %d files (target == %zu, the atlases read by SDL_image)\n", identical,
+                sheets.size());
     std::printf("bench sheet-loading: %.3f ratio (target <= %.1f)\n", before > 0 ? after / before : 0.0, target);
     return 0;
 }

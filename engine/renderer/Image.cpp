@@ -2,6 +2,7 @@
 #include "engine/renderer/Image.h"
 
 #include "engine/base/FileUtils.h"
+#include "engine/renderer/PngDecoder.h"
 
 #include <SDL.h>
 #include <SDL_image.h>
@@ -60,6 +61,10 @@ bool Image::initWithImageData(const uint8_t* data, size_t length) {
     width = height = 0;
     if (!data || length == 0)
         return false;
+    // Sprite atlases (8-bit RGBA or RGB PNGs) take the fast path; every other file, damaged ones included, is
+    // decoded by SDL_image.
+    if (PngDecoder::decode(data, length, pixels, width, height))
+        return true;
     SDL_RWops* rw = SDL_RWFromConstMem(data, static_cast<int>(length));
     if (!rw)
         return false;

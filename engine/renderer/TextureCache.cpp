@@ -7,20 +7,34 @@
 #include "engine/renderer/Texture2D.h"
 
 #include <algorithm>
+#ifdef __linux__
+#include <sched.h>
+#endif
 #ifdef __GLIBC__
 #include <malloc.h>
 #endif
 #include <condition_variable>
 #include <memory>
 #include <mutex>
+#include <system_error>
 #include <thread>
 
 namespace kyr {
 
 namespace {
-// Decoding threads of a batch: enough to hide the upload behind the decoding on a many-core machine, few enough
-// that the decoded pictures waiting for their upload stay a small part of the textures' memory.
-constexpr size_t BATCH_WORKERS = 8;
+// Decoding threads of a batch. Past six the main thread's uploads are the limit on this kind of machine, and every
+// thread more only adds a decoded picture (about 12 MB for an atlas) waiting in memory for its upload.
+constexpr size_t BATCH_WORKERS = 6;
+
+// The processors this process may run on (fewer than the machine has under a CPU affinity or a container's limit).
+size_t usableCores() {
+#ifdef __linux__
+    cpu_set_t set;
+    if (sched_getaffinity(0, sizeof(set), &set) == 0)
+        return std::max(1, CPU_COUNT(&set));
+#endif
+    return std::max(1u, std::thread::hardware_concurrency());
+}
 
 void releaseFreedMemory() {
 #ifdef __GLIBC__
@@ -127,8 +141,8 @@ size_t TextureCache::loadBatch(const std::vector<std::string>& paths, bool repor
         jobs.push_back(std::move(job));
     }
 
-    const size_t workerCount =
-        std::min({jobs.size(), BATCH_WORKERS, std::max<size_t>(1, std::thread::hardware_concurrency())});
+    const size_t workerCount = std::min({jobs.size(), BATCH_WORKERS, usableCores()});
+    bool threaded = false;
     if (workerCount > 1) {
         Image::prepareDecoders();
         // Workers claim files in list order and decode at most `window` ahead of the upload, which bounds the
@@ -137,12 +151,17 @@ size_t TextureCache::loadBatch(const std::vector<std::string>& paths, bool repor
         std::mutex mutex;
         std::condition_variable changed;
         size_t next = 0, uploaded = 0;
+        std::vector<std::vector<uint8_t>> spare;
         auto work = [&] {
             std::unique_lock lock(mutex);
             while (next < jobs.size()) {
                 const size_t index = next++;
                 changed.wait(lock, [&] { return index < uploaded + window; });
                 Job& job = *jobs[index];
+                if (!spare.empty()) {
+                    job.image.getData().swap(spare.back());
+                    spare.pop_back();
+                }
                 lock.unlock();
                 job.decoded = job.image.initWithImageFile(job.key);
                 if (job.decoded)
@@ -155,30 +174,39 @@ size_t TextureCache::loadBatch(const std::vector<std::string>& paths, bool repor
         };
         std::vector<std::thread> workers;
         workers.reserve(workerCount);
-        for (size_t i = 0; i < workerCount; ++i)
-            workers.emplace_back(work);
-        for (size_t index = 0; index < jobs.size(); ++index) {
+        try {
+            for (size_t i = 0; i < workerCount; ++i)
+                workers.emplace_back(work);
+        } catch (const std::system_error&) {
+            // Fewer threads than asked (the system's limit): those that started share the work.
+        }
+        threaded = !workers.empty();
+        for (size_t index = 0; threaded && index < jobs.size(); ++index) {
             Job& job = *jobs[index];
             {
                 std::unique_lock lock(mutex);
                 changed.wait(lock, [&] { return job.done; });
             }
             upload(*job.path, job.key, job.decoded ? &job.image : nullptr, true, report);
-            // The pixels live on in the GL texture; the decoded copy goes at once, and its memory goes back to the
-            // system: freed by another thread's heap, it would otherwise stay reserved there while the GL
-            // allocates the next textures elsewhere, and the batch would end far above the textures' own size.
-            std::vector<uint8_t>().swap(job.image.getData());
-            releaseFreedMemory();
+            // The pixels live on in the GL texture; the buffer goes to the next picture to decode, which then
+            // needs no fresh pages, and the batch holds no more buffers than the pictures in flight.
             std::lock_guard lock(mutex);
+            spare.push_back(std::move(job.image.getData()));
+            job.image.getData().clear();
             ++uploaded;
             changed.notify_all();
         }
         for (std::thread& worker : workers)
             worker.join();
-    } else {
+        // The buffers were freed by the heaps of other threads, which would keep them reserved; they go back to
+        // the system, so that the batch leaves no more behind than the textures.
+        spare.clear();
+        releaseFreedMemory();
+    }
+    // One file after another when there is nothing to share or no thread could be started.
+    if (!threaded)
         for (const auto& job : jobs)
             load(*job->path, report);
-    }
 
     size_t present = 0;
     for (const std::string& path : paths)
