@@ -149,8 +149,8 @@ int main(int argc, char** argv) {
         return v[v.size() / 2];
     };
     const double before = median(oneByOne), after = median(batch);
-    // The batch spreads the decoding over up to 8 threads while the main thread uploads: with 4 cores or more
-    // it takes at most half the time; on 2 cores the upload and the zlib work leave less to win.
+    // The batch decodes on three threads while the main thread uploads: with 4 cores or more it takes at most half
+    // the time of one sheet after another (both use the same decoder); on 2 cores less is left to win.
     cpu_set_t set;
     const int cores = sched_getaffinity(0, sizeof(set), &set) == 0 ? CPU_COUNT(&set) : 1;
     const double target = cores >= 4 ? 0.5 : 0.8;

@@ -22,9 +22,10 @@
 namespace kyr {
 
 namespace {
-// Decoding threads of a batch. Past six the main thread's uploads are the limit on this kind of machine, and every
-// thread more only adds a decoded picture (about 12 MB for an atlas) waiting in memory for its upload.
-constexpr size_t BATCH_WORKERS = 6;
+// Decoding threads of a batch. The main thread's uploads set the pace: with the software GL of a headless run, three
+// decoders keep it busy (six or eight are no faster), and each thread more would only add a decoded picture (about
+// 12 MB for an atlas) waiting in memory, raising the peak above that of loading one picture after another.
+constexpr size_t BATCH_WORKERS = 3;
 
 // The processors this process may run on (fewer than the machine has under a CPU affinity or a container's limit).
 size_t usableCores() {
