@@ -77,6 +77,7 @@ bool PngDecoder::decode(const uint8_t* data, size_t length, std::vector<uint8_t>
     uint32_t w = 0, h = 0;
     uint8_t colourType = 0;
     std::vector<uint8_t> compressed;
+    compressed.reserve(length);
     bool ended = false, idatRunOver = false;
     size_t pos = 8;
     for (bool first = true; pos < length && !ended; first = false) {
@@ -124,6 +125,10 @@ bool PngDecoder::decode(const uint8_t* data, size_t length, std::vector<uint8_t>
     const size_t stride = static_cast<size_t>(w) * channels;
     const size_t filtered = (stride + 1) * h;
     const size_t pixels = static_cast<size_t>(w) * h * 4;
+    // Deflate packs at most about 1032 bytes into one: a header claiming more pixels than the data can hold is not
+    // given the memory it asks for here.
+    if (compressed.size() * 1032 < filtered)
+        return false;
     // The caller's buffer is the work space: a buffer kept from an earlier picture is reused without new pages.
     std::vector<uint8_t>& out = rgba;
     out.clear();

@@ -192,6 +192,14 @@ TEST(PngDecoderTest, DamagedOrUnusualFilesAreLeftToTheGeneralDecoder) {
              std::string header = good.substr(16, 8) + std::string("\x10\x06\0\0\0", 5);
              return "\x89PNG\r\n\x1a\n" + chunk("IHDR", header) + good.substr(8 + 25);
          }()},
+        {"far more pixels claimed than the data holds",
+         [&] {
+             std::string header;
+             putBig32(header, 16000);
+             putBig32(header, 16000);
+             header += good.substr(24, 5);
+             return "\x89PNG\r\n\x1a\n" + chunk("IHDR", header) + good.substr(8 + 25);
+         }()},
         {"RGB with a transparent colour", rgb},
         {"an unknown filter kind", badFilter},
         {"not a PNG", "GIF89a and more bytes than a header needs"},
