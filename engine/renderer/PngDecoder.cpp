@@ -2,10 +2,14 @@
 #include "engine/renderer/PngDecoder.h"
 
 #include <libdeflate.h>
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
 
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <vector>
 
 namespace kyr {
 
@@ -23,43 +27,81 @@ struct DecompressorDeleter {
     void operator()(libdeflate_decompressor* d) const { libdeflate_free_decompressor(d); }
 };
 
+int paeth(int a, int b, int c) {
+    int pa = std::abs(b - c), pb = std::abs(a - c), pc = std::abs(a + b - 2 * c);
+    return (pa <= pb && pa <= pc) ? a : (pb <= pc ? b : c);
+}
+
+#ifdef __SSE2__
+// Paeth for 4-byte pixels, one pixel per step in 16-bit lanes (the chain from each pixel to the next is the limit).
+void unpaeth4(const uint8_t* in, uint8_t* out, const uint8_t* up, size_t stride) {
+    const __m128i zero = _mm_setzero_si128();
+    auto load = [&](const uint8_t* p) {
+        int32_t v;
+        std::memcpy(&v, p, 4);
+        return _mm_unpacklo_epi8(_mm_cvtsi32_si128(v), zero);
+    };
+    auto abs16 = [&](__m128i v) { return _mm_max_epi16(v, _mm_sub_epi16(zero, v)); };
+    auto select = [](__m128i mask, __m128i yes, __m128i no) {
+        return _mm_or_si128(_mm_and_si128(mask, yes), _mm_andnot_si128(mask, no));
+    };
+    __m128i a = zero, c = zero;
+    for (size_t x = 0; x < stride; x += 4) {
+        const __m128i b = load(up + x);
+        const __m128i d = load(in + x);
+        const __m128i bc = _mm_sub_epi16(b, c), ac = _mm_sub_epi16(a, c);
+        const __m128i pa = abs16(bc), pb = abs16(ac), pc = abs16(_mm_add_epi16(bc, ac));
+        const __m128i smallest = _mm_min_epi16(pc, _mm_min_epi16(pa, pb));
+        __m128i nearest = select(_mm_cmpeq_epi16(smallest, pb), b, c);
+        nearest = select(_mm_cmpeq_epi16(smallest, pa), a, nearest);
+        a = _mm_and_si128(_mm_add_epi16(d, nearest), _mm_set1_epi16(0xFF));
+        const int32_t result = _mm_cvtsi128_si32(_mm_packus_epi16(a, zero));
+        std::memcpy(out + x, &result, 4);
+        c = b;
+    }
+}
+#endif
+
 // Undoes the filter of each row in place. Row y arrives at y * (stride + 1) (its filter byte first) and leaves at
 // y * stride: every byte is written at or before where it was read, after it was read, so one forward pass works.
+// The row above the first is all zero.
 template <int BPP> bool unfilter(uint8_t* buffer, size_t stride, uint32_t rows) {
+    const std::vector<uint8_t> zeros(stride, 0);
     for (uint32_t y = 0; y < rows; ++y) {
         const uint8_t* in = buffer + static_cast<size_t>(y) * (stride + 1);
-        const uint8_t filter = in[0];
-        ++in;
+        const uint8_t filter = *in++;
         uint8_t* out = buffer + static_cast<size_t>(y) * stride;
-        const uint8_t* up = y > 0 ? out - stride : nullptr;
+        const uint8_t* up = y > 0 ? out - stride : zeros.data();
         switch (filter) {
         case 0:
             std::memmove(out, in, stride);
             break;
         case 1:
-            for (size_t x = 0; x < stride; ++x)
-                out[x] = static_cast<uint8_t>(in[x] + (x >= BPP ? out[x - BPP] : 0));
+            std::memmove(out, in, BPP);
+            for (size_t x = BPP; x < stride; ++x)
+                out[x] = static_cast<uint8_t>(in[x] + out[x - BPP]);
             break;
         case 2:
-            if (up)
-                for (size_t x = 0; x < stride; ++x)
-                    out[x] = static_cast<uint8_t>(in[x] + up[x]);
-            else
-                std::memmove(out, in, stride);
+            for (size_t x = 0; x < stride; ++x)
+                out[x] = static_cast<uint8_t>(in[x] + up[x]);
             break;
         case 3:
-            for (size_t x = 0; x < stride; ++x) {
-                unsigned left = x >= BPP ? out[x - BPP] : 0, above = up ? up[x] : 0;
-                out[x] = static_cast<uint8_t>(in[x] + ((left + above) >> 1));
-            }
+            for (size_t x = 0; x < BPP; ++x)
+                out[x] = static_cast<uint8_t>(in[x] + (up[x] >> 1));
+            for (size_t x = BPP; x < stride; ++x)
+                out[x] = static_cast<uint8_t>(in[x] + ((out[x - BPP] + up[x]) >> 1));
             break;
         case 4:
-            for (size_t x = 0; x < stride; ++x) {
-                int a = x >= BPP ? out[x - BPP] : 0, b = up ? up[x] : 0, c = (up && x >= BPP) ? up[x - BPP] : 0;
-                int pa = std::abs(b - c), pb = std::abs(a - c), pc = std::abs(a + b - 2 * c);
-                int predictor = (pa <= pb && pa <= pc) ? a : (pb <= pc ? b : c);
-                out[x] = static_cast<uint8_t>(in[x] + predictor);
+#ifdef __SSE2__
+            if constexpr (BPP == 4) {
+                unpaeth4(in, out, up, stride);
+                break;
             }
+#endif
+            for (size_t x = 0; x < BPP; ++x)
+                out[x] = static_cast<uint8_t>(in[x] + up[x]);
+            for (size_t x = BPP; x < stride; ++x)
+                out[x] = static_cast<uint8_t>(in[x] + paeth(out[x - BPP], up[x], up[x - BPP]));
             break;
         default:
             return false;
