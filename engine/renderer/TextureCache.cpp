@@ -37,6 +37,15 @@ size_t usableCores() {
     return std::max(1u, std::thread::hardware_concurrency());
 }
 
+// Decodes a file into a picture of the cache's own and premultiplies it there, ready for upload with no copy.
+// Safe on any thread.
+bool decodeForUpload(Image& image, const std::string& file) {
+    if (!image.initWithImageFile(file))
+        return false;
+    Texture2D::premultiplyAlpha(image.getData().data(), static_cast<size_t>(image.getWidth()) * image.getHeight());
+    return true;
+}
+
 void releaseFreedMemory() {
 #ifdef __GLIBC__
     malloc_trim(0);
@@ -79,15 +88,11 @@ Texture2D* TextureCache::find(const std::string& path, bool report, std::string&
     return nullptr;
 }
 
-Texture2D* TextureCache::upload(const std::string& path, const std::string& key, const Image* image, bool premultiplied,
-                                bool report) {
+Texture2D* TextureCache::upload(const std::string& path, const std::string& key, const Image* image, bool report) {
     Texture2D* texture = nullptr;
     if (image && !image->isEmpty()) {
         texture = new Texture2D();
-        bool ok = premultiplied ? texture->initWithPremultipliedData(image->getData().data(), image->getWidth(),
-                                                                     image->getHeight())
-                                : texture->initWithImage(image);
-        if (ok) {
+        if (texture->initWithPremultipliedData(image->getData().data(), image->getWidth(), image->getHeight())) {
             textures[key] = texture;
         } else {
             texture->release();
@@ -109,8 +114,8 @@ Texture2D* TextureCache::load(const std::string& path, bool report) {
     if (key.empty())
         return nullptr;
     Image image;
-    bool decoded = image.initWithImageFile(key);
-    return upload(path, key, decoded ? &image : nullptr, false, report);
+    bool decoded = decodeForUpload(image, key);
+    return upload(path, key, decoded ? &image : nullptr, report);
 }
 
 size_t TextureCache::addImages(const std::vector<std::string>& paths) {
@@ -164,10 +169,7 @@ size_t TextureCache::loadBatch(const std::vector<std::string>& paths, bool repor
                     spare.pop_back();
                 }
                 lock.unlock();
-                job.decoded = job.image.initWithImageFile(job.key);
-                if (job.decoded)
-                    Texture2D::premultiplyAlpha(job.image.getData().data(),
-                                                static_cast<size_t>(job.image.getWidth()) * job.image.getHeight());
+                job.decoded = decodeForUpload(job.image, job.key);
                 lock.lock();
                 job.done = true;
                 changed.notify_all();
@@ -188,7 +190,7 @@ size_t TextureCache::loadBatch(const std::vector<std::string>& paths, bool repor
                 std::unique_lock lock(mutex);
                 changed.wait(lock, [&] { return job.done; });
             }
-            upload(*job.path, job.key, job.decoded ? &job.image : nullptr, true, report);
+            upload(*job.path, job.key, job.decoded ? &job.image : nullptr, report);
             // The pixels live on in the GL texture; the buffer goes to the next picture to decode, which then
             // needs no fresh pages, and the batch holds no more buffers than the pictures in flight.
             std::lock_guard lock(mutex);

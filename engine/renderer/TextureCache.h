@@ -49,9 +49,8 @@ private:
     // The texture of `path` when cached. Otherwise null, with `key` set to the file to decode, or left empty when
     // the file is missing (recorded, and reported once) or known to fail.
     Texture2D* find(const std::string& path, bool report, std::string& key);
-    // Uploads a decoded image (premultiplied when `premultiplied`) under `key`, or records and reports a failure.
-    Texture2D* upload(const std::string& path, const std::string& key, const Image* image, bool premultiplied,
-                      bool report);
+    // Uploads a decoded, premultiplied image under `key`, or records and reports a failure (a null image).
+    Texture2D* upload(const std::string& path, const std::string& key, const Image* image, bool report);
 
     std::map<std::string, Texture2D*> textures;
     std::set<std::string> failed;
