@@ -5,11 +5,14 @@
 #include <sched.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <thread>
+#include <vector>
 
 namespace fs = std::filesystem;
 
@@ -54,6 +57,7 @@ void BM_GenerateWholePack(benchmark::State& state) {
     }
 }
 
+// The floor: decoding and re-encoding every PNG of the finished pack, on the same two threads.
 void BM_FloorReencodePngs(benchmark::State& state) {
     for (auto _ : state) {
         std::error_code ec;
@@ -61,17 +65,26 @@ void BM_FloorReencodePngs(benchmark::State& state) {
             state.SkipWithError("no pack to measure");
             return;
         }
-        const auto t0 = std::chrono::steady_clock::now();
+        std::vector<fs::path> pngs;
         for (const auto& entry : fs::recursive_directory_iterator(packDir(), ec)) {
-            if (entry.path().extension() != ".png") {
-                continue;
+            if (entry.path().extension() == ".png") {
+                pngs.push_back(entry.path());
             }
-            cairo_surface_t* s = cairo_image_surface_create_from_png(entry.path().c_str());
-            const std::string out = entry.path().string() + ".floor";
-            cairo_surface_write_to_png(s, out.c_str());
-            cairo_surface_destroy(s);
-            fs::remove(out);
         }
+        const auto t0 = std::chrono::steady_clock::now();
+        std::atomic<std::size_t> next{0};
+        auto work = [&] {
+            for (std::size_t i = next++; i < pngs.size(); i = next++) {
+                cairo_surface_t* s = cairo_image_surface_create_from_png(pngs[i].c_str());
+                const std::string out = pngs[i].string() + ".floor";
+                cairo_surface_write_to_png(s, out.c_str());
+                cairo_surface_destroy(s);
+                fs::remove(out, ec);
+            }
+        };
+        std::thread a(work), b(work);
+        a.join();
+        b.join();
         g_floor = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
     }
 }
@@ -89,7 +102,7 @@ int main(int argc, char** argv) {
     std::printf("bench asset-pack-on-2-cores: %.1f s (target < 60)\n", g_generate);
     if (g_floor > 0) {
         // Drawing and synthesis on top of the encoding the pack cannot do without.
-        std::printf("bench asset-pack-vs-png-encoding: %.2f ratio (target <= 12)\n", g_generate / g_floor);
+        std::printf("bench asset-pack-vs-png-encoding: %.2f ratio (target <= 6)\n", g_generate / g_floor);
     }
     fs::remove_all(packDir());
     return 0;

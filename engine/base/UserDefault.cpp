@@ -72,6 +72,10 @@ UserDefault::OpenResult UserDefault::open() {
     const char* setup = "PRAGMA locking_mode=EXCLUSIVE;"
                         "PRAGMA journal_mode=WAL;"
                         "PRAGMA synchronous=NORMAL;"
+                        // Checkpoints (the only fsyncs in this mode) every 4000 pages rather than 1000:
+                        // saves of the same records fold together, and a burst of saves (a tower run)
+                        // stalls a quarter as often. The log stays under about 16 MB.
+                        "PRAGMA wal_autocheckpoint=4000;"
                         "CREATE TABLE IF NOT EXISTS kv (key TEXT PRIMARY KEY NOT NULL, value TEXT NOT NULL);"
                         "BEGIN IMMEDIATE; COMMIT;";
     if (sqlite3_exec(db, setup, nullptr, nullptr, nullptr) != SQLITE_OK)

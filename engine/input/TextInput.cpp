@@ -37,7 +37,9 @@ bool TextInput::handleEvent(const SDL_Event& event) {
         insertText(event.text.text);
         return true;
     case SDL_TEXTEDITING:
-        return true; // the composition is shown by the input method itself; the result arrives as text
+        // The text being composed; the result arrives as SDL_TEXTINPUT.
+        setComposition(event.edit.text);
+        return true;
     case SDL_KEYDOWN:
         if (event.key.keysym.sym == SDLK_BACKSPACE) {
             deleteBackward();
@@ -57,8 +59,22 @@ bool TextInput::handleEvent(const SDL_Event& event) {
 }
 
 void TextInput::insertText(const std::string& text) {
-    if (client && !text.empty())
+    if (client && !text.empty()) {
+        client->setComposition("");
         client->insertText(text);
+    }
+}
+
+void TextInput::setComposition(const std::string& text) {
+    if (client)
+        client->setComposition(text);
+}
+
+void TextInput::setInputRect(int x, int y, int width, int height) {
+    if (!SDL_WasInit(SDL_INIT_VIDEO))
+        return;
+    SDL_Rect rect{x, y, width, height};
+    SDL_SetTextInputRect(&rect);
 }
 
 void TextInput::deleteBackward() {

@@ -18,6 +18,8 @@ public:
     virtual void insertReturn() = 0;
     // Another field took the keyboard (or it was closed from outside).
     virtual void didDetachFromTextInput() {}
+    // The input method's text being composed (not yet typed); empty when the composition ends.
+    virtual void setComposition(const std::string&) {}
 };
 
 // One client at a time. While a client is attached, SDL text input is on, and the view's event loop hands the
@@ -38,6 +40,10 @@ public:
     void insertText(const std::string& text);
     void deleteBackward();
     void insertReturn();
+    void setComposition(const std::string& text);
+    // Where the field sits on the screen (frame pixels, top-left origin), so the input method's window can
+    // open beside it.
+    void setInputRect(int x, int y, int width, int height);
 
 private:
     TextInputClient* client = nullptr;

@@ -272,10 +272,12 @@ struct HttpClient::Impl {
         }
         HttpRequest* request = transfer.request;
         transfer.request = nullptr;
-        if (const auto& callback = request->getResponseCallback())
+        // Counted out before the callback, which may shut the client down (nothing here is touched after it).
+        inFlight.fetch_sub(1);
+        HttpRequest::Callback callback = request->getResponseCallback();
+        if (callback)
             callback(sharedClient, response);
         request->release();
-        inFlight.fetch_sub(1);
     }
 
     void stop(std::chrono::milliseconds maxWait) {

@@ -2,12 +2,14 @@
 #include "engine/scene/GlyphCache.h"
 
 #include "engine/base/FileUtils.h"
+#include "engine/base/Log.h"
 #include "engine/renderer/FontCache.h"
 
 #include <SDL.h>
 #include <SDL_ttf.h>
 
 #include <filesystem>
+#include <set>
 
 namespace kyr {
 
@@ -36,8 +38,14 @@ GlyphCache* GlyphCache::getInstance() {
 }
 
 std::string GlyphCache::resolveFontFile(const std::string& fontName) {
-    if (isFontFileName(fontName) && FileUtils::getInstance()->isFileExist(fontName))
-        return fontName;
+    if (isFontFileName(fontName)) {
+        if (FileUtils::getInstance()->isFileExist(fontName))
+            return fontName;
+        // A missing font file: the text still shows, in the system font (said once per file).
+        static std::set<std::string> reported;
+        if (reported.insert(fontName).second)
+            log("Label: font file \"%s\" not found; using the system font", fontName.c_str());
+    }
     static std::string systemFont = [] {
         for (const char* path : SYSTEM_FONTS)
             if (std::filesystem::exists(path))

@@ -7,6 +7,7 @@
 #include "engine/input/EventDispatcher.h"
 #include "engine/input/EventListenerTouchOneByOne.h"
 #include "engine/input/Touch.h"
+#include "engine/platform/GLView.h"
 #include "engine/ui/Scale9Sprite.h"
 
 namespace kyr::ui {
@@ -133,10 +134,11 @@ void EditBox::setInputFlag(InputFlag flag) {
 void EditBox::refreshLabel() {
     if (!label)
         return;
-    bool showPlaceholder = text.empty();
+    bool showPlaceholder = text.empty() && composition.empty();
     std::string shown = text;
     if (password && !showPlaceholder)
         shown = std::string(utf8::length(text), '*');
+    shown += composition;
     label->setFontName(showPlaceholder && !placeholderFontName.empty() ? placeholderFontName : fontName);
     label->setFontSize(showPlaceholder ? placeholderFontSize : fontSize);
     label->setTextColor(showPlaceholder ? placeholderColor : fontColor);
@@ -151,6 +153,15 @@ void EditBox::openKeyboard() {
         return;
     editing = true;
     TextInput::getInstance()->attach(this);
+    // The input method's window opens below the field.
+    if (Director* director = Director::peekInstance()) {
+        if (GLView* view = director->getOpenGLView()) {
+            Vec2 a = view->designToFrame(convertToWorldSpace(Vec2(0, contentSize.height)));
+            Vec2 b = view->designToFrame(convertToWorldSpace(Vec2(contentSize.width, 0)));
+            TextInput::getInstance()->setInputRect(static_cast<int>(a.x), static_cast<int>(a.y),
+                                                   static_cast<int>(b.x - a.x), static_cast<int>(b.y - a.y));
+        }
+    }
     watchOutsideTaps(true);
     if (delegate)
         delegate->editBoxEditingDidBegin(this);
@@ -167,6 +178,8 @@ void EditBox::endEditing() {
     if (!editing)
         return;
     editing = false;
+    composition.clear();
+    refreshLabel();
     watchOutsideTaps(false);
     if (delegate)
         delegate->editBoxEditingDidEnd(this);
@@ -174,6 +187,13 @@ void EditBox::endEditing() {
 
 void EditBox::didDetachFromTextInput() {
     endEditing();
+}
+
+void EditBox::setComposition(const std::string& value) {
+    if (value == composition)
+        return;
+    composition = value;
+    refreshLabel();
 }
 
 void EditBox::onExit() {

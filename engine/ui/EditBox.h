@@ -78,6 +78,8 @@ public:
     void deleteBackward() override;
     void insertReturn() override;
     void didDetachFromTextInput() override;
+    void setComposition(const std::string& text) override;
+    [[nodiscard]] const std::string& getComposition() const { return composition; }
 
     void onExit() override;
     void appendLookupNames(std::vector<std::string>& names) const override;
@@ -95,6 +97,7 @@ private:
     TextLabel* label = nullptr;         // child
     std::string backgroundName;
     std::string text;
+    std::string composition; // the input method's text being composed, shown after the text
     std::string placeHolder;
     std::string fontName;
     float fontSize = 20.0f;

@@ -51,6 +51,53 @@ public:
     }
 };
 
+// The inner container: it skips children that lie wholly outside the view. A child's box is taken with a margin
+// of its own size on every side, so that what sticks out of it a little (a price, a badge) is still drawn.
+class InnerContainer final : public Layout {
+public:
+    static InnerContainer* create() {
+        auto* node = new InnerContainer();
+        if (!node->init()) {
+            delete node;
+            return nullptr;
+        }
+        node->autorelease();
+        return node;
+    }
+    ScrollView* owner = nullptr;
+
+    void visit(Renderer* renderer, const AffineTransform& parentToClip) override {
+        if (!visible)
+            return;
+        if (layoutDirty)
+            forceDoLayout();
+        // The view's box in this container's coordinates.
+        Rect view(-position.x, -position.y, owner ? owner->getContentSize().width : 0,
+                  owner ? owner->getContentSize().height : 0);
+        AffineTransform toClip = parentToClip * getNodeToParentTransform();
+        sortAllChildren();
+        auto shown = [&](Node* child) {
+            if (!owner || scaleX != 1.0f || scaleY != 1.0f || rotation != 0.0f)
+                return true;
+            Rect box = child->getBoundingBox();
+            Rect widened(box.origin.x - box.size.width, box.origin.y - box.size.height, box.size.width * 3,
+                         box.size.height * 3);
+            return widened.intersectsRect(view);
+        };
+        size_t i = 0;
+        for (; i < children.size() && children[i]->getLocalZOrder() < 0; ++i)
+            if (shown(children[i]))
+                children[i]->visit(renderer, toClip);
+        draw(renderer, toClip);
+        for (; i < children.size(); ++i)
+            if (shown(children[i]))
+                children[i]->visit(renderer, toClip);
+    }
+
+protected:
+    InnerContainer() = default;
+};
+
 // --- Creation ---
 
 ScrollView::ScrollView() = default;
@@ -69,9 +116,11 @@ ScrollView* ScrollView::create() {
 bool ScrollView::init() {
     if (!Layout::init())
         return false;
-    innerContainer = Layout::create();
-    if (!innerContainer)
+    auto* inner = InnerContainer::create();
+    if (!inner)
         return false;
+    inner->owner = this;
+    innerContainer = inner;
     innerContainer->setAnchorPoint(Vec2::ANCHOR_BOTTOM_LEFT);
     Layout::addChild(innerContainer, 1);
     indicator = ScrollIndicator::create();

@@ -88,7 +88,9 @@ public:
     static constexpr int MAX_CHUNKS = 10;
     // Message ids have two digits, so a link carries at most this many messages each way.
     static constexpr int MAX_MESSAGES = 100;
-    static constexpr float SEND_INTERVAL = 0.15f;
+    // Compared as the exact number: the float 0.15f lies above 0.15 and would hold each frame back one
+    // update longer (every 10th update at 60 frames a second instead of every 9th).
+    static constexpr double SEND_INTERVAL = 0.15;
     static constexpr float RECONNECT_SECONDS = 10.0f;
     static constexpr float TIMEOUT_SECONDS = 30.0f;
 

@@ -7,6 +7,7 @@
 #include "engine/network/HttpClient.h"
 #include "engine/network/HttpRequest.h"
 #include "engine/network/HttpResponse.h"
+#include "engine/ui/WebView.h"
 #include "src/app/Game.h"
 #include "src/audio/AudioManager.h"
 #include "src/data/DataManager.h"
@@ -71,15 +72,39 @@ void AdsManager::init() {
     // 0 on the first launch ever, then 1 to 6 and round again from 1.
     launchCounter = launchCounter < 6 ? launchCounter + 1 : 1;
     DataManager::getInstance()->saveData(KEY_LAUNCH_COUNTER, launchCounter, true);
+    createHiddenViews();
+    initialised = true;
+}
+
+void AdsManager::createHiddenViews() {
+    // The more-apps view: the screen's width, its height less 50, standing on the bottom edge at the centre.
+    moreAppsView = kyr::ui::WebView::create();
+    if (moreAppsView) {
+        moreAppsView->setContentSize(kyr::Size(Game::SCREEN_SIZE.width, Game::SCREEN_SIZE.height - 50));
+        moreAppsView->setAnchorPoint(kyr::Vec2(0.5f, 0.0f));
+        moreAppsView->setPosition(Game::SCREEN_CENTER.x, 0);
+        moreAppsView->setVisible(false);
+    }
+    // The icon view: the screen's width, 100 high, taking no touches; its page's events change nothing.
+    iconView = kyr::ui::WebView::create();
+    if (iconView) {
+        iconView->setContentSize(kyr::Size(Game::SCREEN_SIZE.width, 100));
+        iconView->setVisible(false);
+        iconView->setTouchEnabled(false);
+        iconView->setOnDidFinishLoading([](kyr::ui::WebView*, const std::string&) {});
+        iconView->setOnDidFailLoading(
+            [](kyr::ui::WebView*, const std::string&) { kyr::log("AdsManager: the house banner page did not load"); });
+    }
 
     std::string host = setting("ads.host");
-    if (!host.empty()) {
-        std::string language = Game::getInstance()->getLanguage();
-        std::string package = CommonFunction::getInstance()->getPackageName();
-        moreAppsAddress = host + "/app/apps2.php?l=" + language + "&os=android&pn=" + package;
-        iconAddress = host + "/ad/android/house_top/?pn=" + package + "&l=" + language;
-    }
-    initialised = true;
+    if (host.empty())
+        return;
+    std::string language = Game::getInstance()->getLanguage();
+    std::string package = CommonFunction::getInstance()->getPackageName();
+    if (moreAppsView)
+        moreAppsView->loadURL(host + "/app/apps2.php?l=" + language + "&os=android&pn=" + package);
+    if (iconView)
+        iconView->loadURL(host + "/ad/android/house_top/?pn=" + package + "&l=" + language);
 }
 
 void AdsManager::pause() {
@@ -171,6 +196,11 @@ void AdsManager::showInterstitialOnRunEnd() {
 }
 
 // --- Host events ---
+void AdsManager::updateShowingAds() const {
+    if (auto* game = Game::getInstanceIfCreated())
+        game->setShowingAds(interstitialShowing || videoShowing);
+}
+
 void AdsManager::onInterstitialReady() {
     if (interstitialListener)
         interstitialListener->onAdsInterstitialReady();
@@ -178,6 +208,7 @@ void AdsManager::onInterstitialReady() {
 
 void AdsManager::onInterstitialStarted() {
     interstitialShowing = true;
+    updateShowingAds();
     AudioManager::getInstance()->pauseAll(false);
     if (interstitialListener)
         interstitialListener->onAdsInterstitialStarted();
@@ -190,6 +221,7 @@ void AdsManager::onInterstitialReward() {
 
 void AdsManager::onInterstitialClosed() {
     interstitialShowing = false;
+    updateShowingAds();
     AudioManager::getInstance()->resumeAll(true);
     if (interstitialListener)
         interstitialListener->onAdsInterstitialClosed();
@@ -197,6 +229,7 @@ void AdsManager::onInterstitialClosed() {
 
 void AdsManager::onInterstitialFailed() {
     interstitialShowing = false;
+    updateShowingAds();
     if (interstitialListener)
         interstitialListener->onAdsInterstitialFailed();
 }
@@ -208,6 +241,7 @@ void AdsManager::onVideoReady() {
 
 void AdsManager::onVideoStarted() {
     videoShowing = true;
+    updateShowingAds();
     AudioManager::getInstance()->pauseAll(false);
     if (videoListener)
         videoListener->onAdsVideoStarted();
@@ -220,6 +254,7 @@ void AdsManager::onVideoReward() {
 
 void AdsManager::onVideoClosed() {
     videoShowing = false;
+    updateShowingAds();
     AudioManager::getInstance()->resumeAll(true);
     if (videoListener)
         videoListener->onAdsVideoClosed();
@@ -227,6 +262,7 @@ void AdsManager::onVideoClosed() {
 
 void AdsManager::onVideoFailed() {
     videoShowing = false;
+    updateShowingAds();
     if (videoListener)
         videoListener->onAdsVideoFailed();
 }
@@ -277,7 +313,8 @@ void AdsManager::onCrossPromotionJson(kyr::HttpClient*, kyr::HttpResponse* respo
     if (!response || !response->isSucceed())
         return;
     rapidjson::Document doc;
-    doc.Parse(response->getResponseData().c_str(), response->getResponseData().size());
+    // Iterative parsing: a deeply nested answer from the network cannot exhaust the stack.
+    doc.Parse<rapidjson::kParseIterativeFlag>(response->getResponseData().c_str(), response->getResponseData().size());
     if (doc.HasParseError() || !doc.IsObject()) {
         kyr::log("AdsManager: cross-promotion answer is not a JSON object");
         return;

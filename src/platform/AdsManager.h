@@ -12,6 +12,9 @@ namespace kyr {
 class HttpClient;
 class HttpResponse;
 class Scene;
+namespace ui {
+class WebView;
+}
 } // namespace kyr
 
 class AdsCrossPromotion;
@@ -87,16 +90,22 @@ public:
     [[nodiscard]] int getLaunchCounter() const { return launchCounter; }
     [[nodiscard]] bool isInterstitialShowing() const { return interstitialShowing; }
     [[nodiscard]] bool isVideoShowing() const { return videoShowing; }
+    // The two hidden views made by init (no screen shows them).
+    [[nodiscard]] kyr::ui::WebView* getMoreAppsView() const { return moreAppsView.get(); }
+    [[nodiscard]] kyr::ui::WebView* getIconView() const { return iconView.get(); }
 
 private:
     AdsManager();
     void installHostHandlers();
+    void createHiddenViews();
+    // Tells the facade whether an advertisement is on screen (it checks on return to the foreground).
+    void updateShowingAds() const;
 
     bool initialised = false;
     bool paused = false;
-    // The maker's pages behind the two hidden web views (no screen shows them).
-    std::string moreAppsAddress;
-    std::string iconAddress;
+    // The maker's page of its other apps and its house banner page, both hidden.
+    kyr::RefPtr<kyr::ui::WebView> moreAppsView;
+    kyr::RefPtr<kyr::ui::WebView> iconView;
     std::vector<std::string> banners;
     bool interstitialShowing = false;
     bool videoShowing = false;

@@ -8,12 +8,13 @@
 #include "engine/network/HttpClient.h"
 #include "engine/network/HttpRequest.h"
 #include "engine/network/HttpResponse.h"
-#include "src/app/Game.h"
+#include "src/data/LocaleManager.h"
 #include "src/platform/AdsManager.h"
 #include "src/platform/CommonFunction.h"
 
 #include <rapidjson/document.h>
 
+#include <cctype>
 #include <cstdio>
 #include <vector>
 
@@ -35,6 +36,15 @@ std::string formEscape(const std::string& text) {
     }
     return out;
 }
+// An optional minus sign and 1 to 9 digits: a text that reads as an int without overflow.
+bool isDecimalInt(const char* text) {
+    const char* digits = *text == '-' ? text + 1 : text;
+    size_t n = 0;
+    for (; digits[n]; ++n)
+        if (!std::isdigit(static_cast<unsigned char>(digits[n])))
+            return false;
+    return n > 0 && n <= 9;
+}
 } // namespace
 
 QUARN* QUARN::getInstance() {
@@ -50,7 +60,9 @@ QUARN::~QUARN() {
 
 std::string QUARN::buildRequestBody() const {
     auto* bridge = CommonFunction::getInstance();
-    std::string language = Game::getInstance()->getLanguage() == "ja" ? "ja" : "en";
+    // The language the game shows its texts in (not the device's advertising language code).
+    std::string language =
+        LocaleManager::getInstance()->getLanguage() == LocaleManager::LANGUAGE_JAPANESE ? "ja" : "en";
     std::string body = "pn=" + formEscape(bridge->getPackageName()) + "&pv=" + formEscape(bridge->getPackageVersion()) +
                        "&ov=" + formEscape(bridge->getOSVersion()) + "&lang=" + language +
                        "&model=" + formEscape(bridge->getModelName()) + "&json=1";
@@ -94,7 +106,8 @@ void QUARN::onHttpRequestCompleted(kyr::HttpClient*, kyr::HttpResponse* response
         return;
     }
     rapidjson::Document doc;
-    doc.Parse(response->getResponseData().c_str(), response->getResponseData().size());
+    // Iterative parsing: a deeply nested answer from the network cannot exhaust the stack.
+    doc.Parse<rapidjson::kParseIterativeFlag>(response->getResponseData().c_str(), response->getResponseData().size());
     if (doc.HasParseError() || !doc.IsObject()) {
         kyr::log("QUARN: registration answer is not a JSON object");
         return;
@@ -102,12 +115,13 @@ void QUARN::onHttpRequestCompleted(kyr::HttpClient*, kyr::HttpResponse* response
     auto* store = kyr::UserDefault::getInstance();
     auto userId = doc.FindMember("USERID");
     if (userId != doc.MemberEnd()) {
-        int id = 0;
+        // An id that is not an integer (null, a fraction, a word) keeps the one stored from an earlier launch.
         if (userId->value.IsInt())
-            id = userId->value.GetInt();
-        else if (userId->value.IsString())
-            id = std::atoi(userId->value.GetString());
-        store->setIntegerForKey(KEY_DEVICE_ID, id);
+            store->setIntegerForKey(KEY_DEVICE_ID, userId->value.GetInt());
+        else if (userId->value.IsString() && isDecimalInt(userId->value.GetString()))
+            store->setIntegerForKey(KEY_DEVICE_ID, std::atoi(userId->value.GetString()));
+        else
+            kyr::log("QUARN: the registration answer's id is not an integer; the stored id is kept");
     }
     if (doc.HasMember("DIALOGAD"))
         AdsManager::getInstance()->setHasDialogAds(true);

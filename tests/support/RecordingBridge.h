@@ -32,7 +32,11 @@ public:
 
     std::string getPackageName() override { return packageName; }
     std::string getPackageVersion() override { return packageVersion; }
-    std::string getOSVersion() override { return osVersion; }
+    // Only the device registration's body asks for it: its place in a recording marks the registration.
+    std::string getOSVersion() override {
+        calls.push_back("getOSVersion");
+        return osVersion;
+    }
     std::string getModelName() override { return modelName; }
     bool isChinaRelease() override { return chinaRelease; }
     void setAppSession(bool active) override {
@@ -84,6 +88,24 @@ public:
     void showImobile(const std::string& spot, bool force) override {
         calls.push_back("showImobile " + spot + (force ? " force" : ""));
     }
+    void initLoadingIndicator() override { calls.push_back("initLoadingIndicator"); }
+    void initGameShare() override { calls.push_back("initGameShare"); }
+    void initWebView() override { calls.push_back("initWebView"); }
+    void initAdGeneration() override { calls.push_back("initAdGeneration"); }
+    void createBannerAdGeneration(const std::string& id, const std::string& spot, int position) override {
+        calls.push_back("createBannerAdGeneration " + id + " " + spot + " " + std::to_string(position));
+    }
+    void initImobile(const std::string& mediaId, const std::string& siteId) override {
+        calls.push_back("initImobile " + mediaId + " " + siteId);
+    }
+    void createInterstitialImobile(const std::string& spot, bool force) override {
+        calls.push_back("createInterstitialImobile " + spot + (force ? " force" : ""));
+    }
+    void initAdfurikun() override { calls.push_back("initAdfurikun"); }
+    void createInterstitialAdfurikun(const std::string& id, bool force) override {
+        calls.push_back("createInterstitialAdfurikun " + id + (force ? " force" : ""));
+    }
+    void createVideoAdfurikun(const std::string& id) override { calls.push_back("createVideoAdfurikun " + id); }
     void pauseAdsLoading() override { calls.push_back("pauseAdsLoading"); }
     void resumeAdsLoading() override { calls.push_back("resumeAdsLoading"); }
     std::string shareTitle, shareText, shareUrl, shareImage;

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 #include <sstream>
 
 #include "tools/assetgen/FontSet.h"
@@ -240,64 +239,12 @@ void Canvas::desaturate(double amount, double darken) {
     cairo_surface_mark_dirty(surface_);
 }
 
-void Canvas::fade(double a) {
-    Canvas copy(width_, height_);
-    copy.paint(*this, 0, 0);
-    clear(rgb(0, 0, 0, 0));
-    paint(copy, 0, 0, 1.0, a);
-}
-
 // --- Pixels ---
-
-std::vector<std::uint8_t> Canvas::rgba() const {
-    cairo_surface_flush(surface_);
-    const unsigned char* data = cairo_image_surface_get_data(surface_);
-    const int stride = cairo_image_surface_get_stride(surface_);
-    std::vector<std::uint8_t> out(static_cast<std::size_t>(width_) * height_ * 4);
-    for (int y = 0; y < height_; ++y) {
-        const auto* row = reinterpret_cast<const std::uint32_t*>(data + y * stride);
-        for (int x = 0; x < width_; ++x) {
-            const std::uint32_t p = row[x];
-            const std::uint32_t a = (p >> 24) & 0xFF;
-            std::uint8_t* o = &out[(static_cast<std::size_t>(y) * width_ + x) * 4];
-            o[3] = static_cast<std::uint8_t>(a);
-            if (a == 0) {
-                o[0] = o[1] = o[2] = 0;
-                continue;
-            }
-            // Premultiplied to straight alpha, rounded.
-            o[0] = static_cast<std::uint8_t>(std::min<std::uint32_t>(255, (((p >> 16) & 0xFF) * 255 + a / 2) / a));
-            o[1] = static_cast<std::uint8_t>(std::min<std::uint32_t>(255, (((p >> 8) & 0xFF) * 255 + a / 2) / a));
-            o[2] = static_cast<std::uint8_t>(std::min<std::uint32_t>(255, ((p & 0xFF) * 255 + a / 2) / a));
-        }
-    }
-    return out;
-}
 
 std::vector<std::uint8_t> Canvas::png() const {
     cairo_surface_flush(surface_);
     std::vector<std::uint8_t> out;
     cairo_surface_write_to_png_stream(surface_, appendBytes, &out);
-    return out;
-}
-
-std::vector<std::uint8_t> encodePng(int width, int height, const std::vector<std::uint8_t>& rgba) {
-    cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height);
-    unsigned char* data = cairo_image_surface_get_data(s);
-    const int stride = cairo_image_surface_get_stride(s);
-    for (int y = 0; y < height; ++y) {
-        auto* row = reinterpret_cast<std::uint32_t*>(data + y * stride);
-        for (int x = 0; x < width; ++x) {
-            const std::uint8_t* p = &rgba[(static_cast<std::size_t>(y) * width + x) * 4];
-            const std::uint32_t a = p[3];
-            const std::uint32_t r = (p[0] * a + 127) / 255, g = (p[1] * a + 127) / 255, b = (p[2] * a + 127) / 255;
-            row[x] = (a << 24) | (r << 16) | (g << 8) | b;
-        }
-    }
-    cairo_surface_mark_dirty(s);
-    std::vector<std::uint8_t> out;
-    cairo_surface_write_to_png_stream(s, appendBytes, &out);
-    cairo_surface_destroy(s);
     return out;
 }
 

@@ -66,12 +66,8 @@ public:
     void paint(const Canvas& other, double x, double y, double scale = 1.0, double alpha = 1.0);
     // Turns the image to grey and darkens it (the "lose" look of card art).
     void desaturate(double amount, double darken);
-    // Multiplies every pixel's alpha by a.
-    void fade(double a);
 
     // --- Pixels ---
-    // Straight-alpha RGBA bytes, row by row.
-    std::vector<std::uint8_t> rgba() const;
     // PNG bytes of the image (deterministic for the same pixels).
     std::vector<std::uint8_t> png() const;
 
@@ -85,8 +81,5 @@ private:
     cairo_surface_t* surface_;
     cairo_t* cr_;
 };
-
-// PNG bytes of straight-alpha RGBA pixels.
-std::vector<std::uint8_t> encodePng(int width, int height, const std::vector<std::uint8_t>& rgba);
 
 } // namespace assetgen

@@ -93,10 +93,47 @@ std::vector<std::uint8_t> battle(const ArtPainter& p) {
     return s.png();
 }
 
+std::vector<std::uint8_t> revive(const ArtPainter& p) {
+    Screen s(p);
+    const double cx = W / 2.0, cy = H / 2.0;
+    s.put("Game/game/bg_yellow.png", cx, cy);
+    s.put("dialog_revive.png", cx, cy + 20);
+    const int deck[] = {12, 40, 77};
+    for (int i = 0; i < 3; ++i) {
+        char name[32];
+        std::snprintf(name, sizeof name, i == 1 ? "c_%03d_lose.png" : "c_%03d.png", deck[i]);
+        s.put(name, cx + (i - 1) * 150, cy + 60, 0.35);
+    }
+    s.put("btn_revive_movie_skip_off.png", cx - 135, cy - 210);
+    s.put("txt_login_movie_skip.png", cx - 150, cy - 140);
+    s.put("btn_revive_money_off.png", cx + 135, cy - 210);
+    s.put("Game/UI/number/num_price_off.png", cx + 135, cy - 230, 0.5);
+    s.put("txt_have_money.png", cx + 135, cy - 140);
+    s.put("btn_revive_skip_off.png", cx, cy - 355);
+    return s.png();
+}
+
+std::vector<std::uint8_t> reward(const ArtPainter& p) {
+    Screen s(p);
+    const double cx = W / 2.0, cy = H / 2.0;
+    s.put("Game/UI/bg.png", cx, 0, 1.0, 0.5, 0.0);
+    s.put("Game/UI/bg_black.png", cx, cy);
+    s.put("bg_dialog.png", cx, cy);
+    s.put("icon_coin.png", cx - 50, cy + 15);
+    s.label("x 100", cx + 40, cy + 10, 35, Palette::INK);
+    s.put("btn_check_off.png", cx, cy - 200);
+    s.put("dialog_achiv.png", cx, H, 1.0, 0.5, 1.0);
+    s.label("カードを10枚集めた", cx, H - 70, 32, Palette::INK);
+    return s.png();
+}
+
 } // namespace
 
 std::vector<MockScreen> mockScreens(const ArtPainter& painter) {
-    return {{"mock_home", home(painter)}, {"mock_battle", battle(painter)}};
+    return {{"mock_home", home(painter)},
+            {"mock_battle", battle(painter)},
+            {"mock_revive", revive(painter)},
+            {"mock_reward", reward(painter)}};
 }
 
 } // namespace assetgen

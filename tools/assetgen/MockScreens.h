@@ -1,5 +1,5 @@
-// Review pages that put the art together the way the screens lay it out (home and tower battle at 640 × 1136),
-// written with the contact sheets so that sizes and colours can be judged in place.
+// Review pages that put the art together the way the screens lay it out (home, battle, revive and reward popups
+// at 640 × 1136), written with the contact sheets so that sizes and colours can be judged in place.
 #pragma once
 
 #include <cstdint>

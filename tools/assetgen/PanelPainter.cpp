@@ -428,10 +428,17 @@ bool PanelPainter::paint(std::string_view name, Canvas& c) {
             accent = Palette::ROYAL;
         }
         const char* title = panelText(base);
-        if (base == "dialog_review1" || base == "bg_clct" || base == "bg_dialog" || base == "bg_cardpack") {
-            title = base == "bg_dialog" || base == "bg_cardpack" ? title : "";
+        // Panels whose top centre the screen fills itself carry no title ribbon there; the ranking's
+        // leaderboard and close buttons sit along its top edge, so its title goes to the left instead.
+        const bool untitled = base == "dialog_review1" || base == "bg_clct" || base == "bg_ranking";
+        UiPainter::panel(c, untitled ? "" : title, accent, dark);
+        if (base == "bg_ranking") {
+            c.roundedRect(26, 20, 200, 52, 18);
+            c.fillVertical(accent.shade(-0.35), accent.shade(0.1), 20, 72, true);
+            c.strokePreserve(Palette::WHITE, 3);
+            c.stroke(Palette::INK, 1);
+            c.text(title, 126, 46, label(30, accent.shade(0.6), 3), 180);
         }
-        UiPainter::panel(c, title, accent, dark);
         const std::string note = panelText(base + "_note");
         if (!note.empty()) {
             c.textLines(note, w / 2, base.rfind("popup_", 0) == 0 || base == "achiv_allcard" ? h * 0.72 : 92, ink(24),

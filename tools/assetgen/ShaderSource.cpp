@@ -4,6 +4,7 @@ namespace assetgen {
 
 std::string outlineFragmentShader() {
     return R"(// Outline stroke: draws the sprite over a band of outlineColor that follows its alpha edge.
+// Premultiplied alpha in and out, like every texture and blend of the engine.
 // GLSL ES 1.00; pairs with a vertex shader that passes v_texCoord and v_fragmentColor.
 #ifdef GL_ES
 precision mediump float;
@@ -36,9 +37,10 @@ void main() {
     float edge = max(ringAlpha(v_texCoord, texel, outlineSize),
                      max(ringAlpha(v_texCoord, texel, outlineSize * 0.66),
                          ringAlpha(v_texCoord, texel, outlineSize * 0.33)));
-    vec3 colour = mix(outlineColor, base.rgb * foregroundColor, base.a);
-    float alpha = max(base.a, edge);
-    gl_FragColor = vec4(colour, alpha) * v_fragmentColor;
+    // Textures hold premultiplied alpha (the engine blends with ONE, ONE_MINUS_SRC_ALPHA): the sprite's pixel
+    // goes over the outline band, both premultiplied.
+    float band = edge * (1.0 - base.a);
+    gl_FragColor = vec4(base.rgb * foregroundColor + outlineColor * band, base.a + band) * v_fragmentColor;
 }
 )";
 }

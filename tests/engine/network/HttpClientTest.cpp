@@ -138,3 +138,32 @@ TEST_F(HttpClientTest, ShutdownWaitsBoundedAndDropsWhatIsLeft) {
     MainThreadQueue::getInstance()->drain();
     EXPECT_FALSE(answers["late"].succeed);
 }
+
+TEST_F(HttpClientTest, CallbacksMaySendAgainOrShutTheClientDown) {
+    // The cross-promotion pattern: the first answer asks for a second request from inside its callback.
+    HttpRequest* first = HttpRequest::create();
+    first->setUrl(server.url("/hello"));
+    first->setResponseCallback([this](HttpClient* from, HttpResponse*) {
+        send("second", server.url("/echo"), HttpRequest::Type::POST, "again");
+        EXPECT_EQ(from->getRequestsInFlight(), 1);
+    });
+    client->send(first);
+    ASSERT_TRUE(client->waitForRequests(5s));
+    EXPECT_EQ(answers["second"].body, "POST||application/x-www-form-urlencoded|again");
+
+    // A callback that ends the client (a host quitting) leaves nothing dangling.
+    HttpRequest* last = HttpRequest::create();
+    last->setUrl(server.url("/hello"));
+    bool called = false;
+    last->setResponseCallback([&](HttpClient*, HttpResponse* response) {
+        called = response->isSucceed();
+        HttpClient::destroyInstance(0ms);
+    });
+    client->send(last);
+    for (int i = 0; i < 500 && !called; ++i) {
+        MainThreadQueue::getInstance()->drain();
+        std::this_thread::sleep_for(5ms);
+    }
+    EXPECT_TRUE(called);
+    client = HttpClient::getInstance(); // a fresh one for the fixture's tear-down
+}

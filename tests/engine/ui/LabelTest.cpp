@@ -53,6 +53,10 @@ TEST_F(LabelTest, RendersOnlyWhenTextOrStyleChangesAndReusesGlyphs) {
     EXPECT_EQ(GlyphCache::getInstance()->getRenderCount(), glyphsBefore) << "same glyphs, all from the cache";
     label->enableOutline(Color4B::BLACK, 2);
     EXPECT_EQ(label->getRenderCount(), renders + 2);
+    // Drawing frames does not render again.
+    scene->addChild(label);
+    frames(3);
+    EXPECT_EQ(label->getRenderCount(), renders + 2);
 }
 
 TEST_F(LabelTest, EffectsWidenTheLabelAndBoxesAlign) {

@@ -5,6 +5,7 @@
 #include "engine/renderer/GLProgramState.h"
 #include "engine/renderer/ScreenCapture.h"
 #include "engine/scene/Sprite.h"
+#include "engine/ui/ClippingRectangleNode.h"
 #include "tests/engine/ui/UiFixture.h"
 
 #include <fstream>
@@ -93,4 +94,25 @@ TEST_F(ShaderTest, UniformsReachThePixels) {
     EXPECT_TRUE(near(pixel(shot, 330, 512), {255, 0, 255}));
     EXPECT_TRUE(near(pixel(shot, 365, 512), {0, 255, 0}));
     cache->removeGLProgram("ShaderSplitTest");
+}
+
+TEST_F(ShaderTest, ClippingNodeCutsItsChildrenToTheRegion) {
+    auto* clip = ui::ClippingRectangleNode::create(Rect(0, 0, 50, 40));
+    clip->setPosition(300, 500); // world region 300..350 across, 500..540 up
+    auto* sprite = Sprite::create(makeImage("white.png", 200, 200));
+    sprite->setPosition(25, 20);
+    clip->addChild(sprite);
+    scene->addChild(clip);
+    frame();
+    Director::getInstance()->drawScene();
+    Image* shot = ScreenCapture::readFramebuffer();
+    ASSERT_NE(shot, nullptr);
+    EXPECT_EQ(pixel(shot, 310, 510).r, 255);
+    EXPECT_EQ(pixel(shot, 349, 539).r, 255);
+    EXPECT_EQ(pixel(shot, 360, 510).r, 0) << "right of the region";
+    EXPECT_EQ(pixel(shot, 310, 545).r, 0) << "above the region";
+    clip->setClippingEnabled(false);
+    Director::getInstance()->drawScene();
+    shot = ScreenCapture::readFramebuffer();
+    EXPECT_EQ(pixel(shot, 360, 510).r, 255);
 }

@@ -2,14 +2,21 @@
 #include "engine/base/MainThreadQueue.h"
 #include "engine/input/TextInput.h"
 #include "engine/platform/Device.h"
+#include "engine/renderer/Renderer.h"
+#include "engine/scene/Sprite.h"
 #include "engine/ui/EditBox.h"
 #include "engine/ui/ExtensionScrollView.h"
 #include "engine/ui/Layout.h"
 #include "engine/ui/LoadingBar.h"
 #include "engine/ui/PageView.h"
+#include "engine/ui/Scale9Sprite.h"
 #include "engine/ui/Slider.h"
 #include "engine/ui/WebView.h"
 #include "tests/engine/ui/UiFixture.h"
+
+#include <SDL2/SDL.h>
+
+#include <cstdio>
 
 using namespace kyr;
 using namespace kyr::ui;
@@ -256,4 +263,59 @@ TEST_F(WidgetsTest, WebViewRecordsItsAddressAndOpensTheBrowser) {
     frame(); // the last load reports while the recorders live
     EXPECT_EQ(finished.size(), 2u);
     Device::setUrlOpener(nullptr);
+}
+
+TEST_F(WidgetsTest, LoadingBarRevealsItsPictureAndNineSlicesStretch) {
+    auto* bar = LoadingBar::create(makeImage("gauge.png", 200, 20), 30);
+    ASSERT_NE(bar, nullptr);
+    EXPECT_EQ(bar->getContentSize(), Size(200, 20));
+    Sprite* shown = bar->getVirtualRenderer();
+    EXPECT_FLOAT_EQ(shown->getContentSize().width, 60.0f);
+    EXPECT_FLOAT_EQ(shown->getTextureRect().origin.x, 0.0f);
+    bar->setDirection(LoadingBar::Direction::RIGHT);
+    EXPECT_FLOAT_EQ(shown->getTextureRect().origin.x, 140.0f) << "the right end of the picture";
+    bar->setPercent(150);
+    EXPECT_FLOAT_EQ(bar->getPercent(), 100.0f);
+
+    auto* panel = Scale9Sprite::create(makeImage("frame.png", 30, 30), TextureResType::LOCAL, Rect(10, 10, 10, 10));
+    panel->setContentSize(Size(300, 120));
+    panel->setPosition(320, 512);
+    scene->addChild(panel);
+    frame();
+    EXPECT_EQ(Director::getInstance()->getRenderer()->getQuadCount(), 9u);
+    EXPECT_EQ(Director::getInstance()->getRenderer()->getDrawCalls(), 1u) << "one texture, one batch";
+}
+
+TEST_F(WidgetsTest, EditBoxTakesSdlTextInputEventsThroughTheView) {
+    auto* box = EditBox::create(Size(200, 40), makeImage("field.png", 30, 30));
+    box->setMaxLength(4);
+    box->setPosition(320, 500);
+    scene->addChild(box);
+    frame();
+    box->openKeyboard();
+    auto push = [](Uint32 type, const char* text, SDL_Keycode key = 0) {
+        SDL_Event e{};
+        e.type = type;
+        if (type == SDL_TEXTINPUT)
+            std::snprintf(e.text.text, sizeof e.text.text, "%s", text);
+        else if (type == SDL_TEXTEDITING)
+            std::snprintf(e.edit.text, sizeof e.edit.text, "%s", text);
+        else
+            e.key.keysym.sym = key;
+        SDL_PushEvent(&e);
+    };
+    push(SDL_TEXTEDITING, "かー");
+    view->pollEvents();
+    EXPECT_EQ(box->getComposition(), "かー");
+    EXPECT_EQ(box->getTextLabel()->getString(), "かー") << "the composition shows while it is made";
+    EXPECT_TRUE(box->getText().empty());
+    push(SDL_TEXTINPUT, "カード");
+    push(SDL_KEYDOWN, "", SDLK_BACKSPACE);
+    push(SDL_TEXTINPUT, "ドだよ");
+    view->pollEvents();
+    EXPECT_TRUE(box->getComposition().empty());
+    EXPECT_EQ(box->getText(), "カードだ") << "four characters at most";
+    push(SDL_KEYDOWN, "", SDLK_RETURN);
+    view->pollEvents();
+    EXPECT_FALSE(box->isEditing());
 }

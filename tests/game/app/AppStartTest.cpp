@@ -7,19 +7,24 @@
 #include "engine/base/FileUtils.h"
 #include "engine/base/Settings.h"
 #include "engine/base/WallClock.h"
-#include "src/audio/AudioManager.h"
-#include "src/platform/AdsManager.h"
-#include "src/platform/TimeManager.h"
 #include "engine/director/Director.h"
+#include "engine/network/HttpClient.h"
 #include "engine/platform/GLView.h"
 #include "engine/scene/Scene.h"
+#include "src/audio/AudioManager.h"
+#include "src/platform/AdsManager.h"
+#include "src/platform/GameServicesPlugin.h"
+#include "src/platform/QUARN.h"
+#include "src/platform/TimeManager.h"
 #include "tests/support/RecordingBridge.h"
+#include "tests/support/RouteHttpServer.h"
 #include "tests/support/ScopedHeadlessView.h"
 #include "tests/support/TempStore.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <memory>
 
 namespace {
@@ -140,10 +145,87 @@ TEST_F(WithView, BackgroundAndReturnRunEveryStepInOrder) {
     app.applicationWillEnterForeground();
     EXPECT_EQ(bridge.count("showImobile spotA"), 0);
     EXPECT_TRUE(AdsManager::getInstance()->isInterrupting());
+    EXPECT_FALSE(audio->getBgmMayResume()) << "the return does not resume the sounds under the advertisement";
+    EXPECT_FALSE(audio->getSfxMayResume());
+
+    // An advertisement on screen also keeps another one from being asked for when the session mark is gone.
+    EXPECT_TRUE(Game::getInstance()->isShowingAds());
+    bridge.calls.clear();
+    app.applicationDidEnterBackground();
+    bridge.appSession = false;
+    app.applicationWillEnterForeground();
+    EXPECT_EQ(bridge.count("showImobile spotA"), 0);
+
     CommonFunction::getInstance()->onAdsInterstitialClosed();
     EXPECT_FALSE(AdsManager::getInstance()->isInterrupting());
+    EXPECT_FALSE(Game::getInstance()->isShowingAds());
+    EXPECT_TRUE(audio->getBgmMayResume()) << "closing the advertisement resumes the sounds";
+    EXPECT_TRUE(audio->getSfxMayResume());
     kyr::WallClock::useSystemClock();
     kyr::Settings::getInstance()->clear();
+}
+
+namespace {
+// Counts the sign-ins the splash screen starts.
+struct SignInRecorder final : GameServicesPlugin {
+    std::vector<std::string>* calls = nullptr;
+    void signIn() override { calls->push_back("signIn"); }
+    void saveGameData(const std::string&, const void*, std::size_t) override {}
+};
+} // namespace
+
+// Launch reaches the host in the start-up order: loading indicator and share set-up, the device
+// registration, the advertising networks in their order, the web view, and then the splash's sign-in.
+TEST_F(WithView, LaunchCallsTheHostInStartUpOrder) {
+    RouteHttpServer server;
+    server.route(QUARN::PATH, [](const RouteHttpServer::Request&) { return RouteHttpServer::Response{200, "{}"}; });
+    ASSERT_TRUE(server.start());
+    auto* settings = kyr::Settings::getInstance();
+    const std::pair<const char*, const char*> values[] = {
+        {"ads.adgeneration.id", "gen"},    {"ads.adgeneration.banner_1", "b1"},    {"ads.adgeneration.banner_2", "b2"},
+        {"ads.imobile.media_id", "media"}, {"ads.imobile.site_id", "site"},        {"ads.imobile.spot_a", "A"},
+        {"ads.imobile.spot_b", "B"},       {"ads.adfurikun.interstitial_id", "I"}, {"ads.adfurikun.video_id", "V"},
+    };
+    for (const auto& [key, value] : values)
+        settings->set(key, value);
+    settings->set("registration.host", server.url(""));
+
+    RecordingBridge bridge;
+    SignInRecorder plugin;
+    plugin.calls = &bridge.calls;
+    GameServicesPlugin::setInstance(&plugin);
+    Game::destroyInstance();
+    AdsManager::destroyInstance();
+    AppDelegate app;
+    EXPECT_TRUE(app.applicationDidFinishLaunching());
+    kyr::HttpClient::getInstance()->waitForRequests(std::chrono::milliseconds(5000));
+
+    const std::vector<std::string> expected = {
+        "initLoadingIndicator",
+        "initGameShare",
+        "setGameShareInfo",
+        "getOSVersion", // the registration's request
+        "initAdGeneration",
+        "createBannerAdGeneration gen b1 0",
+        "createBannerAdGeneration gen b2 1",
+        "initImobile media site",
+        "createInterstitialImobile A",
+        "createInterstitialImobile B",
+        "initAdfurikun",
+        "createInterstitialAdfurikun I",
+        "createVideoAdfurikun V",
+        "initWebView",
+        "signIn",
+    };
+    EXPECT_EQ(bridge.calls, expected);
+    EXPECT_EQ(bridge.shareTitle, "Title");
+    EXPECT_EQ(bridge.shareText, "Desc");
+    EXPECT_EQ(bridge.shareImage, "share.png");
+    EXPECT_EQ(server.requests().size(), 1u);
+    EXPECT_FALSE(Game::getInstance()->isShowingAds());
+
+    GameServicesPlugin::setInstance(nullptr);
+    settings->clear();
 }
 
 TEST_F(WithView, SplashHandsOverToTheHomeScreenAfterThreeSecondsAndTheFade) {

@@ -2,6 +2,7 @@
 #include "DataTestEnvironment.h"
 
 #include "engine/base/Base64.h"
+#include "engine/base/Settings.h"
 #include "src/data/DataEncryptor.h"
 #include "src/platform/GameServicesPlugin.h"
 
@@ -123,7 +124,7 @@ TEST_F(DataManagerTest, ValueKeyComesFromSettings) {
     dm().saveData("K2", 10, true);
     EXPECT_EQ(dm().loadData("K2", 0, true), 10);
     EXPECT_EQ(DataEncryptor::getInstance()->decrypt(store->getStringForKey("K2"), "another key!"), "10");
-    kyr::Settings::getInstance()->clear();
+    kyr::Settings::getInstance()->set(DataManager::VALUE_KEY_SETTING, DataManager::DEFAULT_VALUE_KEY);
     EXPECT_EQ(dm().loadData("K", 0, true), 9);
 }
 

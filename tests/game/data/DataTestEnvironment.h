@@ -3,7 +3,6 @@
 #pragma once
 
 #include "engine/base/FileUtils.h"
-#include "engine/base/Settings.h"
 #include "engine/base/UserDefault.h"
 #include "engine/platform/Device.h"
 #include "src/data/DataManager.h"
@@ -36,7 +35,6 @@ protected:
         kyr::Device::setLocaleOverride("");
         DataManager::getInstance()->setUserDefault(nullptr);
         DataManager::getInstance()->setStorageMode(STORAGE_MODE_LOCAL);
-        kyr::Settings::getInstance()->clear();
         store.reset();
         kyr::FileUtils::getInstance()->setAssetRoot(previousAssetRoot);
         std::error_code ec;

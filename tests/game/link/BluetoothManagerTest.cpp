@@ -301,6 +301,32 @@ TEST_F(BluetoothManagerTest, AtMostOneFrameLeavesPerUpdateAndNeverSoonerThanTheI
     EXPECT_EQ(bridge.sent.size() - before, 1u);
 }
 
+TEST_F(BluetoothManagerTest, AFrameLeavesOnTheFirstUpdateThatPassesTheInterval) {
+    // Updates from one frame to the next: the first whose summed frame times lie above 0.15 s.
+    struct Case {
+        int framesPerSecond;
+        int updatesPerFrame;
+    };
+    for (const Case& c : {Case{20, 3}, Case{30, 5}, Case{60, 9}}) {
+        restart();
+        link();
+        manager->sendMessage(std::string(45, 'x'));
+        const float dt = 1.0f / static_cast<float>(c.framesPerSecond);
+        std::vector<int> gaps;
+        int sinceLast = 0;
+        for (int i = 0; i < 40 * c.updatesPerFrame; ++i) {
+            size_t before = bridge.sent.size();
+            manager->update(dt);
+            ++sinceLast;
+            if (bridge.sent.size() > before) {
+                gaps.push_back(sinceLast);
+                sinceLast = 0;
+            }
+        }
+        EXPECT_EQ(gaps, std::vector<int>(40, c.updatesPerFrame)) << c.framesPerSecond << " frames a second";
+    }
+}
+
 // --- Receiving ---
 
 TEST_F(BluetoothManagerTest, ChunksBeforeTheLastOneAreDiscardedUntilTheLastIsKnown) {

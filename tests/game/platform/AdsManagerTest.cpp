@@ -3,6 +3,9 @@
 
 #include "engine/base/Settings.h"
 #include "engine/network/HttpClient.h"
+#include "engine/platform/Device.h"
+#include "engine/ui/WebView.h"
+#include "src/app/Game.h"
 #include "src/platform/AdsCrossPromotion.h"
 #include "tests/support/RecordingBridge.h"
 #include "tests/support/RouteHttpServer.h"
@@ -103,6 +106,36 @@ TEST_F(AdsManagerTest, OffersRotateWithTheCounterAndBadAnswersGiveNoPopup) {
         wait();
         EXPECT_EQ(ads->getCrossPromotion(), nullptr) << bad.second;
     }
+}
+
+// The two hidden views: the more-apps page standing on the bottom edge, the house banner 100 high; their
+// pages come from the maker's host and carry the language code and the package name.
+TEST_F(AdsManagerTest, InitMakesTheTwoHiddenViewsOfTheMakersPages) {
+    Game::SCREEN_SIZE = kyr::Size(640, 1136);
+    Game::SCREEN_CENTER = kyr::Vec2(320, 568);
+    auto* ads = launch();
+    auto* moreApps = ads->getMoreAppsView();
+    auto* icon = ads->getIconView();
+    ASSERT_NE(moreApps, nullptr);
+    ASSERT_NE(icon, nullptr);
+    EXPECT_FALSE(moreApps->isVisible());
+    EXPECT_FALSE(icon->isVisible());
+    EXPECT_FALSE(icon->isTouchEnabled());
+    EXPECT_EQ(moreApps->getContentSize(), kyr::Size(640, 1086));
+    EXPECT_EQ(moreApps->getAnchorPoint(), kyr::Vec2(0.5f, 0.0f));
+    EXPECT_EQ(moreApps->getPosition(), kyr::Vec2(320, 0));
+    EXPECT_EQ(icon->getContentSize(), kyr::Size(640, 100));
+    EXPECT_TRUE(moreApps->getURL().empty()) << "no maker's host set: nothing is loaded";
+    EXPECT_TRUE(icon->getURL().empty());
+
+    kyr::Settings::getInstance()->set("ads.host", "https://maker.example");
+    ads = launch();
+    std::string language = Game::languageCodeFor(kyr::Device::getLanguageCode(), kyr::Device::getCountryCode());
+    EXPECT_EQ(ads->getMoreAppsView()->getURL(),
+              "https://maker.example/app/apps2.php?l=" + language + "&os=android&pn=com.example.kyrcard");
+    EXPECT_EQ(ads->getIconView()->getURL(),
+              "https://maker.example/ad/android/house_top/?pn=com.example.kyrcard&l=" + language);
+    Game::destroyInstance();
 }
 
 TEST(AdsCrossPromotion, OnlyWebAddressesFromTheNetworkAreOpened) {

@@ -5,6 +5,7 @@
 #include "engine/base/Settings.h"
 #include "engine/base/UserDefault.h"
 #include "engine/network/HttpClient.h"
+#include "src/data/LocaleManager.h"
 #include "src/platform/AdsManager.h"
 #include "tests/support/RecordingBridge.h"
 #include "tests/support/RouteHttpServer.h"
@@ -100,4 +101,59 @@ TEST_F(QUARNTest, ASecondLogInWhileInFlightSendsNothingAndNoAddressSendsNothing)
     EXPECT_EQ(server.requests().size(), 1u);
     EXPECT_FALSE(quarn->isRequesting());
     quarn->release();
+}
+
+// The body's language is the one the game shows its texts in, whatever the device's own locale says.
+TEST_F(QUARNTest, BodyLanguageIsTheGamesTextLanguage) {
+    struct Case {
+        const char* deviceLanguage;
+        const char* deviceCountry;
+        int chosen; // -1: none chosen, the device's language counts
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"ja", "JP", -1, "ja"},
+        {"en", "US", -1, "en"},
+        {"zh", "CN", -1, "en"},
+        {"en", "US", LocaleManager::LANGUAGE_JAPANESE, "ja"},
+        {"ja", "JP", LocaleManager::LANGUAGE_ENGLISH, "en"},
+    };
+    for (const auto& c : cases) {
+        LocaleManager::destroyInstance();
+        LocaleManager::setDeviceLocale(c.deviceLanguage, c.deviceCountry);
+        if (c.chosen >= 0)
+            LocaleManager::getInstance()->setLanguage(c.chosen);
+        std::string body = QUARN::getInstance()->buildRequestBody();
+        EXPECT_NE(body.find(std::string("&lang=") + c.expected + "&"), std::string::npos)
+            << c.deviceLanguage << " chosen " << c.chosen << ": " << body;
+    }
+    LocaleManager::destroyInstance();
+    LocaleManager::setDeviceLocale("", "");
+}
+
+// A stored id survives an answer whose id is not an integer; a numeric text counts as the number.
+TEST_F(QUARNTest, AnIdThatIsNotAnIntegerKeepsTheStoredOne) {
+    answer = {200, "{\"USERID\":1234}"};
+    launch();
+    struct Case {
+        const char* body;
+        int stored;
+    };
+    const Case cases[] = {
+        {"{\"USERID\":null}", 1234},        {"{\"USERID\":\"abc\"}", 1234}, {"{\"USERID\":12.5}", 1234},
+        {"{\"USERID\":99999999999}", 1234}, {"{\"USERID\":\"\"}", 1234},    {"{\"USERID\":\"567\"}", 567},
+    };
+    for (const auto& c : cases) {
+        QUARN::getInstance()->release(); // a new launch: registration has not succeeded yet in this run
+        answer = {200, c.body};
+        launch();
+        EXPECT_EQ(kyr::UserDefault::getInstance()->getIntegerForKey(QUARN::KEY_DEVICE_ID), c.stored) << c.body;
+    }
+}
+
+TEST_F(QUARNTest, ADeeplyNestedAnswerIsRefusedWithoutExhaustingTheStack) {
+    answer = {200, std::string(1'000'000, '[') + std::string(1'000'000, ']')};
+    launch();
+    EXPECT_EQ(kyr::UserDefault::getInstance()->getIntegerForKey(QUARN::KEY_DEVICE_ID), 0);
+    EXPECT_FALSE(QUARN::getInstance()->isRegistered());
 }

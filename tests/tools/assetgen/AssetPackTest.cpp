@@ -1,5 +1,5 @@
 // The generated pack against its list: every entry is there, every picture has real content, the card portraits
-// are all different, and sizes follow the size table.
+// are all different. (The engine's own loading of the pack, with the sizes, is tested in tests/game/assets.)
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -167,21 +167,6 @@ TEST_F(AssetPackTest, ImagesThatTheCodeScalesOrUsesWholeHaveTheirSizes) {
                       2)
                 << strip << " cell " << i;
         }
-    }
-}
-
-TEST_F(AssetPackTest, FramesAndFilesHaveTheSizesOfTheSizeTable) {
-    for (const assetgen::AssetEntry* e : list().ofKind("frame")) {
-        const Rect& r = sheets().at(e->extra).sheet.frames.at(e->name);
-        const ArtSizes::ArtSize want = ArtSizes::find(e->name);
-        EXPECT_EQ(r.w, want.width) << e->name;
-        EXPECT_EQ(r.h, want.height) << e->name;
-    }
-    for (const assetgen::AssetEntry* e : list().ofKind("file")) {
-        const Image img = loadPng(packDir() + "/" + e->name);
-        const ArtSizes::ArtSize want = ArtSizes::find(e->name);
-        EXPECT_EQ(img.width, want.width) << e->name;
-        EXPECT_EQ(img.height, want.height) << e->name;
     }
 }
 
