@@ -22,6 +22,10 @@ public:
     // Takes raw RGBA pixels (width * height * 4 bytes, top row first).
     [[nodiscard]] bool initWithRawData(std::vector<uint8_t> rgba, int width, int height);
 
+    // Readies the decoders for use on several threads at once; call on the main thread before decoding on others.
+    // Decoding itself is safe on any thread, one image per thread.
+    static void prepareDecoders();
+
     // Writes a PNG file. Returns false when the image is empty or the file cannot be written.
     [[nodiscard]] bool saveToFile(const std::string& path) const;
 

@@ -21,7 +21,29 @@ bool Texture2D::initWithImage(const Image* image) {
     return initWithData(image->getData().data(), image->getWidth(), image->getHeight());
 }
 
+void Texture2D::premultiplyAlpha(uint8_t* rgba, size_t pixelCount) {
+    // Premultiplied, the engine's one blend function (ONE, ONE_MINUS_SRC_ALPHA) fits every texture and linear
+    // filtering does not bleed dark fringes around transparent edges.
+    uint8_t* end = rgba + pixelCount * 4;
+    for (uint8_t* p = rgba; p != end; p += 4) {
+        unsigned a = p[3];
+        if (a == 255)
+            continue;
+        p[0] = static_cast<uint8_t>((p[0] * a + 127) / 255);
+        p[1] = static_cast<uint8_t>((p[1] * a + 127) / 255);
+        p[2] = static_cast<uint8_t>((p[2] * a + 127) / 255);
+    }
+}
+
 bool Texture2D::initWithData(const uint8_t* rgba, int width, int height) {
+    if (!rgba || width <= 0 || height <= 0)
+        return false;
+    std::vector<uint8_t> pixels(rgba, rgba + static_cast<size_t>(width) * height * 4);
+    premultiplyAlpha(pixels.data(), static_cast<size_t>(width) * height);
+    return initWithPremultipliedData(pixels.data(), width, height);
+}
+
+bool Texture2D::initWithPremultipliedData(const uint8_t* rgba, int width, int height) {
     if (!rgba || width <= 0 || height <= 0)
         return false;
     GLint maxSize = 0;
@@ -30,21 +52,11 @@ bool Texture2D::initWithData(const uint8_t* rgba, int width, int height) {
         log("Texture: %dx%d exceeds the GL limit of %d", width, height, maxSize);
         return false;
     }
-    // Premultiply so that the engine's one blend function (ONE, ONE_MINUS_SRC_ALPHA) fits every texture
-    // and linear filtering does not bleed dark fringes around transparent edges.
-    std::vector<uint8_t> pixels(static_cast<size_t>(width) * height * 4);
-    for (size_t i = 0; i < pixels.size(); i += 4) {
-        unsigned a = rgba[i + 3];
-        pixels[i] = static_cast<uint8_t>((rgba[i] * a + 127) / 255);
-        pixels[i + 1] = static_cast<uint8_t>((rgba[i + 1] * a + 127) / 255);
-        pixels[i + 2] = static_cast<uint8_t>((rgba[i + 2] * a + 127) / 255);
-        pixels[i + 3] = static_cast<uint8_t>(a);
-    }
     if (name == 0)
         glGenTextures(1, &name);
     glBindTexture(GL_TEXTURE_2D, name);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);

@@ -21,6 +21,11 @@ public:
     [[nodiscard]] bool initWithImage(const Image* image);
     // RGBA bytes, top row first, straight alpha (premultiplied on upload).
     [[nodiscard]] bool initWithData(const uint8_t* rgba, int width, int height);
+    // RGBA bytes already premultiplied (premultiplyAlpha), uploaded as they are with no copy.
+    [[nodiscard]] bool initWithPremultipliedData(const uint8_t* rgba, int width, int height);
+    // Premultiplies `pixelCount` straight-alpha RGBA pixels in place, as initWithData does on upload. Safe on
+    // any thread: the pixels of a picture decoded off the main thread are made ready for upload there.
+    static void premultiplyAlpha(uint8_t* rgba, size_t pixelCount);
 
     [[nodiscard]] unsigned int getName() const { return name; }
     [[nodiscard]] int getPixelsWide() const { return pixelsWide; }

@@ -6,7 +6,52 @@
 #include "engine/renderer/Image.h"
 #include "engine/renderer/Texture2D.h"
 
+#include <algorithm>
+#ifdef __linux__
+#include <sched.h>
+#endif
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
+#include <condition_variable>
+#include <memory>
+#include <mutex>
+#include <system_error>
+#include <thread>
+
 namespace kyr {
+
+namespace {
+// Decoding threads of a batch. The main thread's uploads set the pace: with the software GL of a headless run, three
+// decoders keep it busy (six or eight are no faster), and each thread more would only add a decoded picture (about
+// 12 MB for an atlas) waiting in memory, raising the peak above that of loading one picture after another.
+constexpr size_t BATCH_WORKERS = 3;
+
+// The processors this process may run on (fewer than the machine has under a CPU affinity or a container's limit).
+size_t usableCores() {
+#ifdef __linux__
+    cpu_set_t set;
+    if (sched_getaffinity(0, sizeof(set), &set) == 0)
+        return std::max(1, CPU_COUNT(&set));
+#endif
+    return std::max(1u, std::thread::hardware_concurrency());
+}
+
+// Decodes a file into a picture of the cache's own and premultiplies it there, ready for upload with no copy.
+// Safe on any thread.
+bool decodeForUpload(Image& image, const std::string& file) {
+    if (!image.initWithImageFile(file))
+        return false;
+    Texture2D::premultiplyAlpha(image.getData().data(), static_cast<size_t>(image.getWidth()) * image.getHeight());
+    return true;
+}
+
+void releaseFreedMemory() {
+#ifdef __GLIBC__
+    malloc_trim(0);
+#endif
+}
+} // namespace
 
 TextureCache* TextureCache::getInstance() {
     static TextureCache cache;
@@ -26,37 +71,151 @@ Texture2D* TextureCache::addImageQuietly(const std::string& path) {
     return load(path, false);
 }
 
-Texture2D* TextureCache::load(const std::string& path, bool report) {
+Texture2D* TextureCache::find(const std::string& path, bool report, std::string& key) {
+    key.clear();
     if (path.empty())
         return nullptr;
-    std::string key = FileUtils::getInstance()->fullPathForFilename(path);
-    if (key.empty()) {
+    std::string full = FileUtils::getInstance()->fullPathForFilename(path);
+    if (full.empty()) {
         if (failed.insert(path).second && report)
             log("TextureCache: image \"%s\" not found", path.c_str());
         return nullptr;
     }
-    if (auto it = textures.find(key); it != textures.end())
+    if (auto it = textures.find(full); it != textures.end())
         return it->second;
-    if (failed.count(key))
-        return nullptr;
-    auto* image = new Image();
+    if (!failed.count(full))
+        key = std::move(full);
+    return nullptr;
+}
+
+Texture2D* TextureCache::upload(const std::string& path, const std::string& key, const Image* image, bool report) {
     Texture2D* texture = nullptr;
-    if (image->initWithImageFile(key)) {
+    if (image && !image->isEmpty()) {
         texture = new Texture2D();
-        if (texture->initWithImage(image)) {
+        if (texture->initWithPremultipliedData(image->getData().data(), image->getWidth(), image->getHeight())) {
             textures[key] = texture;
         } else {
             texture->release();
             texture = nullptr;
         }
     }
-    image->release();
     if (!texture) {
         failed.insert(key);
         if (report)
             log("TextureCache: image \"%s\" cannot be decoded", path.c_str());
     }
     return texture;
+}
+
+Texture2D* TextureCache::load(const std::string& path, bool report) {
+    std::string key;
+    if (Texture2D* cached = find(path, report, key))
+        return cached;
+    if (key.empty())
+        return nullptr;
+    Image image;
+    bool decoded = decodeForUpload(image, key);
+    return upload(path, key, decoded ? &image : nullptr, report);
+}
+
+size_t TextureCache::addImages(const std::vector<std::string>& paths) {
+    return loadBatch(paths, true);
+}
+
+size_t TextureCache::addImagesQuietly(const std::vector<std::string>& paths) {
+    return loadBatch(paths, false);
+}
+
+size_t TextureCache::loadBatch(const std::vector<std::string>& paths, bool report) {
+    // What is left to decode, in list order (each file once).
+    struct Job {
+        const std::string* path;
+        std::string key;
+        Image image;
+        bool decoded = false;
+        bool done = false;
+    };
+    std::vector<std::unique_ptr<Job>> jobs;
+    std::set<std::string> queued;
+    for (const std::string& path : paths) {
+        std::string key;
+        if (find(path, report, key) || key.empty() || !queued.insert(key).second)
+            continue;
+        auto job = std::make_unique<Job>();
+        job->path = &path;
+        job->key = std::move(key);
+        jobs.push_back(std::move(job));
+    }
+
+    const size_t workerCount = std::min({jobs.size(), BATCH_WORKERS, usableCores()});
+    bool threaded = false;
+    if (workerCount > 1) {
+        Image::prepareDecoders();
+        // Workers claim files in list order and decode at most `window` ahead of the upload, which bounds the
+        // decoded pixels held at once; the main thread uploads each as soon as it and all before it are ready.
+        const size_t window = workerCount + 1;
+        std::mutex mutex;
+        std::condition_variable changed;
+        size_t next = 0, uploaded = 0;
+        std::vector<std::vector<uint8_t>> spare;
+        auto work = [&] {
+            std::unique_lock lock(mutex);
+            while (next < jobs.size()) {
+                const size_t index = next++;
+                changed.wait(lock, [&] { return index < uploaded + window; });
+                Job& job = *jobs[index];
+                if (!spare.empty()) {
+                    job.image.getData().swap(spare.back());
+                    spare.pop_back();
+                }
+                lock.unlock();
+                job.decoded = decodeForUpload(job.image, job.key);
+                lock.lock();
+                job.done = true;
+                changed.notify_all();
+            }
+        };
+        std::vector<std::thread> workers;
+        workers.reserve(workerCount);
+        try {
+            for (size_t i = 0; i < workerCount; ++i)
+                workers.emplace_back(work);
+        } catch (const std::system_error&) {
+            // Fewer threads than asked (the system's limit): those that started share the work.
+        }
+        threaded = !workers.empty();
+        for (size_t index = 0; threaded && index < jobs.size(); ++index) {
+            Job& job = *jobs[index];
+            {
+                std::unique_lock lock(mutex);
+                changed.wait(lock, [&] { return job.done; });
+            }
+            upload(*job.path, job.key, job.decoded ? &job.image : nullptr, report);
+            // The pixels live on in the GL texture; the buffer goes to the next picture to decode, which then
+            // needs no fresh pages, and the batch holds no more buffers than the pictures in flight.
+            std::lock_guard lock(mutex);
+            spare.push_back(std::move(job.image.getData()));
+            job.image.getData().clear();
+            ++uploaded;
+            changed.notify_all();
+        }
+        for (std::thread& worker : workers)
+            worker.join();
+        // The buffers were freed by the heaps of other threads, which would keep them reserved; they go back to
+        // the system, so that the batch leaves no more behind than the textures.
+        spare.clear();
+        releaseFreedMemory();
+    }
+    // One file after another when there is nothing to share or no thread could be started.
+    if (!threaded)
+        for (const auto& job : jobs)
+            load(*job->path, report);
+
+    size_t present = 0;
+    for (const std::string& path : paths)
+        if (!path.empty() && getTextureForKey(path))
+            ++present;
+    return present;
 }
 
 Texture2D* TextureCache::addImage(const Image* image, const std::string& key) {

@@ -6,6 +6,7 @@
 #include <map>
 #include <set>
 #include <string>
+#include <vector>
 
 namespace kyr {
 
@@ -24,6 +25,13 @@ public:
     Texture2D* addImage(const std::string& path);
     // The same, leaving the report of a failure to the caller.
     Texture2D* addImageQuietly(const std::string& path);
+    // A batch of image files loaded at once: the files are read and decoded on worker threads, a few at a time,
+    // and uploaded here in list order, so that the cache ends as after addImage for each name in turn (names
+    // already cached are skipped, a missing or undecodable file is remembered and logged once as addImage does).
+    // Returns how many of the names have a texture afterwards.
+    size_t addImages(const std::vector<std::string>& paths);
+    // The same, leaving the report of failures to the caller (as addImageQuietly).
+    size_t addImagesQuietly(const std::vector<std::string>& paths);
     // A texture for an already decoded image under a key of the caller's choice (replaces an earlier one).
     Texture2D* addImage(const Image* image, const std::string& key);
     [[nodiscard]] Texture2D* getTextureForKey(const std::string& key) const;
@@ -37,6 +45,12 @@ public:
 
 private:
     Texture2D* load(const std::string& path, bool report);
+    size_t loadBatch(const std::vector<std::string>& paths, bool report);
+    // The texture of `path` when cached. Otherwise null, with `key` set to the file to decode, or left empty when
+    // the file is missing (recorded, and reported once) or known to fail.
+    Texture2D* find(const std::string& path, bool report, std::string& key);
+    // Uploads a decoded, premultiplied image under `key`, or records and reports a failure (a null image).
+    Texture2D* upload(const std::string& path, const std::string& key, const Image* image, bool report);
 
     std::map<std::string, Texture2D*> textures;
     std::set<std::string> failed;

@@ -83,39 +83,83 @@ bool SpriteFrameCache::isSpriteFramesWithFileLoaded(const std::string& plist) co
     return framesOfSheet.count(plist) != 0;
 }
 
+const PropertyList* SpriteFrameCache::SheetSource::frameDict() const {
+    const PropertyList* dict = doc ? doc->get("frames") : nullptr;
+    return dict && dict->isDict() ? dict : nullptr;
+}
+
+SpriteFrameCache::SheetSource SpriteFrameCache::readSheet(const std::string& plist, const std::string& textureFile) {
+    SheetSource source;
+    auto xml = FileUtils::getInstance()->getDataFromFile(plist);
+    if (!xml)
+        return source;
+    source.found = true;
+    source.doc = PropertyList::parse(*xml, &source.error);
+    if (!source.frameDict())
+        return source;
+    source.atlas = textureFile;
+    if (source.atlas.empty()) {
+        const PropertyList* meta = source.doc->get("metadata");
+        const PropertyList* name = meta ? meta->get("textureFileName") : nullptr;
+        if (!name && meta)
+            name = meta->get("realTextureFileName");
+        if (name && !name->asString().empty()) {
+            source.atlas = folderOf(plist) + name->asString();
+        } else {
+            size_t dot = plist.find_last_of('.');
+            source.atlas = plist.substr(0, dot) + ".png";
+        }
+    }
+    return source;
+}
+
 bool SpriteFrameCache::loadSheet(const std::string& plist, const std::string& textureFile, Texture2D* texture) {
     if (framesOfSheet.count(plist))
         return true;
-    auto xml = FileUtils::getInstance()->getDataFromFile(plist);
-    if (!xml) {
+    return addSheet(plist, readSheet(plist, textureFile), texture);
+}
+
+size_t SpriteFrameCache::addSpriteFramesWithFiles(const std::vector<std::string>& plists) {
+    // Every description is read first, then the atlases they name are decoded together, then the sheets are
+    // added in list order from what was read: the same steps as one sheet after another, with the decoding
+    // (by far the longest part) spread over threads.
+    std::vector<std::optional<SheetSource>> sources(plists.size());
+    std::vector<std::string> atlases;
+    std::set<std::string> seen;
+    for (size_t i = 0; i < plists.size(); ++i) {
+        if (framesOfSheet.count(plists[i]) || !seen.insert(plists[i]).second)
+            continue;
+        sources[i] = readSheet(plists[i], "");
+        if (!sources[i]->atlas.empty())
+            atlases.push_back(sources[i]->atlas);
+    }
+    TextureCache::getInstance()->addImagesQuietly(atlases);
+    size_t loaded = 0;
+    for (size_t i = 0; i < plists.size(); ++i) {
+        // A name met again is loaded (or tried and logged) again, as a second call would.
+        bool ok = sources[i] && !framesOfSheet.count(plists[i]) ? addSheet(plists[i], *sources[i], nullptr)
+                                                                : loadSheet(plists[i], "", nullptr);
+        if (ok)
+            ++loaded;
+    }
+    return loaded;
+}
+
+bool SpriteFrameCache::addSheet(const std::string& plist, const SheetSource& source, Texture2D* texture) {
+    if (!source.found) {
         log("SpriteFrameCache: sheet \"%s\" not found", plist.c_str());
         return false;
     }
-    std::string error;
-    auto doc = PropertyList::parse(*xml, &error);
-    const PropertyList* frameDict = doc ? doc->get("frames") : nullptr;
-    if (!doc || !frameDict || !frameDict->isDict()) {
+    const PropertyList* frameDict = source.frameDict();
+    if (!frameDict) {
         log("SpriteFrameCache: sheet \"%s\" is damaged (%s)", plist.c_str(),
-            error.empty() ? "no frames dict" : error.c_str());
+            source.error.empty() ? "no frames dict" : source.error.c_str());
         return false;
     }
     if (!texture) {
-        std::string atlas = textureFile;
-        if (atlas.empty()) {
-            const PropertyList* meta = doc->get("metadata");
-            const PropertyList* name = meta ? meta->get("textureFileName") : nullptr;
-            if (!name && meta)
-                name = meta->get("realTextureFileName");
-            if (name && !name->asString().empty()) {
-                atlas = folderOf(plist) + name->asString();
-            } else {
-                size_t dot = plist.find_last_of('.');
-                atlas = plist.substr(0, dot) + ".png";
-            }
-        }
-        texture = TextureCache::getInstance()->addImageQuietly(atlas);
+        texture = TextureCache::getInstance()->addImageQuietly(source.atlas);
         if (!texture) {
-            log("SpriteFrameCache: the atlas \"%s\" of sheet \"%s\" is missing or damaged", atlas.c_str(),
+            log("SpriteFrameCache: the atlas \"%s\" of sheet \"%s\" is missing or damaged", source.atlas.c_str(),
                 plist.c_str());
             return false;
         }

@@ -1,9 +1,13 @@
 // Sprite frames by name, loaded from sprite-sheet descriptions (.plist) with their atlas images.
 #pragma once
 
+#include "engine/base/PropertyList.h"
+
 #include <map>
+#include <optional>
 #include <set>
 #include <string>
+#include <vector>
 
 namespace kyr {
 
@@ -22,6 +26,10 @@ public:
     bool addSpriteFramesWithFile(const std::string& plist);
     bool addSpriteFramesWithFile(const std::string& plist, const std::string& textureFile);
     bool addSpriteFramesWithFile(const std::string& plist, Texture2D* texture);
+    // Several sheets at once, ending exactly as addSpriteFramesWithFile for each in turn (frames, their order of
+    // precedence, log lines), but with the atlases decoded in parallel (TextureCache::addImagesQuietly).
+    // Returns how many of the sheets are loaded afterwards.
+    size_t addSpriteFramesWithFiles(const std::vector<std::string>& plists);
     [[nodiscard]] bool isSpriteFramesWithFileLoaded(const std::string& plist) const;
     void addSpriteFrame(SpriteFrame* frame, const std::string& name);
     // Null (and one log line per name) when there is no such frame.
@@ -36,7 +44,17 @@ public:
     [[nodiscard]] size_t getSpriteFrameCount() const { return frames.size(); }
 
 private:
+    // A sheet's description as read from its file, before anything is logged or added.
+    struct SheetSource {
+        bool found = false;
+        std::optional<PropertyList> doc;
+        std::string error;
+        std::string atlas; // the atlas file named by the sheet (or the given one)
+        [[nodiscard]] const PropertyList* frameDict() const;
+    };
+    static SheetSource readSheet(const std::string& plist, const std::string& textureFile);
     bool loadSheet(const std::string& plist, const std::string& textureFile, Texture2D* texture);
+    bool addSheet(const std::string& plist, const SheetSource& source, Texture2D* texture);
 
     std::map<std::string, SpriteFrame*> frames;
     std::map<std::string, std::set<std::string>> framesOfSheet;

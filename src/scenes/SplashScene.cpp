@@ -61,9 +61,8 @@ bool SplashScene::setup() {
 }
 
 void SplashScene::loadSpriteSheets() {
-    auto* cache = kyr::SpriteFrameCache::getInstance();
-    for (const auto& sheet : getSpriteSheetList())
-        cache->addSpriteFramesWithFile(sheet);
+    // One batch: the atlases are decoded in parallel, the sheets are added in the list's order.
+    kyr::SpriteFrameCache::getInstance()->addSpriteFramesWithFiles(getSpriteSheetList());
 }
 
 void SplashScene::onEnter() {

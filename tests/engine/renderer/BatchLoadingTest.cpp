@@ -1,0 +1,233 @@
+// Loading a batch of sheets and images at once (decoded on worker threads) against one after another: the same
+// textures, frames and log lines; bad files in the batch are logged once each and leave the others loaded.
+#include "engine/base/Ref.h"
+#include "engine/renderer/Image.h"
+#include "engine/renderer/Texture2D.h"
+#include "engine/renderer/TextureCache.h"
+#include "engine/scene/Scene.h"
+#include "engine/scene/Sprite.h"
+#include "engine/scene/SpriteFrame.h"
+#include "engine/scene/SpriteFrameCache.h"
+#include "tests/engine/support/RenderHarness.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <map>
+#include <tuple>
+
+using namespace kyr;
+
+namespace {
+
+constexpr int SHEETS = 12;
+const Size VIEW(64, 64);
+
+// Sheet i: an atlas of (9 + i) x (7 + i) pixels with colour and alpha that vary per pixel, and three frames. The
+// frame "shared.png" is in every sheet with a rect of its own, so the last sheet listed must win.
+void writeSheet(const std::filesystem::path& dir, int i) {
+    const int w = 9 + i, h = 7 + i;
+    test::writePng(dir / ("atlas" + std::to_string(i) + ".png"), w, h, [i](int x, int y) {
+        uint32_t r = (x * 37 + i * 11) & 0xFF, g = (y * 53 + i * 7) & 0xFF, b = (x * y * 5 + i) & 0xFF;
+        uint32_t a = (x + y) % 4 == 0 ? 0 : ((x * 29 + y * 17 + i * 13) & 0xFF);
+        return (r << 24) | (g << 16) | (b << 8) | a;
+    });
+    auto entry = [](const std::string& name, int x, int y, int fw, int fh, bool rotated) {
+        return "<key>" + name + "</key><dict><key>frame</key><string>{{" + std::to_string(x) + "," + std::to_string(y) +
+               "},{" + std::to_string(fw) + "," + std::to_string(fh) +
+               "}}</string><key>offset</key><string>{1,-1}</string><key>rotated</key>" +
+               (rotated ? "<true/>" : "<false/>") + "<key>sourceSize</key><string>{" + std::to_string(fw + 2) + "," +
+               std::to_string(fh + 2) + "}</string></dict>";
+    };
+    std::ofstream(dir / ("sheet" + std::to_string(i) + ".plist"))
+        << "<?xml version=\"1.0\"?><plist version=\"1.0\"><dict><key>frames</key><dict>"
+        << entry("whole" + std::to_string(i) + ".png", 0, 0, w, h, false)
+        << entry("part" + std::to_string(i) + ".png", 1, 2, 4, 3, true) << entry("shared.png", i % 3, 0, 3, 5, false)
+        << "</dict><key>metadata</key><dict><key>textureFileName</key><string>atlas" << i
+        << ".png</string></dict></dict></plist>";
+}
+
+// What a frame is, with its atlas told by the cache's key.
+using FrameState = std::tuple<std::string, Rect, bool, Vec2, Size>;
+
+class BatchLoadingTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_NE(test::headlessView(VIEW, VIEW), nullptr);
+        dir = test::tempDir("batch");
+        for (int i = 0; i < SHEETS; ++i) {
+            writeSheet(dir, i);
+            sheets.push_back((dir / ("sheet" + std::to_string(i) + ".plist")).string());
+        }
+    }
+    void TearDown() override { clearCaches(); }
+
+    static void clearCaches() {
+        SpriteFrameCache::getInstance()->removeSpriteFrames();
+        AutoreleasePool::getInstance()->clear();
+        TextureCache::getInstance()->removeUnusedTextures();
+    }
+
+    std::map<std::string, FrameState> framesOf(const std::vector<std::string>& names) const {
+        std::map<std::string, FrameState> out;
+        for (const std::string& name : names) {
+            if (!SpriteFrameCache::getInstance()->hasSpriteFrame(name))
+                continue;
+            SpriteFrame* f = SpriteFrameCache::getInstance()->getSpriteFrameByName(name);
+            out[name] = {TextureCache::getInstance()->getKeyForTexture(f->getTexture()), f->getRect(), f->isRotated(),
+                         f->getOffset(), f->getOriginalSize()};
+        }
+        return out;
+    }
+
+    std::vector<std::string> frameNames() const {
+        std::vector<std::string> names{"shared.png"};
+        for (int i = 0; i < SHEETS; ++i) {
+            names.push_back("whole" + std::to_string(i) + ".png");
+            names.push_back("part" + std::to_string(i) + ".png");
+        }
+        return names;
+    }
+
+    // Every atlas drawn whole, one beside the other, as the GL holds it: the pixels of a frame.
+    static std::vector<uint8_t> drawAtlases(const std::vector<std::string>& atlases) {
+        Scene* scene = Scene::create();
+        float x = 0, y = 0;
+        for (const std::string& atlas : atlases) {
+            Texture2D* texture = TextureCache::getInstance()->getTextureForKey(atlas);
+            if (!texture)
+                continue;
+            Sprite* sprite = Sprite::createWithTexture(texture);
+            sprite->setAnchorPoint(Vec2(0, 0));
+            sprite->setPosition(Vec2(x, y));
+            scene->addChild(sprite);
+            x += 21;
+            if (x > 40) {
+                x = 0;
+                y += 20;
+            }
+        }
+        std::vector<uint8_t> pixels = test::renderScene(scene)->getData();
+        test::renderScene(Scene::create()); // the sprites go with their scene and no longer hold the atlases
+        return pixels;
+    }
+
+    std::vector<std::string> atlasPaths() const {
+        std::vector<std::string> out;
+        for (int i = 0; i < SHEETS; ++i)
+            out.push_back((dir / ("atlas" + std::to_string(i) + ".png")).string());
+        return out;
+    }
+
+    std::filesystem::path dir;
+    std::vector<std::string> sheets;
+};
+
+TEST_F(BatchLoadingTest, BatchEndsAsSheetAfterSheet) {
+    for (const std::string& sheet : sheets)
+        ASSERT_TRUE(SpriteFrameCache::getInstance()->addSpriteFramesWithFile(sheet));
+    const size_t frameCount = SpriteFrameCache::getInstance()->getSpriteFrameCount();
+    const auto sequentialFrames = framesOf(frameNames());
+    const auto sequentialPixels = drawAtlases(atlasPaths());
+    clearCaches();
+    ASSERT_EQ(TextureCache::getInstance()->getTextureCount(), 0u);
+
+    EXPECT_EQ(SpriteFrameCache::getInstance()->addSpriteFramesWithFiles(sheets), sheets.size());
+    EXPECT_EQ(SpriteFrameCache::getInstance()->getSpriteFrameCount(), frameCount);
+    EXPECT_EQ(framesOf(frameNames()), sequentialFrames);
+    // The last sheet listed gave "shared.png".
+    EXPECT_EQ(std::get<0>(framesOf({"shared.png"}).at("shared.png")), atlasPaths().back());
+    EXPECT_EQ(drawAtlases(atlasPaths()), sequentialPixels);
+    for (const std::string& sheet : sheets)
+        EXPECT_TRUE(SpriteFrameCache::getInstance()->isSpriteFramesWithFileLoaded(sheet));
+    // A second batch of the same sheets finds them loaded and decodes nothing.
+    const size_t textures = TextureCache::getInstance()->getTextureCount();
+    EXPECT_EQ(SpriteFrameCache::getInstance()->addSpriteFramesWithFiles(sheets), sheets.size());
+    EXPECT_EQ(TextureCache::getInstance()->getTextureCount(), textures);
+}
+
+TEST_F(BatchLoadingTest, ImageBatchMatchesSingleLoads) {
+    auto atlases = atlasPaths();
+    for (const std::string& atlas : atlases)
+        ASSERT_NE(TextureCache::getInstance()->addImage(atlas), nullptr);
+    const auto single = drawAtlases(atlases);
+    TextureCache::getInstance()->removeAllTextures();
+
+    // Duplicates and already cached names are loaded once.
+    ASSERT_NE(TextureCache::getInstance()->addImage(atlases[3]), nullptr);
+    auto batch = atlases;
+    batch.push_back(atlases[0]);
+    EXPECT_EQ(TextureCache::getInstance()->addImages(batch), batch.size());
+    EXPECT_EQ(TextureCache::getInstance()->getTextureCount(), atlases.size());
+    EXPECT_EQ(drawAtlases(atlases), single);
+    for (const std::string& atlas : atlases) {
+        Texture2D* texture = TextureCache::getInstance()->getTextureForKey(atlas);
+        ASSERT_NE(texture, nullptr);
+        EXPECT_EQ(TextureCache::getInstance()->addImage(atlas), texture);
+    }
+}
+
+TEST_F(BatchLoadingTest, BadFilesInABatchAreLoggedOnceAndTheRestLoads) {
+    std::ofstream(dir / "damaged.png") << "\x89PNG\r\n\x1a\n this is not a picture";
+    {
+        // A real PNG cut short in its pixel data.
+        std::ifstream in(dir / "atlas0.png", std::ios::binary);
+        std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        std::ofstream(dir / "truncated.png", std::ios::binary) << bytes.substr(0, bytes.size() / 2);
+    }
+    auto sheetWithAtlas = [&](const std::string& name, const std::string& atlas) {
+        std::ofstream(dir / name) << "<plist><dict><key>frames</key><dict><key>" << name
+                                  << "-frame</key><dict><key>frame</key><string>{{0,0},{2,2}}</string></dict>"
+                                     "</dict><key>metadata</key><dict><key>textureFileName</key><string>"
+                                  << atlas << "</string></dict></dict></plist>";
+        return (dir / name).string();
+    };
+    std::vector<std::string> batch = {sheets[0],
+                                      sheetWithAtlas("gone.plist", "gone.png"),
+                                      sheets[1],
+                                      sheetWithAtlas("damaged.plist", "damaged.png"),
+                                      (dir / "absent.plist").string(),
+                                      sheetWithAtlas("truncated.plist", "truncated.png"),
+                                      sheets[2]};
+    std::ofstream(dir / "broken.plist") << "<plist><dict><key>frames</key><dict><key>x</key>";
+    batch.push_back((dir / "broken.plist").string());
+    batch.push_back(sheets[3]);
+
+    std::vector<std::string> sequentialLines;
+    {
+        test::LogCapture logs;
+        for (const std::string& sheet : batch)
+            SpriteFrameCache::getInstance()->addSpriteFramesWithFile(sheet);
+        sequentialLines = logs.lines();
+    }
+    const auto sequentialFrames = framesOf(frameNames());
+    clearCaches();
+
+    test::LogCapture logs;
+    EXPECT_EQ(SpriteFrameCache::getInstance()->addSpriteFramesWithFiles(batch), 4u);
+    // One line for each of the five bad sheets, word for word and in the order of the one-by-one loading.
+    EXPECT_EQ(logs.lines().size(), 5u);
+    EXPECT_EQ(logs.lines(), sequentialLines);
+    EXPECT_EQ(logs.count("gone.png"), 1u);
+    EXPECT_EQ(logs.count("damaged.png"), 1u);
+    EXPECT_EQ(logs.count("truncated.png"), 1u);
+    EXPECT_EQ(logs.count("absent.plist"), 1u);
+    EXPECT_EQ(logs.count("broken.plist"), 1u);
+    EXPECT_EQ(framesOf(frameNames()), sequentialFrames);
+    for (int i = 0; i < 4; ++i)
+        EXPECT_TRUE(SpriteFrameCache::getInstance()->hasSpriteFrame("whole" + std::to_string(i) + ".png"));
+
+    // The image batch alone: the good pictures load, each bad one is reported once, and not again later.
+    TextureCache::getInstance()->removeAllTextures();
+    test::LogCapture imageLogs;
+    std::vector<std::string> images = {atlasPaths()[0], (dir / "damaged.png").string(),   (dir / "gone.png").string(),
+                                       atlasPaths()[1], (dir / "truncated.png").string(), atlasPaths()[2]};
+    EXPECT_EQ(TextureCache::getInstance()->addImages(images), 3u);
+    EXPECT_EQ(imageLogs.lines().size(), 3u);
+    EXPECT_EQ(TextureCache::getInstance()->addImages(images), 3u);
+    EXPECT_EQ(TextureCache::getInstance()->addImage((dir / "damaged.png").string()), nullptr);
+    EXPECT_EQ(imageLogs.lines().size(), 3u);
+    EXPECT_EQ(TextureCache::getInstance()->getTextureCount(), 3u);
+}
+
+} // namespace
