@@ -83,8 +83,9 @@ enum TutorialIndex {
 
 } // namespace GameConstant
 
-// The build mode (not persisted).
-enum GameMode {
+// The build mode (not persisted). Fixed to int so that any int is a value of the type: the mode
+// label and the mode tests answer for values outside the list too.
+enum GameMode : int {
     GAME_MODE_CHEAT = 0,
     GAME_MODE_DEBUG = 1,
     GAME_MODE_DEBUG_CHEAT = 2,
@@ -93,8 +94,9 @@ enum GameMode {
     GAME_MODE_UNKNOWN = 5,
 };
 
-// Where the key-value store keeps its values.
-enum StorageMode {
+// Where the key-value store keeps its values. Fixed to int so that any int is a value of the type:
+// an unlisted mode saves locally, encrypted.
+enum StorageMode : int {
     STORAGE_MODE_LOCAL = 0,
     STORAGE_MODE_CLOUD = 1,
     STORAGE_MODE_DATABASE = 2,
