@@ -53,6 +53,8 @@ private:
         float delay = 0.0f;
         unsigned int repeat = 0;
         unsigned int timesExecuted = 0;
+        // Counts reschedulings, so that a run of the timer notices one made by its own callback.
+        unsigned int generation = 0;
         float elapsed = -1.0f;
         bool useDelay = false;
         bool paused = false;
