@@ -137,15 +137,22 @@ void Node::sortAllChildren() const {
     childrenNeedSort = false;
 }
 
-void Node::detachChild(Node* child, size_t index, bool cleanupChild) {
+void Node::detachChild(Node* child, size_t, bool cleanupChild) {
+    // The exit callbacks may change this node's children (the child itself included), so the child is kept
+    // alive through them and looked up again afterwards.
+    child->retain();
     if (child->running) {
         child->onExitTransitionDidStart();
         child->onExit();
     }
     if (cleanupChild)
         child->cleanup();
-    child->parent = nullptr;
-    children.erase(children.begin() + static_cast<long>(index));
+    auto it = std::find(children.begin(), children.end(), child);
+    if (it != children.end()) {
+        child->parent = nullptr;
+        children.erase(it);
+        child->release();
+    }
     child->release();
 }
 
