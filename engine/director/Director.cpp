@@ -110,11 +110,13 @@ bool Director::isInTransition() const {
 }
 
 void Director::applyNextScene() {
+    // Fingers still down belong to the outgoing scene: cancel them while it is the running scene, so that
+    // its listeners hear the cancellation.
+    eventDispatcher->cancelAllTouches();
     Scene* old = runningScene;
     Scene* next = nextScene;
     nextScene = nullptr;
     runningScene = next;
-    eventDispatcher->cancelAllTouches();
     if (auto* transition = dynamic_cast<TransitionScene*>(next)) {
         // The outgoing scene stays alive inside the transition, which runs its callbacks.
         transition->setOutScene(old == next ? nullptr : old);
