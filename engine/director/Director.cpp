@@ -11,6 +11,7 @@
 #include "engine/platform/GLView.h"
 #include "engine/renderer/Renderer.h"
 #include "engine/renderer/ScreenCapture.h"
+#include "engine/renderer/TextureCache.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/TransitionScene.h"
 
@@ -165,6 +166,7 @@ void Director::mainLoop(float dt) {
         updateStats(dt);
     }
     AutoreleasePool::getInstance()->clear();
+    TextureCache::getInstance()->endFrame();
 }
 
 void Director::drawScene() {

@@ -31,15 +31,21 @@ public:
 
     void removeTexture(Texture2D* texture);
     void removeTextureForKey(const std::string& key);
+    // Drops them now and once more at the end of the frame (endFrame): an object removed during the frame
+    // may still be held until then (by its running action, by the autorelease pool).
     void removeUnusedTextures();
+    // Called by the director after the frame has released its objects.
+    void endFrame();
     void removeAllTextures();
     [[nodiscard]] size_t getTextureCount() const { return textures.size(); }
 
 private:
     Texture2D* load(const std::string& path, bool report);
+    void dropUnused();
 
     std::map<std::string, Texture2D*> textures;
     std::set<std::string> failed;
+    bool dropAtFrameEnd = false;
 };
 
 } // namespace kyr
