@@ -85,8 +85,12 @@ void Sequence::startCurrent() {
 }
 
 void Sequence::step(float dt) {
-    if (!running || isDone())
+    if (!running)
         return;
+    if (isDone()) {
+        leftover = std::max(0.0f, dt); // nothing to run: the whole step goes on to what follows
+        return;
+    }
     float remaining = std::max(0.0f, dt);
     elapsed = std::min(duration, elapsed + remaining);
     while (current < actions.size()) {
@@ -185,8 +189,10 @@ void Spawn::startWithTarget(Node* node) {
 }
 
 void Spawn::step(float dt) {
-    if (isDone())
+    if (isDone()) {
+        leftover = std::max(0.0f, dt);
         return;
+    }
     float step = std::max(0.0f, dt);
     Node* startedOn = target;
     for (auto* action : actions) {
@@ -259,8 +265,10 @@ void Repeat::startWithTarget(Node* node) {
 }
 
 void Repeat::step(float dt) {
-    if (!inner || isDone())
+    if (isDone()) {
+        leftover = std::max(0.0f, dt);
         return;
+    }
     float remaining = std::max(0.0f, dt);
     Node* startedOn = target;
     while (completed < times) {

@@ -241,3 +241,28 @@ TEST_F(ActionsTest, EaseDrivesCompositeActions) {
     EXPECT_NEAR(node->getRotation(), 360.0f, 1e-3);
     EXPECT_EQ(manager.getNumberOfRunningActions(), 0u);
 }
+
+TEST_F(ActionsTest, EmptyPartsOfASequenceTakeNoTime) {
+    // A sequence, spawn or repeat with nothing to run (built from an empty list, or repeated 0 times) hands
+    // the whole frame to what follows it.
+    struct Case {
+        const char* name;
+        FiniteTimeAction* (*make)();
+    } cases[] = {
+        {"empty sequence", [] { return static_cast<FiniteTimeAction*>(Sequence::create({})); }},
+        {"empty spawn", [] { return static_cast<FiniteTimeAction*>(Spawn::create({})); }},
+        {"repeat 0 times",
+         [] {
+             return static_cast<FiniteTimeAction*>(Repeat::create(MoveBy::create(1.0f, {0, 10}), 0));
+         }},
+        {"nested empty", [] { return static_cast<FiniteTimeAction*>(Sequence::create(Sequence::create({}))); }},
+    };
+    for (const auto& c : cases) {
+        node->setPosition({0, 0});
+        run(Sequence::create(c.make(), MoveBy::create(1.0f, {100, 0})));
+        advance(0.5f);
+        EXPECT_NEAR(node->getPosition().x, 50.0f, 1e-3) << c.name;
+        EXPECT_EQ(node->getPosition().y, 0.0f) << c.name;
+        manager.removeAllActions();
+    }
+}
