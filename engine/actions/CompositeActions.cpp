@@ -271,7 +271,9 @@ void Repeat::step(float dt) {
     }
     float remaining = std::max(0.0f, dt);
     Node* startedOn = target;
-    while (completed < times) {
+    for (int i = 0; completed < times; ++i) {
+        if (i == MAX_REPEATS_PER_STEP)
+            return; // the rest of a huge count of very short actions goes on in the next steps
         inner->step(remaining);
         if (target != startedOn)
             return;

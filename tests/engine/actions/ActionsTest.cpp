@@ -266,3 +266,16 @@ TEST_F(ActionsTest, EmptyPartsOfASequenceTakeNoTime) {
         manager.removeAllActions();
     }
 }
+
+TEST_F(ActionsTest, AHugeRepeatOfAnInstantActionDoesNotHangTheFrame) {
+    // "Repeat nearly for ever" written as a count: each frame runs a bounded number of the calls.
+    long calls = 0;
+    run(Repeat::create(CallFunc::create([&] { ++calls; }), 4000000000u));
+    advance(1.0f / 60);
+    EXPECT_GT(calls, 0);
+    EXPECT_LE(calls, 100000);
+    long first = calls;
+    advance(1.0f / 60);
+    EXPECT_GT(calls, first);
+    EXPECT_EQ(manager.getNumberOfRunningActions(), 1u);
+}
