@@ -276,7 +276,8 @@ void Game::onOwnScore(const std::string& leaderboard, long score) {
 
 void Game::onPlayerCenteredScores(const std::string& leaderboard, int, int, const std::string& json) {
     rapidjson::Document doc;
-    doc.Parse(json.c_str(), json.size());
+    // Iterative parsing: plugin answers come from outside and may be nested without bound.
+    doc.Parse<rapidjson::kParseIterativeFlag>(json.c_str(), json.size());
     if (doc.HasParseError() || !doc.IsArray() || doc.Size() != 1 || !doc[0].IsObject())
         return;
     auto rank = doc[0].FindMember("rank");

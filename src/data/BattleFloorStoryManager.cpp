@@ -78,12 +78,15 @@ void BattleFloorStoryManager::loadDataFromJson() {
 
 void BattleFloorStoryManager::loadTxtDataFromJson() {
     const LocaleManager* locale = LocaleManager::getInstance();
+    // Lines are read until one is missing. A story entry that is a single text rather than an array
+    // (a damaged string file) would give that text for every line, without end: it holds no lines.
+    const bool hasStories = locale->getStringArraySize(TEXT_BOSS_STORY) > 0;
     for (int b = 0; b < BOSS_COUNT; ++b) {
         bossName[b] = locale->getString(TEXT_BOSS_NAME, {b}, "");
         for (int part = 0; part < 2; ++part) {
             Story& story = part == 0 ? beforeStory[b] : afterStory[b];
             story.clear();
-            for (int n = 0;; ++n) {
+            for (int n = 0; hasStories; ++n) {
                 std::string name = locale->getString(TEXT_BOSS_STORY, {b, part, n, 1}, "");
                 if (name == TEXT_BOSS_STORY)
                     break;

@@ -184,7 +184,8 @@ void DataManager::onSaveGameData(bool) {}
 
 void DataManager::onLoadGameData(const std::string& json) {
     rapidjson::Document loaded;
-    loaded.Parse(json.data(), json.size());
+    // Iterative parsing: a saved game comes from outside and may be nested without bound.
+    loaded.Parse<rapidjson::kParseIterativeFlag>(json.data(), json.size());
     if (loaded.HasParseError() || !loaded.IsObject()) {
         kyr::log("DataManager: loaded saved game is not a JSON object; kept the current cloud copy");
         return;

@@ -49,6 +49,7 @@ constexpr const char* LEADERBOARD_STAGE = "kyr_card_level_ranking";
 constexpr const char* SOUND_NOTICE = "sounds/NSE-S421-039.mp3";
 constexpr const char* NOTICE_BANNER_FRAME = "dialog_achiv.png";
 constexpr const char* BLACK_BAND_IMAGE = "Game/bg/bg_black.png";
+constexpr const char* BLACK_BAND_NAME = "blackBand";
 constexpr float NOTICE_TEXT_WIDTH = 400.0f;
 constexpr int NOTICE_BANNER_Z = 2000;
 constexpr int BLACK_BAND_Z = 3000;
@@ -87,22 +88,22 @@ bool GameManager::init() {
 }
 
 void GameManager::loadData() {
-    coin = store()->loadData(KEY_GAME_COIN, coin, true);
+    coin = store()->loadData(KEY_GAME_COIN, INITIAL_COIN, true);
     if (coin < 0 || coin > COIN_MAX) {
         // A damaged value reads as -1: the balance keeps its bounds rather than showing it.
         kyr::log("GameManager: stored coins %d out of 0..%d; kept within the bounds", coin, COIN_MAX);
         coin = std::clamp(coin, 0, COIN_MAX);
     }
-    loginCount = store()->loadData(KEY_GAME_LOGIN_COUNT, loginCount, true);
-    loginTotalCount = store()->loadData(KEY_GAME_LOGIN_TOTAL_COUNT, loginTotalCount, true);
-    playCount = store()->loadData(KEY_GAME_PLAY_COUNT, playCount, true);
-    profileCardIndex = store()->loadData(KEY_GAME_PROFILE_CARD_INDEX, profileCardIndex, true);
-    shareCardReward = store()->loadData(KEY_GAME_SHARE_CARD_DAILY_FLAG, shareCardReward, true);
-    shareGameoverReward = store()->loadData(KEY_GAME_SHARE_GAMEOVER_DAILY_FLAG, shareGameoverReward, true);
-    lastLoginDate = store()->loadData(KEY_GAME_LOGIN_LAST_DATE, lastLoginDate, true);
-    profileName = store()->loadData(KEY_GAME_PROFILE_NAME, profileName, true);
+    loginCount = store()->loadData(KEY_GAME_LOGIN_COUNT, 0, true);
+    loginTotalCount = store()->loadData(KEY_GAME_LOGIN_TOTAL_COUNT, 0, true);
+    playCount = store()->loadData(KEY_GAME_PLAY_COUNT, 0, true);
+    profileCardIndex = store()->loadData(KEY_GAME_PROFILE_CARD_INDEX, INITIAL_PROFILE_CARD_INDEX, true);
+    shareCardReward = store()->loadData(KEY_GAME_SHARE_CARD_DAILY_FLAG, true, true);
+    shareGameoverReward = store()->loadData(KEY_GAME_SHARE_GAMEOVER_DAILY_FLAG, true, true);
+    lastLoginDate = store()->loadData(KEY_GAME_LOGIN_LAST_DATE, std::string(), true);
+    profileName = store()->loadData(KEY_GAME_PROFILE_NAME, std::string(GAME_TXT_DEFAULT_PLAYER_NAME), true);
     tutorialIndex =
-        static_cast<TutorialIndex>(store()->loadData(KEY_GAME_TUTORIAL_INDEX, static_cast<int>(tutorialIndex), true));
+        static_cast<TutorialIndex>(store()->loadData(KEY_GAME_TUTORIAL_INDEX, static_cast<int>(TUTORIAL_INTRO), true));
     loadRanking();
 }
 
@@ -339,11 +340,12 @@ void GameManager::setParentNode(kyr::Node* node) {
 
 void GameManager::addBlackBand() {
     const float visibleHeight = kyr::Director::getInstance()->getVisibleSize().height;
-    if (visibleHeight <= Game::MAX_VISIBLE_HEIGHT)
+    // Once: a layer taken off every scene (a null parent) and put on the next one keeps its band.
+    if (visibleHeight <= Game::MAX_VISIBLE_HEIGHT || noticeLayer->getChildByName(BLACK_BAND_NAME))
         return;
     // Covers the screen above the 1136-unit play area (an image one unit square, scaled) and takes its touches.
     kyr::ui::Button* band = kyr::ui::Button::create(BLACK_BAND_IMAGE);
-    band->setName("blackBand");
+    band->setName(BLACK_BAND_NAME);
     band->setSwallowTouches(true);
     band->setAnchorPoint(kyr::Vec2(0.5f, 0.0f));
     band->setPosition(Game::SCREEN_CENTER.x, Game::SCREEN_SIZE.height);

@@ -34,6 +34,9 @@ public:
     static constexpr int LOGIN_BONUS_EXTRA_PACKS = 2;
     // The id a caller keeps for a voice that was never started.
     static constexpr int NO_VOICE_ID = -999;
+    // A new player's values, which are also what loading gives for a key that is not stored.
+    static constexpr int INITIAL_COIN = 300;
+    static constexpr int INITIAL_PROFILE_CARD_INDEX = 1;
 
     GameManager();
     // Releases the notice layer (taking it off its scene).
@@ -44,7 +47,8 @@ public:
     // Once: loads the saved progress, then creates the achievement, boss-floor, card, friend-battle
     // and tower-battle managers in this order, then the notice layer. A second call returns at once.
     bool init();
-    // Loads every saved value (absent keys keep the initial values), then the ranking.
+    // Loads every saved value (an absent key gives the new player's value, whatever the field held),
+    // then the ranking.
     void loadData();
     void update(float) {}
 
@@ -137,11 +141,11 @@ private:
     kyr::Node* noticeLayer = nullptr; // retained for the whole run
     kyr::Node* noticeParent = nullptr;
     bool initialized = false;
-    int coin = 300;
+    int coin = INITIAL_COIN;
     int loginCount = 0;
     int loginTotalCount = 0;
     int playCount = 0;
-    int profileCardIndex = 1;
+    int profileCardIndex = INITIAL_PROFILE_CARD_INDEX;
     bool shareCardReward = true;
     bool shareGameoverReward = true;
     std::string lastLoginDate;

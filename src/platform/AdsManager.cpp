@@ -313,7 +313,8 @@ void AdsManager::onCrossPromotionJson(kyr::HttpClient*, kyr::HttpResponse* respo
     if (!response || !response->isSucceed())
         return;
     rapidjson::Document doc;
-    doc.Parse(response->getResponseData().c_str(), response->getResponseData().size());
+    // Iterative parsing: a deeply nested answer from the network cannot exhaust the stack.
+    doc.Parse<rapidjson::kParseIterativeFlag>(response->getResponseData().c_str(), response->getResponseData().size());
     if (doc.HasParseError() || !doc.IsObject()) {
         kyr::log("AdsManager: cross-promotion answer is not a JSON object");
         return;

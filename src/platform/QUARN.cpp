@@ -106,7 +106,8 @@ void QUARN::onHttpRequestCompleted(kyr::HttpClient*, kyr::HttpResponse* response
         return;
     }
     rapidjson::Document doc;
-    doc.Parse(response->getResponseData().c_str(), response->getResponseData().size());
+    // Iterative parsing: a deeply nested answer from the network cannot exhaust the stack.
+    doc.Parse<rapidjson::kParseIterativeFlag>(response->getResponseData().c_str(), response->getResponseData().size());
     if (doc.HasParseError() || !doc.IsObject()) {
         kyr::log("QUARN: registration answer is not a JSON object");
         return;

@@ -12,6 +12,9 @@
 
 #include <gtest/gtest.h>
 
+#include <numeric>
+#include <random>
+
 using test::BattleWorld;
 using test::BattleWorldData;
 
@@ -79,6 +82,19 @@ TEST(FriendShuffle, SeedRulesAndPermutation) {
     std::sort(sorted.begin(), sorted.end());
     EXPECT_EQ(sorted, (std::vector<int>{1, 2, 3, 4, 5, 6, 7, 8}));
     EXPECT_NE(list, sorted);
+
+    // The generator is the minimal standard one (multiplier 16807): each step from the last position
+    // down swaps with the position next % (i + 1).
+    for (uint32_t seed : {1u, 42u, 2147483646u}) {
+        std::vector<int> shuffled(20), expected(20);
+        std::iota(shuffled.begin(), shuffled.end(), 1);
+        std::iota(expected.begin(), expected.end(), 1);
+        std::minstd_rand0 reference(seed);
+        for (size_t i = expected.size() - 1; i > 0; --i)
+            std::swap(expected[i], expected[reference() % (i + 1)]);
+        BattleFriendManager::shuffleCardIndices(shuffled, seed);
+        EXPECT_EQ(shuffled, expected) << "seed " << seed;
+    }
 }
 
 TEST_F(FriendTest, SureRoundsTakeNoDrawAndRateZeroAlwaysLoses) {

@@ -60,3 +60,22 @@ TEST_F(BattleFloorStoryManagerTest, MissingGameDataMeansNoBossFloor) {
         EXPECT_FALSE(floors.isBossFloor(stage));
     EXPECT_TRUE(floors.getStoryList(0, true).empty());
 }
+
+TEST_F(BattleFloorStoryManagerTest, DamagedStoryEntryGivesEmptyStories) {
+    BattleFloorStoryManager floors;
+    // Story entries of the wrong shape, at every level; loading must end with no lines for them.
+    const char* texts[] = {
+        R"({"TEXT_GAME_FLOOR_BOSS_STORY": "one text"})",
+        R"({"TEXT_GAME_FLOOR_BOSS_STORY": 5})",
+        R"({"TEXT_GAME_FLOOR_BOSS_STORY": {"0": []}})",
+        R"({"TEXT_GAME_FLOOR_BOSS_STORY": ["boss text"]})",
+        R"({"TEXT_GAME_FLOOR_BOSS_STORY": [["before text", "after text"]]})",
+        R"({"TEXT_GAME_FLOOR_BOSS_STORY": [[["line text"], []]]})",
+    };
+    for (const char* text : texts) {
+        LocaleManager::getInstance()->loadDocumentFromText(text);
+        floors.reloadTxtData();
+        EXPECT_TRUE(floors.getStoryList(10, true).empty()) << text;
+        EXPECT_TRUE(floors.getStoryList(10, false).empty()) << text;
+    }
+}

@@ -150,3 +150,10 @@ TEST_F(QUARNTest, AnIdThatIsNotAnIntegerKeepsTheStoredOne) {
         EXPECT_EQ(kyr::UserDefault::getInstance()->getIntegerForKey(QUARN::KEY_DEVICE_ID), c.stored) << c.body;
     }
 }
+
+TEST_F(QUARNTest, ADeeplyNestedAnswerIsRefusedWithoutExhaustingTheStack) {
+    answer = {200, std::string(1'000'000, '[') + std::string(1'000'000, ']')};
+    launch();
+    EXPECT_EQ(kyr::UserDefault::getInstance()->getIntegerForKey(QUARN::KEY_DEVICE_ID), 0);
+    EXPECT_FALSE(QUARN::getInstance()->isRegistered());
+}

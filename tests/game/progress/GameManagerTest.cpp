@@ -27,6 +27,21 @@ std::vector<int> stages(GameManager* game) {
     return out;
 }
 
+// Every value of the player progress is a new player's.
+void expectNewPlayer(GameManager* game) {
+    EXPECT_EQ(game->getCoin(), 300);
+    EXPECT_EQ(game->getLoginCount(), 0);
+    EXPECT_EQ(game->getLoginTotalCount(), 0);
+    EXPECT_EQ(game->getPlayCount(), 0);
+    EXPECT_EQ(game->getProfileCardIndex(), 1);
+    EXPECT_EQ(game->getProfileName(), "プレーヤー");
+    EXPECT_EQ(game->getCurrTutorialIndex(), TUTORIAL_INTRO);
+    EXPECT_TRUE(game->canGetShareCardReward());
+    EXPECT_TRUE(game->canGetShareGameoverReward());
+    EXPECT_EQ(game->getLastLoginDate(), "");
+    EXPECT_EQ(game->getHighestStage(), 0);
+}
+
 class ProgressTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -42,15 +57,27 @@ protected:
 } // namespace
 
 TEST_F(ProgressTest, ANewPlayerStartsWithTheDefaults) {
-    EXPECT_EQ(game()->getCoin(), 300);
-    EXPECT_EQ(game()->getLoginCount(), 0);
-    EXPECT_EQ(game()->getPlayCount(), 0);
-    EXPECT_EQ(game()->getProfileCardIndex(), 1);
-    EXPECT_EQ(game()->getProfileName(), "プレーヤー");
-    EXPECT_EQ(game()->getCurrTutorialIndex(), TUTORIAL_INTRO);
-    EXPECT_TRUE(game()->canGetShareCardReward());
-    EXPECT_TRUE(game()->canGetShareGameoverReward());
-    EXPECT_EQ(game()->getHighestStage(), 0);
+    expectNewPlayer(game());
+}
+
+// Loading gives a new player's value for every key that is not stored, not what the field held.
+TEST_F(ProgressTest, LoadingWithoutStoredKeysGivesTheNewPlayersValues) {
+    ASSERT_TRUE(game()->processLoginBonus());
+    game()->addCoin(1000);
+    game()->addPlayCountByOne();
+    game()->setProfile(42, "Mika");
+    game()->setTutorialIndex(TUTORIAL_FINISHED);
+    game()->receivedShareCardReward();
+    game()->receivedGameoverReward();
+    game()->addRanking(12, {1});
+    for (const char* key : {"KEY_GAME_COIN", "KEY_GAME_LOGIN_COUNT", "KEY_GAME_LOGIN_TOTAL_COUNT",
+                            "KEY_GAME_PLAY_COUNT", "KEY_GAME_PROFILE_CARD_INDEX", "KEY_GAME_SHARE_CARD_DAILY_FLAG",
+                            "KEY_GAME_SHARE_GAMEOVER_DAILY_FLAG", "KEY_GAME_LOGIN_LAST_DATE", "KEY_GAME_PROFILE_NAME",
+                            "KEY_GAME_TUTORIAL_INDEX", "KEY_GAME_STAGE_RANKING_DATA"})
+        kyr::UserDefault::getInstance()->deleteValueForKey(key);
+    game()->loadData();
+    expectNewPlayer(game());
+    EXPECT_TRUE(game()->processLoginBonus()) << "no login recorded any more";
 }
 
 TEST_F(ProgressTest, LoginBonusOncePerDayWithAnExtraEveryFifthDay) {
@@ -227,6 +254,114 @@ TEST_F(ProgressTest, SilentUnlocksWaitForThePendingNotices) {
     EXPECT_EQ(game()->getPendingNoticeList(), (std::vector<int>{5}));
     game()->showPendingNoticeMsg();
     EXPECT_TRUE(game()->getPendingNoticeList().empty());
+}
+
+// Card packs under a fixed seed, replayed draw for draw: per card a rarity draw modulo 10000 and a
+// draw of a card of that rarity, again until the card may come out of a pack; an owned card pays its
+// rarity's coins, including a card drawn twice in the same pack.
+namespace {
+struct PackDraw {
+    int card;
+    bool fresh;
+};
+
+// The pack draw as the rules state it, on a copy of the generator, with its own running sums.
+std::vector<PackDraw> replayPacks(GameRandom& g, int packs, const BattleWorldData& data, std::vector<bool>& owned,
+                                  int& coins) {
+    constexpr int RUNNING_SUMS[7] = {5300, 7900, 9100, 9700, 9950, 9999, 10000};
+    std::vector<PackDraw> drawn;
+    for (int n = 0; n < 2 * packs; ++n) {
+        int card = 0;
+        do {
+            const long r = g.next() % 10000;
+            int rarity = 0;
+            while (RUNNING_SUMS[rarity] <= r)
+                ++rarity;
+            std::vector<int> list;
+            for (int i = 1; i <= 158; ++i)
+                if (data.rarity[static_cast<size_t>(i - 1)] == rarity)
+                    list.push_back(i);
+            card = list[static_cast<size_t>(g.next() % static_cast<long>(list.size()))];
+        } while (!data.canGetFromCardPack[static_cast<size_t>(card - 1)]);
+        const bool fresh = !owned[static_cast<size_t>(card)];
+        if (!fresh)
+            coins += GAME_CARD_COIN_ARRAY[static_cast<size_t>(data.rarity[static_cast<size_t>(card - 1)])];
+        owned[static_cast<size_t>(card)] = true;
+        drawn.push_back({card, fresh});
+    }
+    return drawn;
+}
+
+void expectPacksAsReplayed(const BattleWorldData& data, const std::vector<int>& ownedBefore, int packs) {
+    BattleWorld world(data, 17);
+    GameManager* game = world.game();
+    std::vector<bool> owned(159, false);
+    owned[1] = true;
+    for (int index : ownedBefore) {
+        game->getCardManager()->getCard(index)->setHasOwned(true);
+        owned[static_cast<size_t>(index)] = true;
+    }
+    int expectedCoins = game->getCoin();
+    GameRandom replay = BattleWorld::snapshot();
+    const std::vector<PackDraw> expected = replayPacks(replay, packs, data, owned, expectedCoins);
+
+    // Lists that already hold entries are appended to.
+    std::vector<Card*> cards{game->getCardManager()->getCard(1)};
+    std::vector<bool> fresh{false};
+    game->addCard(packs, cards, fresh);
+    ASSERT_EQ(cards.size(), expected.size() + 1);
+    ASSERT_EQ(fresh.size(), expected.size() + 1);
+    for (size_t i = 0; i < expected.size(); ++i) {
+        EXPECT_EQ(cards[i + 1]->getCardData()->getIndex(), expected[i].card) << "card " << i;
+        EXPECT_EQ(fresh[i + 1], expected[i].fresh) << "card " << i;
+        EXPECT_TRUE(cards[i + 1]->hasOwned());
+    }
+    EXPECT_EQ(game->getCoin(), expectedCoins);
+    // Nothing else was drawn.
+    GameRandom after = BattleWorld::snapshot();
+    EXPECT_EQ(after.next(), replay.next());
+}
+} // namespace
+
+TEST(ProgressPacks, DrawsRepeatUntilAPackCardAndDuplicatesPay) {
+    // Only every fourth rarity-N card and some higher ones may come out of packs; a few are owned.
+    BattleWorldData mixed;
+    for (int i = 1; i <= 158; ++i)
+        mixed.canGetFromCardPack[static_cast<size_t>(i - 1)] = i > 152 ? i != 154 : i % 4 == 0;
+    expectPacksAsReplayed(mixed, {8, 12, 16, 153}, 6);
+
+    // A single pack card: the second card of the pack is the first one again and pays 5 coins.
+    BattleWorldData single;
+    single.canGetFromCardPack.fill(false);
+    single.canGetFromCardPack[19] = true; // card 20, rarity N
+    expectPacksAsReplayed(single, {}, 1);
+    expectPacksAsReplayed(single, {20}, 2);
+}
+
+TEST_F(ProgressTest, TheFifthDaysBonusIsThreePacksAsReplayedAndFiftyCoins) {
+    for (int day = 1; day <= 4; ++day) {
+        ASSERT_TRUE(game()->processLoginBonus());
+        kyr::WallClock::advance(DAY);
+    }
+    game()->getLoginBonusCardList().clear();
+    game()->getLoginBonusNewFlagList().clear();
+    std::vector<bool> owned(159, false);
+    for (Card* card : game()->getCardManager()->getCardList(CARD_SORT_INDEX, true))
+        owned[static_cast<size_t>(card->getCardData()->getIndex())] = true;
+    int expectedCoins = game()->getCoin() + 50;
+    GameRandom replay = BattleWorld::snapshot();
+    const std::vector<PackDraw> expected = replayPacks(replay, 3, data, owned, expectedCoins);
+
+    ASSERT_TRUE(game()->processLoginBonus());
+    EXPECT_EQ(game()->getLoginCount(), 5);
+    ASSERT_EQ(game()->getLoginBonusCardList().size(), 6u);
+    for (size_t i = 0; i < expected.size(); ++i) {
+        EXPECT_EQ(game()->getLoginBonusCardList()[i]->getCardData()->getIndex(), expected[i].card);
+        EXPECT_EQ(game()->getLoginBonusNewFlagList()[i], expected[i].fresh);
+    }
+    EXPECT_EQ(game()->getCoin(), expectedCoins);
+    GameRandom after = BattleWorld::snapshot();
+    EXPECT_EQ(after.next(), replay.next()) << "the bonus draws only its cards";
 }
 
 // Game data with no card allowed in packs: packs are not opened (and the draw does not spin for ever).

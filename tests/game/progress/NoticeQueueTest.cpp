@@ -81,4 +81,8 @@ TEST_F(NoticeTest, ATallScreenGetsTheBlackBandOnce) {
     EXPECT_EQ(countNamed(next, "blackBand"), 1);
     game()->setParentNode(nullptr);
     EXPECT_EQ(countNamed(next, "blackBand"), 0);
+    // Off every scene and onto the next one: still a single band.
+    kyr::Scene* third = kyr::Scene::create();
+    game()->setParentNode(third);
+    EXPECT_EQ(countNamed(third, "blackBand"), 1);
 }
