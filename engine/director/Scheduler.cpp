@@ -179,6 +179,11 @@ void Scheduler::runTimer(Timer& timer, float dt) {
             timer.removed = true;
             return;
         }
+        if (timer.interval <= 0.0f) {
+            // An every-frame timer has fired for this frame; it goes on from the next one.
+            timer.elapsed = 0.0f;
+            return;
+        }
     }
     // After the delay (or with none) the timer fires every interval; an interval of 0 fires each frame.
     float interval = timer.interval;

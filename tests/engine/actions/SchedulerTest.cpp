@@ -129,3 +129,15 @@ TEST(Scheduler, CallbackReleasingTheLastHoldOfAnObjectThatUnschedulesItself) {
     EXPECT_FALSE(scheduler.isScheduled("holder", &target));
     scheduler.update(0.1f);
 }
+
+TEST(Scheduler, EveryFrameTimerAfterADelayFiresOncePerFrame) {
+    Scheduler scheduler;
+    int target = 0;
+    std::vector<int> framesFired;
+    int frame = 0;
+    // After 0.25 s, every frame, 3 more times.
+    scheduler.schedule([&](float) { framesFired.push_back(frame); }, &target, 0.0f, 3, 0.25f, false, "k");
+    for (frame = 1; frame <= 10; ++frame)
+        scheduler.update(0.1f);
+    EXPECT_EQ(framesFired, (std::vector<int>{3, 4, 5, 6}));
+}
