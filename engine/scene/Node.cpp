@@ -19,6 +19,9 @@ namespace kyr {
 namespace {
 unsigned long nextArrival = 1;
 
+// Where world points land in a node that has no area on the screen.
+constexpr float UNREACHABLE_POINT = 1.0e9f;
+
 Scheduler* scheduler() {
     return Director::getInstance()->getScheduler();
 }
@@ -297,7 +300,12 @@ Rect Node::getBoundingBox() const {
 }
 
 Vec2 Node::convertToNodeSpace(const Vec2& worldPoint) const {
-    return getWorldToNodeTransform().apply(worldPoint);
+    AffineTransform toWorld = getNodeToWorldTransform();
+    // A node shrunk to nothing on an axis (itself or an ancestor at scale 0) covers no world point: map every
+    // point far outside any content box, the same one each time, so hit tests fail and drags move nothing.
+    if (toWorld.a * toWorld.d - toWorld.b * toWorld.c == 0.0f)
+        return Vec2(UNREACHABLE_POINT, UNREACHABLE_POINT);
+    return toWorld.inverse().apply(worldPoint);
 }
 
 Vec2 Node::convertToWorldSpace(const Vec2& nodePoint) const {

@@ -234,4 +234,25 @@ TEST_F(NodeTest, ChildWhoseExitChangesItsSiblingsIsRemovedAlone) {
     AutoreleasePool::getInstance()->clear();
 }
 
+TEST_F(NodeTest, ANodeShrunkToNothingContainsNoWorldPoint) {
+    // A popup kept at scale 0 (closed but visible) must not take taps meant for what lies near the origin.
+    Node* page = Node::create();
+    Node* button = Node::create();
+    button->setContentSize(Size(80, 80));
+    page->addChild(button);
+    Rect box(0, 0, 80, 80);
+    struct Case {
+        float scaleX, scaleY;
+    } cases[] = {{0.0f, 0.0f}, {0.0f, 1.0f}, {1.0f, 0.0f}};
+    for (const auto& c : cases) {
+        page->setScaleX(c.scaleX);
+        page->setScaleY(c.scaleY);
+        for (Vec2 tap : {Vec2(5, 5), Vec2(40, 40), Vec2(0, 0)})
+            EXPECT_FALSE(box.containsPoint(button->convertToNodeSpace(tap)))
+                << c.scaleX << "x" << c.scaleY << " at " << tap.x << "," << tap.y;
+    }
+    page->setScale(1.0f);
+    EXPECT_TRUE(box.containsPoint(button->convertToNodeSpace(Vec2(5, 5))));
+}
+
 } // namespace
