@@ -58,7 +58,12 @@ void Scheduler::scheduleUpdate(Callback update, void* target, int priority, bool
         if (!entry->removed && entry->target == target) {
             Callback old = std::move(entry->callback);
             entry->callback = std::move(update);
-            entry->priority = priority;
+            if (entry->priority != priority) {
+                entry->priority = priority;
+                // Moving entries under the walk is left to the re-sort after the frame.
+                if (!updating)
+                    sortUpdates();
+            }
             return;
         }
     }
@@ -148,6 +153,10 @@ void Scheduler::update(float dt) {
     }
     updating = false;
     purge();
+    sortUpdates();
+}
+
+void Scheduler::sortUpdates() {
     std::stable_sort(updates.begin(), updates.end(), [](const auto& a, const auto& b) {
         return a->priority < b->priority || (a->priority == b->priority && a->order < b->order);
     });

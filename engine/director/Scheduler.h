@@ -71,6 +71,7 @@ private:
 
     void runTimer(Timer& timer, float dt);
     void purge();
+    void sortUpdates();
 
     // Heap entries: callbacks may add timers while the lists are walked.
     std::vector<std::unique_ptr<Timer>> timers;

@@ -141,3 +141,14 @@ TEST(Scheduler, EveryFrameTimerAfterADelayFiresOncePerFrame) {
         scheduler.update(0.1f);
     EXPECT_EQ(framesFired, (std::vector<int>{3, 4, 5, 6}));
 }
+
+TEST(Scheduler, ANewPriorityForAScheduledUpdateTakesEffectAtOnce) {
+    Scheduler scheduler;
+    std::vector<std::string> order;
+    int a = 0, b = 0;
+    scheduler.scheduleUpdate([&](float) { order.push_back("a"); }, &a, 0, false);
+    scheduler.scheduleUpdate([&](float) { order.push_back("b"); }, &b, 5, false);
+    scheduler.scheduleUpdate([&](float) { order.push_back("b"); }, &b, -1, false);
+    scheduler.update(0.016f);
+    EXPECT_EQ(order, (std::vector<std::string>{"b", "a"}));
+}
