@@ -194,3 +194,15 @@ TEST_F(ScriptOnScene, TouchesStartedDuringAFadeWaitForTheNewScene) {
         EXPECT_EQ(director->getRunningScene(), scene);
     }
 }
+
+// A child of negative z is drawn before (behind) its parent, so the parent comes first.
+TEST_F(ScriptOnScene, ChildBehindItsParentComesAfterIt) {
+    kyr::Node* parent = touchNode("card", {200, 700});
+    kyr::Node* behind = touchNode("card", {0, 0}, false);
+    kyr::Node* above = touchNode("card", {0, 0}, false);
+    parent->addChild(behind, -1);
+    parent->addChild(above, 1);
+    EXPECT_EQ(ScriptRunner::findTouchable("card", 1), above);
+    EXPECT_EQ(ScriptRunner::findTouchable("card", 2), parent);
+    EXPECT_EQ(ScriptRunner::findTouchable("card", 3), behind);
+}
