@@ -3,6 +3,7 @@
 
 #include "engine/actions/InstantActions.h"
 #include "engine/director/Director.h"
+#include "engine/input/Event.h"
 #include "engine/input/EventDispatcher.h"
 #include "engine/input/EventListenerKeyboard.h"
 #include "engine/input/EventListenerTouchOneByOne.h"
@@ -102,9 +103,11 @@ bool DesktopOverlay::setup(const std::string& title, const std::vector<std::stri
     director->getEventDispatcher()->addEventListenerWithSceneGraphPriority(touch, this);
 
     auto* keys = kyr::EventListenerKeyboard::create();
-    keys->onKeyReleased = [this](kyr::KeyCode key, kyr::Event*) {
+    keys->onKeyReleased = [this](kyr::KeyCode key, kyr::Event* event) {
         if (key != kyr::KeyCode::KEY_BACK)
             return;
+        // The panel is modal, like its swallowed touches: the back key that closes it goes no further.
+        event->stopPropagation();
         if (choices.empty())
             close();
         else

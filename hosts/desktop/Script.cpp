@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <cmath>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
@@ -62,8 +63,10 @@ bool toFloat(const std::string& text, float& out) {
 } // namespace
 
 std::optional<Script> Script::load(const std::string& path, std::string& error) {
+    // A folder opens for reading on Linux and reads as nothing, which would pass for an empty script.
+    std::error_code ec;
     std::ifstream in(path, std::ios::binary);
-    if (!in) {
+    if (!in || std::filesystem::is_directory(path, ec)) {
         error = "cannot read script " + path;
         return std::nullopt;
     }

@@ -34,12 +34,16 @@ bool isShown(const kyr::Node* node) {
     return true;
 }
 
-// Front-most first: the reverse of drawing order (children drawn after their parent, in child order).
+// Front-most first: the reverse of drawing order (children in z order, those of negative z drawn
+// before their parent and the rest after it).
 void collectFrontFirst(kyr::Node* node, std::vector<kyr::Node*>& out) {
     const auto& children = node->getChildren();
-    for (auto it = children.rbegin(); it != children.rend(); ++it)
+    auto it = children.rbegin();
+    for (; it != children.rend() && (*it)->getLocalZOrder() >= 0; ++it)
         collectFrontFirst(*it, out);
     out.push_back(node);
+    for (; it != children.rend(); ++it)
+        collectFrontFirst(*it, out);
 }
 
 std::string className(const kyr::Node* node) {

@@ -5,6 +5,7 @@
 #include "hosts/desktop/HostRecord.h"
 #include "hosts/desktop/Script.h"
 
+#include "engine/base/WallClock.h"
 #include "engine/director/Director.h"
 #include "engine/input/EventDispatcher.h"
 #include "engine/input/EventListenerTouchOneByOne.h"
@@ -193,4 +194,33 @@ TEST_F(ScriptOnScene, TouchesStartedDuringAFadeWaitForTheNewScene) {
         EXPECT_EQ(log.front().rfind("other began", 0), 0u) << text << log.front();
         EXPECT_EQ(director->getRunningScene(), scene);
     }
+}
+
+// A child of negative z is drawn before (behind) its parent, so the parent comes first.
+TEST_F(ScriptOnScene, ChildBehindItsParentComesAfterIt) {
+    kyr::Node* parent = touchNode("card", {200, 700});
+    kyr::Node* behind = touchNode("card", {0, 0}, false);
+    kyr::Node* above = touchNode("card", {0, 0}, false);
+    parent->addChild(behind, -1);
+    parent->addChild(above, 1);
+    EXPECT_EQ(ScriptRunner::findTouchable("card", 1), above);
+    EXPECT_EQ(ScriptRunner::findTouchable("card", 2), parent);
+    EXPECT_EQ(ScriptRunner::findTouchable("card", 3), behind);
+}
+
+// advance-clock moves a clock started with --clock, and without one switches to a virtual clock from now.
+TEST_F(ScriptOnScene, AdvanceClockMovesTheWallClock) {
+    ASSERT_TRUE(kyr::WallClock::startAt("2030-01-01 00:00:00"));
+    std::time_t start = kyr::WallClock::now();
+    EXPECT_EQ(run("advance-clock 3600\n"), 0);
+    EXPECT_GE(kyr::WallClock::now() - start, 3600);
+    EXPECT_LE(kyr::WallClock::now() - start, 3601);
+
+    kyr::WallClock::useSystemClock();
+    start = std::time(nullptr);
+    EXPECT_EQ(run("advance-clock 86400\n"), 0);
+    EXPECT_TRUE(kyr::WallClock::isVirtual());
+    EXPECT_GE(kyr::WallClock::now() - start, 86400);
+    EXPECT_LE(kyr::WallClock::now() - start, 86402);
+    kyr::WallClock::useSystemClock();
 }

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 using desktop::Script;
 using Type = desktop::ScriptCommand::Type;
 
@@ -63,8 +65,12 @@ TEST(Script, NamesTheBadLine) {
     }
 }
 
-TEST(Script, MissingFileIsReported) {
-    std::string error;
-    EXPECT_FALSE(Script::load("/nonexistent/script.txt", error));
-    EXPECT_NE(error.find("/nonexistent/script.txt"), std::string::npos);
+TEST(Script, UnreadableFileIsReported) {
+    // A folder opens for reading but reads as nothing: it must not pass for an empty script.
+    const std::string folder = std::filesystem::temp_directory_path().string();
+    for (const std::string& path : {std::string("/nonexistent/script.txt"), folder}) {
+        std::string error;
+        EXPECT_FALSE(Script::load(path, error)) << path;
+        EXPECT_NE(error.find(path), std::string::npos) << error;
+    }
 }
