@@ -2,6 +2,7 @@
 #include "engine/actions/CompositeActions.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace kyr {
 namespace {
@@ -30,6 +31,15 @@ std::vector<FiniteTimeAction*> clones(const std::vector<FiniteTimeAction*>& list
     for (auto* action : list)
         out.push_back(action->clone());
     return out;
+}
+
+// Applies progress t to a part of a composite that is driven through update (an easing wraps the composite).
+// A part of no length acts once, through its own step, however often it is reached.
+void applyProgress(FiniteTimeAction* action, float t) {
+    if (action->getDuration() <= 0.0f)
+        action->step(0.0f);
+    else
+        action->update(t);
 }
 
 void releaseAll(std::vector<FiniteTimeAction*>& list) {
@@ -75,8 +85,12 @@ void Sequence::startCurrent() {
 }
 
 void Sequence::step(float dt) {
-    if (!running || isDone())
+    if (!running)
         return;
+    if (isDone()) {
+        leftover = std::max(0.0f, dt); // nothing to run: the whole step goes on to what follows
+        return;
+    }
     float remaining = std::max(0.0f, dt);
     elapsed = std::min(duration, elapsed + remaining);
     while (current < actions.size()) {
@@ -93,6 +107,45 @@ void Sequence::step(float dt) {
     }
     leftover = remaining;
     elapsed = duration;
+}
+
+void Sequence::update(float t) {
+    if (!running || actions.empty())
+        return;
+    float time = t * duration;
+    // The part the time falls in: the last one starting at or before it, so that parts of no length at a
+    // boundary are reached as soon as the time does.
+    size_t reached = 0;
+    float start = 0.0f;
+    for (size_t i = 1; i < actions.size(); ++i) {
+        float next = start + actions[i - 1]->getDuration();
+        if (next > time)
+            break;
+        reached = i;
+        start = next;
+    }
+    while (current < reached && current < actions.size()) {
+        FiniteTimeAction* action = actions[current];
+        applyProgress(action, 1.0f);
+        if (!running)
+            return; // stopped from inside (a callback stopped the target's actions)
+        action->stop();
+        ++current;
+        startCurrent();
+    }
+    if (current >= actions.size())
+        return;
+    float currentStart = 0.0f;
+    for (size_t i = 0; i < current; ++i)
+        currentStart += actions[i]->getDuration();
+    FiniteTimeAction* action = actions[current];
+    float length = action->getDuration();
+    float local = length > 0.0f ? (time - currentStart) / length : 1.0f;
+    if (current > reached)
+        local = std::max(0.0f, local); // moved back: the current part waits at its start
+    if (current + 1 < actions.size())
+        local = std::min(1.0f, local);
+    applyProgress(action, local);
 }
 
 void Sequence::stop() {
@@ -136,8 +189,10 @@ void Spawn::startWithTarget(Node* node) {
 }
 
 void Spawn::step(float dt) {
-    if (isDone())
+    if (isDone()) {
+        leftover = std::max(0.0f, dt);
         return;
+    }
     float step = std::max(0.0f, dt);
     Node* startedOn = target;
     for (auto* action : actions) {
@@ -153,6 +208,21 @@ void Spawn::step(float dt) {
     if (elapsed >= duration) {
         leftover = elapsed - duration;
         elapsed = duration;
+    }
+}
+
+void Spawn::update(float t) {
+    Node* startedOn = target;
+    for (auto* action : actions) {
+        float length = action->getDuration();
+        float local = length > 0.0f ? t * duration / length : 1.0f;
+        // A part shorter than the spawn rests at its end; the longest ones follow the progress, overshoot
+        // included.
+        if (length < duration)
+            local = std::min(1.0f, local);
+        applyProgress(action, local);
+        if (target != startedOn)
+            return; // stopped from inside
     }
 }
 
@@ -195,11 +265,15 @@ void Repeat::startWithTarget(Node* node) {
 }
 
 void Repeat::step(float dt) {
-    if (!inner || isDone())
+    if (isDone()) {
+        leftover = std::max(0.0f, dt);
         return;
+    }
     float remaining = std::max(0.0f, dt);
     Node* startedOn = target;
-    while (completed < times) {
+    for (int i = 0; completed < times; ++i) {
+        if (i == MAX_REPEATS_PER_STEP)
+            return; // the rest of a huge count of very short actions goes on in the next steps
         inner->step(remaining);
         if (target != startedOn)
             return;
@@ -213,6 +287,28 @@ void Repeat::step(float dt) {
     }
     leftover = remaining;
     elapsed = duration;
+}
+
+void Repeat::update(float t) {
+    if (!inner || times == 0)
+        return;
+    float time = t * static_cast<float>(times);
+    auto reached = static_cast<unsigned int>(std::clamp(std::floor(time), 0.0f, static_cast<float>(times - 1)));
+    Node* startedOn = target;
+    while (completed < reached) {
+        applyProgress(inner, 1.0f);
+        if (target != startedOn)
+            return;
+        inner->stop();
+        ++completed;
+        inner->startWithTarget(target);
+    }
+    float local = time - static_cast<float>(completed);
+    if (completed > reached)
+        local = std::max(0.0f, local);
+    if (completed + 1 < times)
+        local = std::min(1.0f, local);
+    applyProgress(inner, local);
 }
 
 void Repeat::stop() {

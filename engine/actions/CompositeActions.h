@@ -9,6 +9,7 @@
 namespace kyr {
 
 // Runs its actions one after another; the time left over by one goes to the next in the same frame.
+// Driven through update (inside an easing), progress that moves back does not reopen finished actions.
 class Sequence : public ActionInterval {
 public:
     static Sequence* create(std::initializer_list<FiniteTimeAction*> actions);
@@ -19,6 +20,7 @@ public:
     ~Sequence() override;
     void startWithTarget(Node* target) override;
     void step(float dt) override;
+    void update(float t) override;
     void stop() override;
     [[nodiscard]] bool isDone() const override;
     [[nodiscard]] Sequence* clone() const override;
@@ -43,6 +45,7 @@ public:
     ~Spawn() override;
     void startWithTarget(Node* target) override;
     void step(float dt) override;
+    void update(float t) override;
     void stop() override;
     [[nodiscard]] bool isDone() const override;
     [[nodiscard]] Spawn* clone() const override;
@@ -58,6 +61,7 @@ public:
     ~Repeat() override;
     void startWithTarget(Node* target) override;
     void step(float dt) override;
+    void update(float t) override;
     void stop() override;
     [[nodiscard]] bool isDone() const override;
     [[nodiscard]] Repeat* clone() const override;

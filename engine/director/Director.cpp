@@ -11,6 +11,7 @@
 #include "engine/platform/GLView.h"
 #include "engine/renderer/Renderer.h"
 #include "engine/renderer/ScreenCapture.h"
+#include "engine/renderer/TextureCache.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/TransitionScene.h"
 
@@ -110,11 +111,13 @@ bool Director::isInTransition() const {
 }
 
 void Director::applyNextScene() {
+    // Fingers still down belong to the outgoing scene: cancel them while it is the running scene, so that
+    // its listeners hear the cancellation.
+    eventDispatcher->cancelAllTouches();
     Scene* old = runningScene;
     Scene* next = nextScene;
     nextScene = nullptr;
     runningScene = next;
-    eventDispatcher->cancelAllTouches();
     if (auto* transition = dynamic_cast<TransitionScene*>(next)) {
         // The outgoing scene stays alive inside the transition, which runs its callbacks.
         transition->setOutScene(old == next ? nullptr : old);
@@ -163,6 +166,7 @@ void Director::mainLoop(float dt) {
         updateStats(dt);
     }
     AutoreleasePool::getInstance()->clear();
+    TextureCache::getInstance()->endFrame();
 }
 
 void Director::drawScene() {

@@ -2,6 +2,7 @@
 #include "engine/director/Scheduler.h"
 
 #include <algorithm>
+#include <iterator>
 
 namespace kyr {
 
@@ -9,7 +10,9 @@ void Scheduler::schedule(Callback callback, void* target, float interval, unsign
                          const std::string& key) {
     for (auto& timer : timers) {
         if (!timer->removed && timer->target == target && timer->key == key) {
-            // Rescheduling keeps the timer's place but takes the new timing.
+            // Rescheduling keeps the timer's place but takes the new timing. The old callback goes last: what
+            // it holds may unschedule things when it is destroyed.
+            Callback old = std::move(timer->callback);
             timer->callback = std::move(callback);
             timer->interval = interval;
             timer->repeat = repeat;
@@ -17,6 +20,7 @@ void Scheduler::schedule(Callback callback, void* target, float interval, unsign
             timer->useDelay = delay > 0.0f;
             timer->elapsed = -1.0f;
             timer->timesExecuted = 0;
+            ++timer->generation;
             return;
         }
     }
@@ -52,8 +56,14 @@ bool Scheduler::isScheduled(const std::string& key, const void* target) const {
 void Scheduler::scheduleUpdate(Callback update, void* target, int priority, bool paused) {
     for (auto& entry : updates) {
         if (!entry->removed && entry->target == target) {
+            Callback old = std::move(entry->callback);
             entry->callback = std::move(update);
-            entry->priority = priority;
+            if (entry->priority != priority) {
+                entry->priority = priority;
+                // Moving entries under the walk is left to the re-sort after the frame.
+                if (!updating)
+                    sortUpdates();
+            }
             return;
         }
     }
@@ -143,15 +153,23 @@ void Scheduler::update(float dt) {
     }
     updating = false;
     purge();
+    sortUpdates();
+}
+
+void Scheduler::sortUpdates() {
     std::stable_sort(updates.begin(), updates.end(), [](const auto& a, const auto& b) {
         return a->priority < b->priority || (a->priority == b->priority && a->order < b->order);
     });
 }
 
 void Scheduler::runTimer(Timer& timer, float dt) {
+    // A callback may unschedule or reschedule its own timer; either ends this run (a rescheduled timer
+    // starts afresh with its new timing in the next frame). Returns whether the run goes on.
     auto fire = [&](float elapsedTime) {
-        Callback callback = timer.callback; // a callback may unschedule or reschedule its own timer
+        unsigned int generation = timer.generation;
+        Callback callback = timer.callback;
         callback(elapsedTime);
+        return !timer.removed && timer.generation == generation;
     };
     if (timer.elapsed < 0.0f) {
         timer.elapsed = 0.0f;
@@ -164,11 +182,15 @@ void Scheduler::runTimer(Timer& timer, float dt) {
         float fired = timer.elapsed;
         timer.elapsed -= timer.delay;
         timer.useDelay = false;
-        fire(fired);
-        if (timer.removed)
+        if (!fire(fired))
             return;
         if (timer.repeat != REPEAT_FOREVER && timer.timesExecuted++ >= timer.repeat) {
             timer.removed = true;
+            return;
+        }
+        if (timer.interval <= 0.0f) {
+            // An every-frame timer has fired for this frame; it goes on from the next one.
+            timer.elapsed = 0.0f;
             return;
         }
     }
@@ -177,8 +199,7 @@ void Scheduler::runTimer(Timer& timer, float dt) {
     while (!timer.removed && (interval <= 0.0f ? timer.elapsed > 0.0f : timer.elapsed >= interval)) {
         float fired = interval <= 0.0f ? timer.elapsed : interval;
         timer.elapsed = interval <= 0.0f ? 0.0f : timer.elapsed - interval;
-        fire(fired);
-        if (timer.removed)
+        if (!fire(fired))
             return;
         if (timer.repeat != REPEAT_FOREVER && timer.timesExecuted++ >= timer.repeat) {
             timer.removed = true;
@@ -190,9 +211,17 @@ void Scheduler::runTimer(Timer& timer, float dt) {
 }
 
 void Scheduler::purge() {
-    timers.erase(std::remove_if(timers.begin(), timers.end(), [](const auto& t) { return t->removed; }), timers.end());
-    updates.erase(std::remove_if(updates.begin(), updates.end(), [](const auto& u) { return u->removed; }),
-                  updates.end());
+    // Move the removed entries out before destroying them: a callback may hold the last reference to an
+    // object whose destructor unschedules its own timers, which re-enters the scheduler.
+    std::vector<std::unique_ptr<Timer>> retiredTimers;
+    std::vector<std::unique_ptr<Update>> retiredUpdates;
+    auto split = [](auto& list, auto& retired) {
+        auto kept = std::stable_partition(list.begin(), list.end(), [](const auto& e) { return !e->removed; });
+        std::move(kept, list.end(), std::back_inserter(retired));
+        list.erase(kept, list.end());
+    };
+    split(timers, retiredTimers);
+    split(updates, retiredUpdates);
     // Forget pauses of targets with nothing scheduled, so no address of a destroyed object is kept.
     pausedTargets.erase(std::remove_if(pausedTargets.begin(), pausedTargets.end(),
                                        [&](void* t) {
@@ -202,6 +231,8 @@ void Scheduler::purge() {
                                                                [&](const auto& x) { return x->target == t; });
                                        }),
                         pausedTargets.end());
+    retiredTimers.clear();
+    retiredUpdates.clear();
 }
 
 } // namespace kyr

@@ -53,6 +53,8 @@ private:
         float delay = 0.0f;
         unsigned int repeat = 0;
         unsigned int timesExecuted = 0;
+        // Counts reschedulings, so that a run of the timer notices one made by its own callback.
+        unsigned int generation = 0;
         float elapsed = -1.0f;
         bool useDelay = false;
         bool paused = false;
@@ -69,6 +71,7 @@ private:
 
     void runTimer(Timer& timer, float dt);
     void purge();
+    void sortUpdates();
 
     // Heap entries: callbacks may add timers while the lists are walked.
     std::vector<std::unique_ptr<Timer>> timers;

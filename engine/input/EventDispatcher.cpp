@@ -166,8 +166,17 @@ void EventDispatcher::dispatchTouch(TouchPhase phase, Touch* touch) {
         listener->retain();
     const int id = touch->getId();
     if (phase == TouchPhase::BEGAN) {
-        for (EventListener* listener : listeners)
-            static_cast<EventListenerTouchOneByOne*>(listener)->claimed.erase(id);
+        // A new finger with this id: no listener holds it any more, also none that is not asked now (a node
+        // hidden or out of the scene may still remember the id of an earlier finger it claimed).
+        auto forget = [id](EventListener* listener) {
+            if (listener->getType() == EventListener::Type::TOUCH_ONE_BY_ONE)
+                static_cast<EventListenerTouchOneByOne*>(listener)->claimed.erase(id);
+        };
+        for (EventListener* listener : fixedListeners)
+            forget(listener);
+        for (auto& [node, list] : nodeListeners)
+            for (EventListener* listener : list)
+                forget(listener);
     }
     Event event(Event::Type::TOUCH);
     for (EventListener* base : listeners) {

@@ -270,6 +270,20 @@ void TextureCache::removeTextureForKey(const std::string& key) {
 }
 
 void TextureCache::removeUnusedTextures() {
+    dropUnused();
+    dropAtFrameEnd = true;
+    // A file that failed may have been fixed or added since; let it be tried again.
+    failed.clear();
+}
+
+void TextureCache::endFrame() {
+    if (!dropAtFrameEnd)
+        return;
+    dropAtFrameEnd = false;
+    dropUnused();
+}
+
+void TextureCache::dropUnused() {
     for (auto it = textures.begin(); it != textures.end();) {
         if (it->second->getReferenceCount() == 1) {
             it->second->release();
@@ -278,8 +292,6 @@ void TextureCache::removeUnusedTextures() {
             ++it;
         }
     }
-    // A file that failed may have been fixed or added since; let it be tried again.
-    failed.clear();
 }
 
 void TextureCache::removeAllTextures() {

@@ -39,7 +39,11 @@ public:
 
     void removeTexture(Texture2D* texture);
     void removeTextureForKey(const std::string& key);
+    // Drops them now and once more at the end of the frame (endFrame): an object removed during the frame
+    // may still be held until then (by its running action, by the autorelease pool).
     void removeUnusedTextures();
+    // Called by the director after the frame has released its objects.
+    void endFrame();
     void removeAllTextures();
     [[nodiscard]] size_t getTextureCount() const { return textures.size(); }
 
@@ -51,9 +55,11 @@ private:
     Texture2D* find(const std::string& path, bool report, std::string& key);
     // Uploads a decoded, premultiplied image under `key`, or records and reports a failure (a null image).
     Texture2D* upload(const std::string& path, const std::string& key, const Image* image, bool report);
+    void dropUnused();
 
     std::map<std::string, Texture2D*> textures;
     std::set<std::string> failed;
+    bool dropAtFrameEnd = false;
 };
 
 } // namespace kyr

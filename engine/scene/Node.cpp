@@ -19,6 +19,9 @@ namespace kyr {
 namespace {
 unsigned long nextArrival = 1;
 
+// Where world points land in a node that has no area on the screen.
+constexpr float UNREACHABLE_POINT = 1.0e9f;
+
 Scheduler* scheduler() {
     return Director::getInstance()->getScheduler();
 }
@@ -137,15 +140,22 @@ void Node::sortAllChildren() const {
     childrenNeedSort = false;
 }
 
-void Node::detachChild(Node* child, size_t index, bool cleanupChild) {
+void Node::detachChild(Node* child, size_t, bool cleanupChild) {
+    // The exit callbacks may change this node's children (the child itself included), so the child is kept
+    // alive through them and looked up again afterwards.
+    child->retain();
     if (child->running) {
         child->onExitTransitionDidStart();
         child->onExit();
     }
     if (cleanupChild)
         child->cleanup();
-    child->parent = nullptr;
-    children.erase(children.begin() + static_cast<long>(index));
+    auto it = std::find(children.begin(), children.end(), child);
+    if (it != children.end()) {
+        child->parent = nullptr;
+        children.erase(it);
+        child->release();
+    }
     child->release();
 }
 
@@ -290,7 +300,12 @@ Rect Node::getBoundingBox() const {
 }
 
 Vec2 Node::convertToNodeSpace(const Vec2& worldPoint) const {
-    return getWorldToNodeTransform().apply(worldPoint);
+    AffineTransform toWorld = getNodeToWorldTransform();
+    // A node shrunk to nothing on an axis (itself or an ancestor at scale 0) covers no world point: map every
+    // point far outside any content box, the same one each time, so hit tests fail and drags move nothing.
+    if (toWorld.a * toWorld.d - toWorld.b * toWorld.c == 0.0f)
+        return Vec2(UNREACHABLE_POINT, UNREACHABLE_POINT);
+    return toWorld.inverse().apply(worldPoint);
 }
 
 Vec2 Node::convertToWorldSpace(const Vec2& nodePoint) const {

@@ -105,7 +105,9 @@ public:
     [[nodiscard]] bool isFlippedY() const { return flippedY; }
 
     virtual void setVisible(bool value) { visible = value; }
-    [[nodiscard]] virtual bool isVisible() const { return visible; }
+    // Not virtual: the engine's own walks (drawing, touches, lookups) always mean this node's own flag, even when
+    // a subclass offers an isVisible of its own meaning (a popup telling whether its page shows).
+    [[nodiscard]] bool isVisible() const { return visible; }
 
     // The content box (0, 0, content size) in the parent's coordinates (the box around it when rotated).
     [[nodiscard]] Rect getBoundingBox() const;

@@ -67,9 +67,9 @@ bool LaunchOptions::isHostPort(const std::string& text, bool zeroPortAllowed) {
     if (colon == std::string::npos || colon == 0)
         return false;
     std::string host = text.substr(0, colon);
-    if (host.front() == '[' && (host.size() < 3 || host.back() != ']'))
-        return false;
-    if (host.front() != '[' && host.find(':') != std::string::npos)
+    // The radio speaks IPv4 only: an IPv6 address ("[::1]:PORT") is refused here rather than dropped by
+    // the radio later for its default broadcast.
+    if (host.front() == '[' || host.find(':') != std::string::npos)
         return false;
     for (char c : host)
         if (std::isspace(static_cast<unsigned char>(c)))
@@ -164,11 +164,11 @@ ParsedLaunch LaunchOptions::parse(const std::vector<std::string>& args) {
             o.clock = v;
         } else if (name == "--radio-listen") {
             if (!value(v) || !isHostPort(v, true))
-                return fail("--radio-listen needs HOST:PORT, got '" + v + "'");
+                return fail("--radio-listen needs an IPv4 HOST:PORT, got '" + v + "'");
             o.radioListen = v;
         } else if (name == "--radio-peer") {
             if (!value(v) || !isHostPort(v, false))
-                return fail("--radio-peer needs HOST:PORT with a port of 1 to 65535, got '" + v + "'");
+                return fail("--radio-peer needs an IPv4 HOST:PORT with a port of 1 to 65535, got '" + v + "'");
             o.radioPeers.push_back(v);
         } else {
             return fail("unknown option '" + args[i] + "' (see --help)");

@@ -32,7 +32,8 @@ struct LaunchOptions {
     [[nodiscard]] static ParsedLaunch parse(int argc, char** argv);
     [[nodiscard]] static const char* usage();
 
-    // "HOST:PORT" (or "[V6]:PORT"); the port must be 0..65535, and above 0 unless zeroPortAllowed.
+    // "HOST:PORT" with a host name or IPv4 address (the radio speaks IPv4 only); the port must be 0..65535, and above 0
+    // unless zeroPortAllowed.
     [[nodiscard]] static bool isHostPort(const std::string& text, bool zeroPortAllowed);
 };
 

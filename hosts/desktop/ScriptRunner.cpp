@@ -195,6 +195,13 @@ void ScriptRunner::touch(kyr::TouchPhase phase, const kyr::Vec2& point) {
 
 bool ScriptRunner::runCommand(const ScriptCommand& c, float) {
     using Type = ScriptCommand::Type;
+    const bool startsTouch = c.type == Type::Tap || c.type == Type::TapAt || c.type == Type::Drag;
+    if (startsTouch && !fingerDown && kyr::Director::getInstance()->isInTransition()) {
+        // The engine drops touches that begin during a scene fade: the finger waits for the new scene,
+        // and the command's time starts once it goes down.
+        commandStarted = false;
+        return false;
+    }
     switch (c.type) {
     case Type::Wait:
         // A wait of S lets exactly the frames of S seconds of game time run.

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <vector>
 
 using namespace kyr;
@@ -200,4 +201,81 @@ TEST_F(ActionsTest, ShowHideAndCloneStartAfresh) {
     run(move);
     advance(1.0f);
     EXPECT_NEAR(node->getPosition().x, 20.0f, 1e-3);
+}
+
+TEST_F(ActionsTest, EaseDrivesCompositeActions) {
+    // An eased spawn (fade in while growing) and an eased sequence follow the curve, reach their ends exactly
+    // and fire their instant parts once.
+    node->setOpacity(0);
+    node->setScale(0.0f);
+    run(EaseExponentialOut::create(Spawn::create(FadeIn::create(0.5f), ScaleTo::create(0.5f, 1.0f))));
+    advance(0.25f);
+    float expected = easing::exponentialOut(0.5f);
+    EXPECT_NEAR(node->getScaleX(), expected, 1e-4);
+    EXPECT_NEAR(node->getOpacity(), std::round(255.0f * expected), 1.0);
+    advance(0.25f);
+    EXPECT_FLOAT_EQ(node->getScaleX(), 1.0f);
+    EXPECT_EQ(node->getOpacity(), 255);
+
+    int calls = 0;
+    node->setPosition({0, 0});
+    run(EaseIn::create(Sequence::create(MoveTo::create(1.0f, {100, 0}), CallFunc::create([&] { ++calls; }),
+                                        MoveTo::create(1.0f, {100, 100})),
+                       2.0f));
+    advance(1.0f); // eased progress 0.25: half way through the first move
+    EXPECT_NEAR(node->getPosition().x, 50.0f, 1e-3);
+    EXPECT_EQ(calls, 0);
+    advance(0.5f); // 0.5625: the first move is done, the call made, the second has begun
+    EXPECT_NEAR(node->getPosition().x, 100.0f, 1e-4);
+    EXPECT_NEAR(node->getPosition().y, 12.5f, 1e-3);
+    EXPECT_EQ(calls, 1);
+    advance(0.5f);
+    EXPECT_EQ(node->getPosition(), Vec2(100, 100));
+    EXPECT_EQ(calls, 1);
+
+    node->setRotation(0.0f);
+    run(EaseSineInOut::create(Repeat::create(RotateBy::create(0.5f, 90.0f), 4)));
+    advance(1.0f);
+    EXPECT_NEAR(node->getRotation(), 180.0f, 1e-3);
+    advance(1.0f);
+    EXPECT_NEAR(node->getRotation(), 360.0f, 1e-3);
+    EXPECT_EQ(manager.getNumberOfRunningActions(), 0u);
+}
+
+TEST_F(ActionsTest, EmptyPartsOfASequenceTakeNoTime) {
+    // A sequence, spawn or repeat with nothing to run (built from an empty list, or repeated 0 times) hands
+    // the whole frame to what follows it.
+    struct Case {
+        const char* name;
+        FiniteTimeAction* (*make)();
+    } cases[] = {
+        {"empty sequence", [] { return static_cast<FiniteTimeAction*>(Sequence::create({})); }},
+        {"empty spawn", [] { return static_cast<FiniteTimeAction*>(Spawn::create({})); }},
+        {"repeat 0 times",
+         [] {
+             return static_cast<FiniteTimeAction*>(Repeat::create(MoveBy::create(1.0f, {0, 10}), 0));
+         }},
+        {"nested empty", [] { return static_cast<FiniteTimeAction*>(Sequence::create(Sequence::create({}))); }},
+    };
+    for (const auto& c : cases) {
+        node->setPosition({0, 0});
+        run(Sequence::create(c.make(), MoveBy::create(1.0f, {100, 0})));
+        advance(0.5f);
+        EXPECT_NEAR(node->getPosition().x, 50.0f, 1e-3) << c.name;
+        EXPECT_EQ(node->getPosition().y, 0.0f) << c.name;
+        manager.removeAllActions();
+    }
+}
+
+TEST_F(ActionsTest, AHugeRepeatOfAnInstantActionDoesNotHangTheFrame) {
+    // "Repeat nearly for ever" written as a count: each frame runs a bounded number of the calls.
+    long calls = 0;
+    run(Repeat::create(CallFunc::create([&] { ++calls; }), 4000000000u));
+    advance(1.0f / 60);
+    EXPECT_GT(calls, 0);
+    EXPECT_LE(calls, 100000);
+    long first = calls;
+    advance(1.0f / 60);
+    EXPECT_GT(calls, first);
+    EXPECT_EQ(manager.getNumberOfRunningActions(), 1u);
 }

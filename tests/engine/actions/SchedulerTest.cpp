@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -88,4 +90,65 @@ TEST(Scheduler, PausedTargetWaits) {
     scheduler.resumeTarget(&target);
     scheduler.update(0.1f);
     EXPECT_EQ(ticks, 1);
+}
+
+TEST(Scheduler, TimerRescheduledFromItsOwnCallbackKeepsItsNewTiming) {
+    Scheduler scheduler;
+    int target = 0;
+    std::vector<int> fired;
+    int frame = 0;
+    // A one-shot that schedules itself again under its own key: the new one-shot must fire, once.
+    std::function<void(float)> retry = [&](float) {
+        fired.push_back(frame);
+        if (fired.size() < 3)
+            scheduler.schedule(retry, &target, 0.0f, 0, 0.5f, false, "retry");
+    };
+    scheduler.schedule(retry, &target, 0.0f, 0, 0.5f, false, "retry");
+    for (frame = 1; frame <= 40; ++frame)
+        scheduler.update(0.1f);
+    EXPECT_EQ(fired, (std::vector<int>{5, 10, 15}));
+    EXPECT_FALSE(scheduler.isScheduled("retry", &target));
+}
+
+TEST(Scheduler, CallbackReleasingTheLastHoldOfAnObjectThatUnschedulesItself) {
+    // The object's destructor unschedules its own timers while the scheduler drops the callback that held it.
+    struct Owner {
+        Scheduler* scheduler;
+        explicit Owner(Scheduler* s) : scheduler(s) {
+            scheduler->schedule([](float) {}, this, 0.0f, false, "own");
+        }
+        ~Owner() { scheduler->unscheduleAllForTarget(this); }
+    };
+    Scheduler scheduler;
+    int target = 0;
+    auto owner = std::make_shared<Owner>(&scheduler);
+    scheduler.schedule([held = owner](float) {}, &target, 0.0f, false, "holder");
+    owner.reset();
+    scheduler.update(0.1f);
+    scheduler.unschedule("holder", &target);
+    EXPECT_FALSE(scheduler.isScheduled("holder", &target));
+    scheduler.update(0.1f);
+}
+
+TEST(Scheduler, EveryFrameTimerAfterADelayFiresOncePerFrame) {
+    Scheduler scheduler;
+    int target = 0;
+    std::vector<int> framesFired;
+    int frame = 0;
+    // After 0.25 s, every frame, 3 more times.
+    scheduler.schedule([&](float) { framesFired.push_back(frame); }, &target, 0.0f, 3, 0.25f, false, "k");
+    for (frame = 1; frame <= 10; ++frame)
+        scheduler.update(0.1f);
+    EXPECT_EQ(framesFired, (std::vector<int>{3, 4, 5, 6}));
+}
+
+TEST(Scheduler, ANewPriorityForAScheduledUpdateTakesEffectAtOnce) {
+    Scheduler scheduler;
+    std::vector<std::string> order;
+    int a = 0, b = 0;
+    scheduler.scheduleUpdate([&](float) { order.push_back("a"); }, &a, 0, false);
+    scheduler.scheduleUpdate([&](float) { order.push_back("b"); }, &b, 5, false);
+    scheduler.scheduleUpdate([&](float) { order.push_back("b"); }, &b, -1, false);
+    scheduler.update(0.016f);
+    EXPECT_EQ(order, (std::vector<std::string>{"b", "a"}));
 }

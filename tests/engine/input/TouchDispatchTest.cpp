@@ -198,4 +198,30 @@ TEST_F(TouchDispatchTest, BackKeyReachesKeyboardListenersFrontMostFirst) {
     EXPECT_EQ(keys, (std::vector<std::string>{"second", "first"}));
 }
 
+TEST_F(TouchDispatchTest, SceneChangeCancelsTheFingersHeldInTheOldScene) {
+    listening(scene, "old", 0, true, true);
+    view->injectTouch(TouchPhase::BEGAN, 0, Vec2(5, 5));
+    Director::getInstance()->replaceScene(Scene::create());
+    Director::getInstance()->mainLoop(0.0f);
+    EXPECT_EQ(calls, (std::vector<std::string>{"old.began0", "old.cancelled0"}));
+    EXPECT_EQ(Director::getInstance()->getEventDispatcher()->getActiveTouchCount(), 0u);
+}
+
+TEST_F(TouchDispatchTest, AFingerClaimedByANodeThatLeftTheSceneIsNotHeardThereAgain) {
+    // The node holding finger 0 leaves the scene during the touch; later it comes back hidden while a new
+    // finger 0 is down elsewhere. The new finger's end is none of its business.
+    Node* popup = listening(scene, "popup", 1, true, true);
+    popup->retain();
+    listening(scene, "below", 0, true, true);
+    view->injectTouch(TouchPhase::BEGAN, 0, Vec2(5, 5));
+    popup->removeFromParentAndCleanup(false);
+    view->injectTouch(TouchPhase::ENDED, 0, Vec2(5, 5));
+    view->injectTouch(TouchPhase::BEGAN, 0, Vec2(6, 6));
+    popup->setVisible(false);
+    scene->addChild(popup, 1);
+    view->injectTouch(TouchPhase::ENDED, 0, Vec2(6, 6));
+    EXPECT_EQ(calls, (std::vector<std::string>{"popup.began0", "below.began0", "below.ended0"}));
+    popup->release();
+}
+
 } // namespace

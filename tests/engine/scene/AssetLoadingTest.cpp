@@ -1,5 +1,8 @@
 // Loading pictures, sheets and fonts, and what bad ones do: nothing shown, one log line, no crash.
 #include "engine/actions/Animate.h"
+#include "engine/actions/CompositeActions.h"
+#include "engine/actions/InstantActions.h"
+#include "engine/actions/IntervalActions.h"
 #include "engine/director/Director.h"
 #include "engine/renderer/Image.h"
 #include "engine/renderer/Texture2D.h"
@@ -175,6 +178,26 @@ TEST_F(AssetLoadingTest, AnimateStepsThroughFramesAndRestoresTheOriginal) {
     Director::getInstance()->mainLoop(0.1f); // done: back to the frame it had
     EXPECT_TRUE(sprite->isFrameDisplayed(two));
     EXPECT_EQ(sprite->getNumberOfRunningActions(), 0u);
+}
+
+TEST_F(AssetLoadingTest, TexturesDroppedFromAnActionOfTheirRemovedNodeGoAtTheFrameEnd) {
+    // A popup closes itself from its own action and asks for unused textures to go: its picture is still held
+    // by the running action then, and goes once the frame has let go of the popup.
+    Scene* scene = Scene::create();
+    Director::getInstance()->replaceScene(scene);
+    Director::getInstance()->mainLoop(0.0f);
+    test::writePng(dir / "popup.png", 4, 4, [](int, int) { return 0xFFFFFFFFu; });
+    std::string picture = (dir / "popup.png").string();
+    Sprite* popup = Sprite::create(picture);
+    ASSERT_NE(popup, nullptr);
+    scene->addChild(popup);
+    popup->runAction(Sequence::create(DelayTime::create(0.0f), CallFunc::create([popup] {
+                                          popup->removeFromParent();
+                                          TextureCache::getInstance()->removeUnusedTextures();
+                                      })));
+    Director::getInstance()->mainLoop(1.0f / 60);
+    EXPECT_EQ(scene->getChildrenCount(), 0u);
+    EXPECT_EQ(TextureCache::getInstance()->getTextureForKey(picture), nullptr);
 }
 
 } // namespace

@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -195,6 +196,63 @@ TEST_F(NodeTest, TimersRunOnlyWhileRunningAndPauseHoldsThem) {
     EXPECT_FALSE(node->isScheduled("tick"));
     Director::getInstance()->mainLoop(0.1f);
     EXPECT_EQ(ticks, 2);
+}
+
+TEST_F(NodeTest, ChildWhoseExitChangesItsSiblingsIsRemovedAlone) {
+    // A child's exit callback removes a sibling drawn before it, or removes the child itself: the right
+    // nodes leave the parent and every node stays valid.
+    struct Leaving : Node {
+        std::function<void()> onLeave;
+        void onExit() override {
+            Node::onExit();
+            if (onLeave)
+                onLeave();
+        }
+    };
+    Scene* scene = Scene::create();
+    Director::getInstance()->replaceScene(scene);
+    Director::getInstance()->mainLoop(0.0f);
+    Node* before = Node::create();
+    auto* leaving = new Leaving();
+    leaving->autorelease();
+    Node* after = Node::create();
+    scene->addChild(before, 0, 1);
+    scene->addChild(leaving, 0, 2);
+    scene->addChild(after, 0, 3);
+    leaving->onLeave = [before] { before->removeFromParent(); };
+    scene->removeChild(leaving);
+    EXPECT_EQ(tagsOf(scene), (std::vector<int>{3}));
+    EXPECT_EQ(leaving->getParent(), nullptr);
+    EXPECT_EQ(after->getParent(), scene);
+
+    auto* self = new Leaving();
+    self->autorelease();
+    scene->addChild(self, 0, 4);
+    self->onLeave = [self] { self->removeFromParent(); };
+    scene->removeChild(self);
+    EXPECT_EQ(tagsOf(scene), (std::vector<int>{3}));
+    AutoreleasePool::getInstance()->clear();
+}
+
+TEST_F(NodeTest, ANodeShrunkToNothingContainsNoWorldPoint) {
+    // A popup kept at scale 0 (closed but visible) must not take taps meant for what lies near the origin.
+    Node* page = Node::create();
+    Node* button = Node::create();
+    button->setContentSize(Size(80, 80));
+    page->addChild(button);
+    Rect box(0, 0, 80, 80);
+    struct Case {
+        float scaleX, scaleY;
+    } cases[] = {{0.0f, 0.0f}, {0.0f, 1.0f}, {1.0f, 0.0f}};
+    for (const auto& c : cases) {
+        page->setScaleX(c.scaleX);
+        page->setScaleY(c.scaleY);
+        for (Vec2 tap : {Vec2(5, 5), Vec2(40, 40), Vec2(0, 0)})
+            EXPECT_FALSE(box.containsPoint(button->convertToNodeSpace(tap)))
+                << c.scaleX << "x" << c.scaleY << " at " << tap.x << "," << tap.y;
+    }
+    page->setScale(1.0f);
+    EXPECT_TRUE(box.containsPoint(button->convertToNodeSpace(Vec2(5, 5))));
 }
 
 } // namespace

@@ -13,13 +13,19 @@ desktop::ParsedLaunch parse(std::vector<std::string> args) {
 } // namespace
 
 TEST(LaunchOptions, ReadsEveryOption) {
-    auto parsed = parse({"--headless",     "--data-dir",  "/tmp/d",       "--assets=/tmp/a",
-                         "--seed",         "-42",         "--frame-size", "1080x2400",
-                         "--run-seconds",  "3.5",         "--screenshot", "out.PNG",
-                         "--script",       "s.txt",       "--set",        "a.b=x=y",
-                         "--set",          "empty=",      "--clock",      "2024-12-31 23:59:50",
-                         "--radio-listen", "127.0.0.1:0", "--radio-peer", "127.0.0.1:4001",
-                         "--radio-peer",   "[::1]:4002"});
+    auto parsed = parse({"--headless",     "--data-dir",
+                         "/tmp/d",         "--assets=/tmp/a",
+                         "--seed",         "-42",
+                         "--frame-size",   "1080x2400",
+                         "--run-seconds",  "3.5",
+                         "--screenshot",   "out.PNG",
+                         "--script",       "s.txt",
+                         "--set",          "a.b=x=y",
+                         "--set",          "empty=",
+                         "--clock",        "2024-12-31 23:59:50",
+                         "--radio-listen", "127.0.0.1:0",
+                         "--radio-peer",   "127.0.0.1:4001",
+                         "--radio-peer",   "peer.local:4002"});
     ASSERT_TRUE(parsed.options) << parsed.error;
     const LaunchOptions& o = *parsed.options;
     EXPECT_TRUE(o.headless);
@@ -37,7 +43,7 @@ TEST(LaunchOptions, ReadsEveryOption) {
     EXPECT_EQ(o.settings[1], (std::pair<std::string, std::string>{"empty", ""}));
     EXPECT_EQ(o.clock, "2024-12-31 23:59:50");
     EXPECT_EQ(o.radioListen, "127.0.0.1:0");
-    EXPECT_EQ(o.radioPeers, (std::vector<std::string>{"127.0.0.1:4001", "[::1]:4002"}));
+    EXPECT_EQ(o.radioPeers, (std::vector<std::string>{"127.0.0.1:4001", "peer.local:4002"}));
 }
 
 TEST(LaunchOptions, DefaultsWithoutOptions) {
@@ -77,6 +83,9 @@ TEST(LaunchOptions, RefusesBadOptionsWithOneLine) {
         {"--radio-listen", "host:70000"},
         {"--radio-peer", "127.0.0.1:0"},
         {"--radio-peer", "::1:4000"},
+        // The radio speaks IPv4 only; an IPv6 peer would be dropped later for the default broadcast.
+        {"--radio-peer", "[::1]:4000"},
+        {"--radio-listen", "[::]:0"},
         {"--radio-peer", "a b:4000"},
         {"--headless=yes"},
         {"--data-dir", ""},

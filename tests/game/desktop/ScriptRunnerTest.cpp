@@ -12,6 +12,7 @@
 #include "engine/platform/GLView.h"
 #include "engine/scene/LookupNamed.h"
 #include "engine/scene/Scene.h"
+#include "engine/scene/TransitionFade.h"
 
 #include "tests/support/ScopedHeadlessView.h"
 
@@ -175,4 +176,21 @@ TEST_F(ScriptOnScene, TreeDumpListsNodesAndTheHostRecord) {
     EXPECT_NE(tree.find("\"btn_play.png\""), std::string::npos) << tree;
     EXPECT_NE(tree.find(" hidden"), std::string::npos) << tree;
     EXPECT_NE(tree.find("host:\n  url: https://example.invalid/"), std::string::npos) << tree;
+}
+
+// Touches that begin during a scene fade are dropped by the engine, so a tap, tap-at or drag started in a
+// fade waits for the new scene to run on its own instead of reporting a tap that reached nothing.
+TEST_F(ScriptOnScene, TouchesStartedDuringAFadeWaitForTheNewScene) {
+    for (const char* text : {"tap btn\n", "tap-at 25 25\n", "drag 25 25 30 30 0\n"}) {
+        log.clear();
+        scene = kyr::Scene::create();
+        touchNode("btn", {0, 0});
+        director->replaceScene(kyr::TransitionFade::create(0.3f, scene));
+        frame();
+        ASSERT_TRUE(director->isInTransition());
+        EXPECT_EQ(run(text), 0) << text;
+        ASSERT_FALSE(log.empty()) << text << ": the touch reached nothing";
+        EXPECT_EQ(log.front().rfind("other began", 0), 0u) << text << log.front();
+        EXPECT_EQ(director->getRunningScene(), scene);
+    }
 }
