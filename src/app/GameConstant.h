@@ -1,6 +1,7 @@
 // The game's enumerations and the fixed tables that tune it: rarity drop rates, duplicate-card coins,
 // deck stages, gift coins, win-rate bands, cards with their own music, rarity labels and sound files.
-// Every enumeration is a plain integer when stored or compared.
+// Every enumeration is a plain integer when stored or compared. Those read from saves or data files, or
+// that answer for values outside their list, are fixed to int, so that any int is a value of the type.
 #pragma once
 
 #include <array>
@@ -19,7 +20,7 @@ enum CardRarity {
 };
 
 // Order of card lists (persisted). The next type after one cycles 0 -> 1 -> 0.
-enum CardSortType {
+enum CardSortType : int {
     CARD_SORT_INDEX = 0,  // catalogue order
     CARD_SORT_RARITY = 1, // SEC down to N; catalogue order within a rarity
 };
@@ -48,20 +49,20 @@ enum CardImageType {
 };
 
 // What an achievement counts.
-enum AchievementType {
+enum AchievementType : int {
     ACHIEVEMENT_CARD_COUNT = 0,       // owned cards of group 0, minus 1
     ACHIEVEMENT_BATTLE_WIN_COUNT = 1, // lifetime won tower battles
     ACHIEVEMENT_STAGE = 2,            // stage reached at the end of a run, minus 1
 };
 
 // The reward value is coins (0) or card packs (any other value).
-enum AchievementRewardType {
+enum AchievementRewardType : int {
     ACHIEVEMENT_REWARD_COIN = 0,
     ACHIEVEMENT_REWARD_CARD_PACK = 1,
 };
 
 // Order of the achievement list (persisted). The next type cycles 0 -> 1 -> 2 -> 0.
-enum AchievementSortType {
+enum AchievementSortType : int {
     ACHIEVEMENT_SORT_INDEX = 0,
     ACHIEVEMENT_SORT_UNLOCKED_FIRST = 1,
     ACHIEVEMENT_SORT_LOCKED_FIRST = 2,
@@ -83,8 +84,7 @@ enum TutorialIndex {
 
 } // namespace GameConstant
 
-// The build mode (not persisted). Fixed to int so that any int is a value of the type: the mode
-// label and the mode tests answer for values outside the list too.
+// The build mode (not persisted); the mode label and the mode tests answer for values outside the list.
 enum GameMode : int {
     GAME_MODE_CHEAT = 0,
     GAME_MODE_DEBUG = 1,
@@ -94,8 +94,7 @@ enum GameMode : int {
     GAME_MODE_UNKNOWN = 5,
 };
 
-// Where the key-value store keeps its values. Fixed to int so that any int is a value of the type:
-// an unlisted mode saves locally, encrypted.
+// Where the key-value store keeps its values; an unlisted mode saves locally, encrypted.
 enum StorageMode : int {
     STORAGE_MODE_LOCAL = 0,
     STORAGE_MODE_CLOUD = 1,
@@ -103,7 +102,7 @@ enum StorageMode : int {
 };
 
 // Which share operation of the host bridge is used; any value not listed means the system share sheet.
-enum ShareTarget {
+enum ShareTarget : int {
     SHARE_TARGET_ALL = 0,
     SHARE_TARGET_FACEBOOK = 1,
     SHARE_TARGET_LINE = 2,
