@@ -1,6 +1,8 @@
 // A small XML property-list parser: elements, text, the five standard entities and numeric references.
 #include "engine/base/PropertyList.h"
 
+#include "engine/base/Utf8.h"
+
 #include <cstdlib>
 
 namespace kyr {
@@ -140,31 +142,13 @@ private:
                 long code = entity.size() > 1 && (entity[1] == 'x' || entity[1] == 'X')
                                 ? std::strtol(entity.c_str() + 2, nullptr, 16)
                                 : std::strtol(entity.c_str() + 1, nullptr, 10);
-                appendUtf8(out, static_cast<unsigned long>(code));
+                utf8::append(out, static_cast<char32_t>(code));
             } else {
                 return false;
             }
             i = semi;
         }
         return true;
-    }
-
-    static void appendUtf8(std::string& out, unsigned long c) {
-        if (c < 0x80) {
-            out += static_cast<char>(c);
-        } else if (c < 0x800) {
-            out += static_cast<char>(0xC0 | (c >> 6));
-            out += static_cast<char>(0x80 | (c & 0x3F));
-        } else if (c < 0x10000) {
-            out += static_cast<char>(0xE0 | (c >> 12));
-            out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-            out += static_cast<char>(0x80 | (c & 0x3F));
-        } else {
-            out += static_cast<char>(0xF0 | (c >> 18));
-            out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-            out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-            out += static_cast<char>(0x80 | (c & 0x3F));
-        }
     }
 
     bool readValue(PropertyList& value) {

@@ -317,6 +317,10 @@ HttpClient* HttpClient::getInstance() {
     return sharedClient;
 }
 
+HttpClient* HttpClient::getInstanceIfCreated() {
+    return sharedClient;
+}
+
 void HttpClient::destroyInstance(std::chrono::milliseconds maxWait) {
     if (!sharedClient)
         return;

@@ -21,6 +21,8 @@ public:
     static constexpr size_t DEFAULT_MAX_RESPONSE_SIZE = 16u << 20;
 
     static HttpClient* getInstance();
+    // The process-wide client if something has used it, else null (asking never starts the worker).
+    [[nodiscard]] static HttpClient* getInstanceIfCreated();
     // Shuts the process-wide client down (see shutdown) and forgets it.
     static void destroyInstance(std::chrono::milliseconds maxWait = std::chrono::milliseconds(2000));
 

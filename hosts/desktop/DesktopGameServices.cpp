@@ -6,6 +6,8 @@
 #include "engine/base/MainThreadQueue.h"
 #include "engine/base/UserDefault.h"
 #include "hosts/desktop/DesktopOverlay.h"
+#include "src/app/StringSplit.h"
+#include "src/app/TextUtils.h"
 #include "src/platform/GameServicesListener.h"
 
 #include <algorithm>
@@ -22,21 +24,15 @@ const char* const KEY_BOARDS = "desktop.gameservices.leaderboards";
 const char* const KEY_ACHIEVEMENTS = "desktop.gameservices.achievements";
 const char* const PLAYER_ID = "local-player";
 
+// The stored lists: names or numbers separated by commas.
 std::vector<std::string> splitList(const std::string& text) {
-    std::vector<std::string> out;
-    std::stringstream in(text);
-    std::string item;
-    while (std::getline(in, item, ','))
-        if (!item.empty())
-            out.push_back(item);
-    return out;
+    auto items = split(text, ',');
+    items.erase(std::remove(items.begin(), items.end(), std::string()), items.end());
+    return items;
 }
 
 std::string joinList(const std::vector<std::string>& items) {
-    std::string out;
-    for (const auto& item : items)
-        out += (out.empty() ? "" : ",") + item;
-    return out;
+    return TextUtils::join(items, ",");
 }
 
 // Leaderboard and achievement names come from the game; keep them to characters that cannot break the lists.

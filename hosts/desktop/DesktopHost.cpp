@@ -161,8 +161,9 @@ void DesktopHost::waitForWorkInFlight() {
     const auto deadline = clock::now() + std::chrono::duration<double>(WORK_IN_FLIGHT_GRACE_SECONDS);
     auto* director = kyr::Director::getInstance();
     auto busy = [] {
-        return kyr::HttpClient::getInstance()->getRequestsInFlight() > 0 ||
-               kyr::MainThreadQueue::getInstance()->pending() > 0;
+        // A run that never used the network has no client to wait for (and starts none).
+        auto* http = kyr::HttpClient::getInstanceIfCreated();
+        return (http && http->getRequestsInFlight() > 0) || kyr::MainThreadQueue::getInstance()->pending() > 0;
     };
     while (busy()) {
         if (clock::now() >= deadline) {

@@ -7,6 +7,7 @@
 #include "hosts/desktop/LaunchOptions.h"
 #include "hosts/desktop/Script.h"
 #include "src/app/Game.h"
+#include "src/app/TextUtils.h"
 
 #include <csignal>
 #include <cstdio>
@@ -24,13 +25,6 @@ int refuse(const std::string& message) {
 
 void onSignal(int) {
     desktop::DesktopHost::requestQuit();
-}
-
-std::string joined(const std::vector<std::string>& items) {
-    std::string out;
-    for (const auto& item : items)
-        out += (out.empty() ? "" : ",") + item;
-    return out;
 }
 
 } // namespace
@@ -85,7 +79,7 @@ int main(int argc, char** argv) {
     if (!options.radioListen.empty())
         settings->set("radio.listen", options.radioListen);
     if (!options.radioPeers.empty())
-        settings->set("radio.peers", joined(options.radioPeers));
+        settings->set("radio.peers", TextUtils::join(options.radioPeers, ","));
 
     if (!options.clock.empty())
         kyr::WallClock::startAt(options.clock);

@@ -42,6 +42,16 @@ std::string getStringFromIntList(const std::vector<int>& list, const std::string
     return text;
 }
 
+std::string join(const std::vector<std::string>& list, const std::string& delimiter) {
+    std::string text;
+    for (size_t i = 0; i < list.size(); ++i) {
+        if (i > 0)
+            text += delimiter;
+        text += list[i];
+    }
+    return text;
+}
+
 std::string getNumToCommaString(uint64_t number, int groupSize, const std::string& separator) {
     std::string text;
     int counter = 0;

@@ -16,6 +16,8 @@ namespace TextUtils {
 [[nodiscard]] std::vector<int> getDelimitedIntList(const std::string& text, const std::string& delimiter);
 // The integers in decimal, joined by the delimiter.
 [[nodiscard]] std::string getStringFromIntList(const std::vector<int>& list, const std::string& delimiter);
+// The texts joined by the delimiter.
+[[nodiscard]] std::string join(const std::vector<std::string>& list, const std::string& delimiter);
 // The digits of the number with the separator between groups of groupSize digits from the right.
 [[nodiscard]] std::string getNumToCommaString(uint64_t number, int groupSize, const std::string& separator);
 // The local date of now plus dayOffset days, "%Y/%m/%d".

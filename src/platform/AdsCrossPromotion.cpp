@@ -7,9 +7,6 @@
 #include "engine/actions/IntervalActions.h"
 #include "engine/base/Log.h"
 #include "engine/director/Director.h"
-#include "engine/input/EventDispatcher.h"
-#include "engine/input/EventListenerTouchOneByOne.h"
-#include "engine/input/Touch.h"
 #include "engine/network/HttpClient.h"
 #include "engine/network/HttpRequest.h"
 #include "engine/network/HttpResponse.h"
@@ -18,6 +15,7 @@
 #include "engine/renderer/Texture2D.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/Sprite.h"
+#include "engine/ui/Button.h"
 #include "src/audio/AudioManager.h"
 #include "src/data/LocaleManager.h"
 
@@ -34,36 +32,17 @@ const char* const SOUND_CLOSE = "sounds/NSE-S391-042.mp3";
 constexpr float CLOSE_INSET = 20.0f;
 constexpr float PICTURE_BOTTOM = 115.0f;
 
-bool hits(kyr::Node* node, kyr::Touch* touch) {
-    kyr::Vec2 local = node->convertTouchToNodeSpace(touch);
-    kyr::Size size = node->getContentSize();
-    return local.x >= 0 && local.y >= 0 && local.x <= size.width && local.y <= size.height;
-}
-
-// Makes a sprite behave as a button without press zoom: it claims the touches that land on it, shows the
-// pressed image while held (when there is one) and calls back when released on it.
-void makeTappable(kyr::Sprite* sprite, const std::string& normal, const std::string& pressed,
-                  std::function<void()> tapped) {
-    auto* listener = kyr::EventListenerTouchOneByOne::create();
-    listener->setSwallowTouches(true);
-    listener->onTouchBegan = [sprite, pressed](kyr::Touch* touch, kyr::Event*) {
-        if (!sprite->isVisible() || !hits(sprite, touch))
-            return false;
-        if (!pressed.empty())
-            sprite->setTexture(pressed);
-        return true;
-    };
-    listener->onTouchEnded = [sprite, normal, pressed, tapped](kyr::Touch* touch, kyr::Event*) {
-        if (!pressed.empty())
-            sprite->setTexture(normal);
-        if (hits(sprite, touch) && tapped)
+// A button of the popup: no press zoom, the pressed picture (when given) while held.
+kyr::ui::Button* makeButton(const std::string& normal, const std::string& pressed, std::function<void()> tapped) {
+    auto* button = kyr::ui::Button::create(normal, pressed);
+    if (!button)
+        return nullptr;
+    button->setPressedActionEnabled(false);
+    button->addClickEventListener([tapped](kyr::Ref*) {
+        if (tapped)
             tapped();
-    };
-    listener->onTouchCancelled = [sprite, normal, pressed](kyr::Touch*, kyr::Event*) {
-        if (!pressed.empty())
-            sprite->setTexture(normal);
-    };
-    kyr::Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(listener, sprite);
+    });
+    return button;
 }
 } // namespace
 
@@ -121,12 +100,11 @@ void AdsCrossPromotion::build(kyr::Image* picture) {
     root->setScale(0.0f);
 
     // A one-point grey image stretched over the visible area: it swallows the taps on the screen behind.
-    if ((blocker = kyr::Sprite::create(GREY))) {
+    if ((blocker = makeButton(GREY, "", nullptr))) {
         kyr::Vec2 corner = origin + kyr::Vec2(visible.width, visible.height);
         blocker->setPosition(0, 0);
         blocker->setScale(corner.x, corner.y);
         root->addChild(blocker);
-        makeTappable(blocker, "", "", nullptr);
     }
 
     std::string backgroundFile =
@@ -140,10 +118,9 @@ void AdsCrossPromotion::build(kyr::Image* picture) {
     root->addChild(background);
     kyr::Size bg = background->getContentSize();
 
-    if (auto* close = kyr::Sprite::create(CLOSE_OFF)) {
+    if (auto* close = makeButton(CLOSE_OFF, CLOSE_ON, [this] { closeBtnCallback(); })) {
         close->setPosition(bg.width - CLOSE_INSET, bg.height - CLOSE_INSET);
         background->addChild(close);
-        makeTappable(close, CLOSE_OFF, CLOSE_ON, [this] { closeBtnCallback(); });
     }
 
     if (picture) {
@@ -155,11 +132,10 @@ void AdsCrossPromotion::build(kyr::Image* picture) {
             sprite->setPosition(bg.width / 2, PICTURE_BOTTOM);
             background->addChild(sprite);
             kyr::Size size = sprite->getContentSize();
-            if (auto* offer = kyr::Sprite::create(NONE)) {
+            if (auto* offer = makeButton(NONE, "", [this] { offerBtnCallback(); })) {
                 offer->setScale(size.width, size.height);
                 offer->setPosition(bg.width / 2, PICTURE_BOTTOM + size.height / 2);
                 background->addChild(offer);
-                makeTappable(offer, "", "", [this] { offerBtnCallback(); });
             }
         }
     }

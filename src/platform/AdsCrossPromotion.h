@@ -49,7 +49,7 @@ public:
 private:
     std::string target;
     kyr::RefPtr<kyr::Node> root;
-    kyr::Sprite* blocker = nullptr; // child of root
+    kyr::Node* blocker = nullptr; // child of root
     bool showing = false;
     // Expires with the popup, so a picture that arrives afterwards is ignored.
     std::shared_ptr<int> lifetime = std::make_shared<int>(0);

@@ -151,20 +151,12 @@ void CommonFunction::setBluetoothCallback(VoidCallback started, VoidCallback pow
 
 void CommonFunction::setAdsInterstitialCallback(VoidCallback ready, VoidCallback started, VoidCallback reward,
                                                 VoidCallback closed, VoidCallback failed) {
-    interstitialReady = std::move(ready);
-    interstitialStarted = std::move(started);
-    interstitialReward = std::move(reward);
-    interstitialClosed = std::move(closed);
-    interstitialFailed = std::move(failed);
+    interstitial = {std::move(ready), std::move(started), std::move(reward), std::move(closed), std::move(failed)};
 }
 
 void CommonFunction::setAdsVideoCallback(VoidCallback ready, VoidCallback started, VoidCallback reward,
                                          VoidCallback closed, VoidCallback failed) {
-    videoReady = std::move(ready);
-    videoStarted = std::move(started);
-    videoReward = std::move(reward);
-    videoClosed = std::move(closed);
-    videoFailed = std::move(failed);
+    video = {std::move(ready), std::move(started), std::move(reward), std::move(closed), std::move(failed)};
 }
 
 // --- Callback dispatch ---
@@ -189,32 +181,32 @@ void CommonFunction::onBluetoothReceivedMsg(const std::string& frame) {
         bluetoothReceived(frame);
 }
 void CommonFunction::onAdsInterstitialReady() {
-    call(interstitialReady);
+    call(interstitial.ready);
 }
 void CommonFunction::onAdsInterstitialStarted() {
-    call(interstitialStarted);
+    call(interstitial.started);
 }
 void CommonFunction::onAdsInterstitialReward() {
-    call(interstitialReward);
+    call(interstitial.reward);
 }
 void CommonFunction::onAdsInterstitialClosed() {
-    call(interstitialClosed);
+    call(interstitial.closed);
 }
 void CommonFunction::onAdsInterstitialFailed() {
-    call(interstitialFailed);
+    call(interstitial.failed);
 }
 void CommonFunction::onAdsVideoReady() {
-    call(videoReady);
+    call(video.ready);
 }
 void CommonFunction::onAdsVideoStarted() {
-    call(videoStarted);
+    call(video.started);
 }
 void CommonFunction::onAdsVideoReward() {
-    call(videoReward);
+    call(video.reward);
 }
 void CommonFunction::onAdsVideoClosed() {
-    call(videoClosed);
+    call(video.closed);
 }
 void CommonFunction::onAdsVideoFailed() {
-    call(videoFailed);
+    call(video.failed);
 }

@@ -154,6 +154,9 @@ private:
     CommonCallback commonCallback;
     VoidCallback bluetoothStarted, bluetoothPowerOff, bluetoothUnknown, bluetoothUnsupported;
     FrameCallback bluetoothReceived;
-    VoidCallback interstitialReady, interstitialStarted, interstitialReward, interstitialClosed, interstitialFailed;
-    VoidCallback videoReady, videoStarted, videoReward, videoClosed, videoFailed;
+    // The five events of one kind of advertisement, in the host's order.
+    struct AdsHandlers {
+        VoidCallback ready, started, reward, closed, failed;
+    };
+    AdsHandlers interstitial, video;
 };
