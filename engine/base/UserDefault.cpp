@@ -45,6 +45,7 @@ UserDefault::UserDefault(const std::string& databasePath) : path(databasePath) {
         result = open();
     }
     if (result == OpenResult::InUse) {
+        heldElsewhere = true;
         log("Store: %s is in use by another process; values will not persist", path.c_str());
         close();
     } else if (result != OpenResult::Open) {

@@ -47,6 +47,8 @@ public:
     [[nodiscard]] std::vector<std::string> getKeys() const;
     [[nodiscard]] const std::string& getDatabasePath() const { return path; }
     [[nodiscard]] bool isOpen() const { return db != nullptr; }
+    // Whether opening failed because another process holds the database (a running game).
+    [[nodiscard]] bool isHeldElsewhere() const { return heldElsewhere; }
 
 private:
     enum class OpenResult { Open, InUse, Damaged, Failed };
@@ -61,6 +63,7 @@ private:
     sqlite3_stmt* upsert = nullptr;
     sqlite3_stmt* remove = nullptr;
     std::map<std::string, std::string> values;
+    bool heldElsewhere = false;
 };
 
 } // namespace kyr

@@ -122,17 +122,29 @@ bool DesktopHost::shouldStop() const {
     return options.runSeconds && gameSeconds + 1e-9 >= *options.runSeconds;
 }
 
-// Headless: fixed 1/60-s steps as fast as the machine allows. In a window: real time, paced to the
-// frame interval, and idle while the game is in the background.
+// Headless: fixed 1/60-s steps, as fast as the machine allows or (--pace realtime) each one when the
+// wall clock reaches it, so that game time keeps up with real time (two linked processes then agree on
+// the link's time-outs). In a window: real time, paced to the frame interval, and idle while the game is
+// in the background.
 void DesktopHost::runLoop() {
     using clock = std::chrono::steady_clock;
     auto* director = kyr::Director::getInstance();
     auto last = clock::now();
+    const auto headlessStep = std::chrono::duration_cast<clock::duration>(std::chrono::duration<double>(HEADLESS_STEP));
+    auto nextStep = last;
     while (!shouldStop()) {
         director->getOpenGLView()->pollEvents();
         if (shouldStop())
             break;
         if (options.headless) {
+            if (options.realtimePace) {
+                const auto now = clock::now();
+                if (now < nextStep)
+                    std::this_thread::sleep_until(nextStep);
+                else if (now - nextStep > std::chrono::duration<double>(MAX_PACE_LAG_SECONDS))
+                    nextStep = now; // a stall is not caught up in a burst of steps
+                nextStep += headlessStep;
+            }
             step(static_cast<float>(HEADLESS_STEP));
             continue;
         }

@@ -25,6 +25,8 @@ public:
     // How long the run keeps stepping frames, at most, for work in flight (HTTP) before it quits.
     static constexpr double WORK_IN_FLIGHT_GRACE_SECONDS = 3.0;
     static constexpr double HEADLESS_STEP = 1.0 / 60.0;
+    // With --pace realtime, a run further behind the wall clock than this starts pacing afresh.
+    static constexpr double MAX_PACE_LAG_SECONDS = 0.25;
 
     DesktopHost(LaunchOptions options, std::optional<Script> script);
     ~DesktopHost();

@@ -87,7 +87,8 @@ bool LaunchOptions::isHostPort(const std::string& text, bool zeroPortAllowed) {
 const char* LaunchOptions::usage() {
     return "usage: kyrcard [--headless] [--data-dir D] [--assets DIR] [--seed S] [--frame-size WxH]\n"
            "               [--run-seconds T] [--screenshot FILE.png] [--script FILE] [--set KEY=VALUE]...\n"
-           "               [--clock \"YYYY-MM-DD HH:MM:SS\"] [--radio-listen HOST:PORT] [--radio-peer HOST:PORT]...\n";
+           "               [--clock \"YYYY-MM-DD HH:MM:SS\"] [--radio-listen HOST:PORT] [--radio-peer HOST:PORT]...\n"
+           "               [--pace fast|realtime]\n";
 }
 
 ParsedLaunch LaunchOptions::parse(int argc, char** argv) {
@@ -170,6 +171,10 @@ ParsedLaunch LaunchOptions::parse(const std::vector<std::string>& args) {
             if (!value(v) || !isHostPort(v, false))
                 return fail("--radio-peer needs an IPv4 HOST:PORT with a port of 1 to 65535, got '" + v + "'");
             o.radioPeers.push_back(v);
+        } else if (name == "--pace") {
+            if (!value(v) || (v != "fast" && v != "realtime"))
+                return fail("--pace needs fast or realtime, got '" + v + "'");
+            o.realtimePace = v == "realtime";
         } else {
             return fail("unknown option '" + args[i] + "' (see --help)");
         }

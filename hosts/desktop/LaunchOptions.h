@@ -25,6 +25,8 @@ struct LaunchOptions {
     std::string clock;                                         // "YYYY-MM-DD HH:MM:SS", empty: system clock
     std::string radioListen;                                   // HOST:PORT
     std::vector<std::string> radioPeers;                       // HOST:PORT each
+    // Headless only: false steps as fast as the machine allows, true paces the steps to the wall clock.
+    bool realtimePace = false;
     bool help = false;
 
     // argv[0] is skipped. Accepts "--name value" and "--name=value".

@@ -129,9 +129,19 @@ std::optional<Script> Script::parse(const std::string& text, std::string& error)
                 !toFloat(w[4], c.y2) || !toSeconds(w[5], c.seconds))
                 return bad("drag needs X1 Y1 X2 Y2 SECONDS");
         } else if (verb == "key") {
-            c.type = Type::KeyBack;
-            if (n != 2 || w[1] != "back")
-                return bad("key knows only 'back'");
+            if (n != 2 || (w[1] != "back" && w[1] != "return"))
+                return bad("key knows 'back' and 'return'");
+            c.type = w[1] == "back" ? Type::KeyBack : Type::KeyReturn;
+        } else if (verb == "type") {
+            c.type = Type::TypeText;
+            if (n != 2 || w[1].empty())
+                return bad("type needs TEXT (quoted when it holds spaces)");
+            c.text = w[1];
+        } else if (verb == "wait-for") {
+            c.type = Type::WaitFor;
+            if (n != 3 || w[1].empty() || !toSeconds(w[2], c.seconds))
+                return bad("wait-for needs NAME SECONDS (0 or more)");
+            c.text = w[1];
         } else if (verb == "screenshot" || verb == "dump-tree") {
             c.type = verb == "screenshot" ? Type::Screenshot : Type::DumpTree;
             if (n != 2 || w[1].empty())

@@ -21,13 +21,16 @@ struct ScriptCommand {
         DumpTree,      // dump-tree FILE
         AdvanceClock,  // advance-clock SECONDS
         Quit,          // quit
+        TypeText,      // type TEXT
+        KeyReturn,     // key return
+        WaitFor,       // wait-for NAME SECONDS
     };
     Type type = Type::Quit;
     int line = 0;
-    std::string text; // NAME or FILE
+    std::string text; // NAME, FILE or the TEXT to type
     int index = 1;    // N of tap, from 1
     float x1 = 0, y1 = 0, x2 = 0, y2 = 0;
-    double seconds = 0; // wait, drag, advance-clock
+    double seconds = 0; // wait, drag, advance-clock, wait-for
     std::string source; // the line as written, for messages
 };
 

@@ -5,7 +5,9 @@
 #include "engine/base/Log.h"
 #include "engine/base/WallClock.h"
 #include "engine/director/Director.h"
+#include "engine/base/Utf8.h"
 #include "engine/input/EventDispatcher.h"
+#include "engine/input/TextInput.h"
 #include "engine/platform/GLView.h"
 #include "engine/renderer/ScreenCapture.h"
 #include "engine/scene/LookupNamed.h"
@@ -287,6 +289,41 @@ bool ScriptRunner::runCommand(const ScriptCommand& c, float) {
     case Type::Quit:
         finished = true;
         return true;
+
+    case Type::TypeText: {
+        // As the keyboard types: one character after the other into the field that has the keyboard.
+        kyr::TextInput* input = kyr::TextInput::getInstance();
+        if (!input->isActive()) {
+            fail(c, "no edit box has the keyboard in " + runningSceneName());
+            return true;
+        }
+        std::string character;
+        for (char32_t codePoint : kyr::utf8::toUtf32(c.text)) {
+            character.clear();
+            kyr::utf8::append(character, codePoint);
+            input->insertText(character);
+        }
+        return true;
+    }
+
+    case Type::KeyReturn:
+        // The return key goes to the edit box being typed into, as on a keyboard; else to the key listeners.
+        if (kyr::TextInput::getInstance()->isActive())
+            kyr::TextInput::getInstance()->insertReturn();
+        else if (auto* view = kyr::Director::getInstance()->getOpenGLView())
+            view->injectKeyPress(kyr::KeyCode::KEY_ENTER);
+        return true;
+
+    case Type::WaitFor:
+        if (runningSceneName() == c.text || findVisible(c.text))
+            return true;
+        if (commandElapsed + 1e-6 >= c.seconds) {
+            char seconds[32];
+            std::snprintf(seconds, sizeof seconds, "%g", c.seconds);
+            fail(c, "neither a scene nor a visible node " + c.text + " appeared within " + seconds +
+                        " s; the running scene is " + runningSceneName());
+        }
+        return finished;
     }
     return true;
 }

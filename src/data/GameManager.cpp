@@ -166,6 +166,32 @@ void GameManager::setTutorialIndex(TutorialIndex index) {
     store()->saveData(KEY_GAME_TUTORIAL_INDEX, static_cast<int>(tutorialIndex), true);
 }
 
+// --- Prepared players ---
+
+void GameManager::setPlayCount(int count) {
+    playCount = count;
+    store()->saveData(KEY_GAME_PLAY_COUNT, playCount, true);
+}
+
+void GameManager::setLoginRecord(int count, int totalCount, const std::string& lastDate) {
+    loginCount = count;
+    loginTotalCount = totalCount;
+    lastLoginDate = lastDate;
+    store()->saveData(KEY_GAME_LOGIN_COUNT, loginCount, true);
+    store()->saveData(KEY_GAME_LOGIN_TOTAL_COUNT, loginTotalCount, true);
+    store()->saveData(KEY_GAME_LOGIN_LAST_DATE, lastLoginDate, true);
+}
+
+void GameManager::setRanking(const std::vector<BattleRank>& ranks) {
+    battleRanks.clear();
+    for (const BattleRank& rank : ranks) {
+        if (battleRanks.size() >= RANKING_SIZE)
+            break;
+        battleRanks.push_back(std::make_unique<BattleRank>(rank));
+    }
+    saveRanking();
+}
+
 // --- Card packs ---
 
 void GameManager::addCard(int packs, std::vector<Card*>& cards, std::vector<bool>& newFlags) {

@@ -82,6 +82,13 @@ public:
     void setProfile(int cardIndex, const std::string& name);
     void setTutorialIndex(GameConstant::TutorialIndex index);
 
+    // --- Prepared players (kyrcard-tool player): each sets what play would have led to and saves it ---
+    void setPlayCount(int count);
+    // The login counters and the date ("%Y/%m/%d") of the last login bonus.
+    void setLoginRecord(int count, int totalCount, const std::string& lastDate);
+    // Replaces the ranking with these runs (kept in the order given, at most 10) and saves it.
+    void setRanking(const std::vector<BattleRank>& ranks);
+
     // Opens card packs: two cards each, drawn until a card may come out of a pack; an owned card
     // pays its rarity's coins. Cards and "was not owned" flags are appended to the lists. Always
     // ends by unlocking card-count achievements silently.

@@ -1,0 +1,53 @@
+# The screenshot gallery: every screen of the game pictured by an e2e script into build/gallery/, with an
+# index.html a designer opens. One fixture around all gallery tests: gallery.prepare empties the folder
+# first, gallery.index writes the index after the last of them.
+#
+# kyr_add_gallery_test(NAME SCRIPT [ARGS game args...] [PLAYER kyrcard-tool player args...]
+#                      [CONTAINS TREE_FILE=TEXT...] [REFERENCES picture names...] [NEEDS asset files...])
+#   Runs the game headless with SCRIPT (its `screenshot NAME.png` lines name the gallery's pictures),
+#   after preparing the player with `kyrcard-tool player` when PLAYER is given. Every picture must not be
+#   blank; the pictures named in REFERENCES must match tests/e2e/gallery/references/NAME.png within the
+#   tolerance of GL rasterisers' rounding (use them only where any difference is a fault). The structure of
+#   the others is checked through the script's `dump-tree` files: each TREE_FILE must hold TEXT.
+set(KYR_GALLERY_DIR ${CMAKE_BINARY_DIR}/gallery)
+set(KYR_GALLERY_SOURCE ${CMAKE_CURRENT_LIST_DIR})
+set_property(GLOBAL PROPERTY KYR_GALLERY_COUNT 0)
+
+add_executable(kyr_png_compare ${CMAKE_CURRENT_LIST_DIR}/PngCompare.cpp)
+target_link_libraries(kyr_png_compare PRIVATE PkgConfig::SDL2 PkgConfig::SDL2_IMAGE)
+
+add_test(NAME gallery.prepare COMMAND ${CMAKE_COMMAND} -DGALLERY=${KYR_GALLERY_DIR}
+                                      -P ${CMAKE_CURRENT_LIST_DIR}/GalleryPrepare.cmake)
+add_test(NAME gallery.index COMMAND ${CMAKE_COMMAND} -DGALLERY=${KYR_GALLERY_DIR}
+                                    -P ${CMAKE_CURRENT_LIST_DIR}/GalleryIndex.cmake)
+set_tests_properties(gallery.prepare PROPERTIES LABELS gallery FIXTURES_SETUP kyr_gallery)
+set_tests_properties(gallery.index PROPERTIES LABELS gallery FIXTURES_CLEANUP kyr_gallery)
+
+function(kyr_add_gallery_test name script)
+    cmake_parse_arguments(G "" "" "ARGS;PLAYER;CONTAINS;REFERENCES;NEEDS" ${ARGN})
+    if(NOT G_CONTAINS AND NOT G_REFERENCES)
+        message(FATAL_ERROR "kyr_add_gallery_test(${name}): give CONTAINS (tree checks) or REFERENCES")
+    endif()
+    # The order of registration is the order of the index.
+    get_property(count GLOBAL PROPERTY KYR_GALLERY_COUNT)
+    math(EXPR count "${count} + 1")
+    set_property(GLOBAL PROPERTY KYR_GALLERY_COUNT ${count})
+    string(LENGTH "${count}" digits)
+    math(EXPR zeros "3 - ${digits}")
+    string(REPEAT "0" ${zeros} pad)
+    get_filename_component(script_path "${script}" ABSOLUTE BASE_DIR ${CMAKE_CURRENT_SOURCE_DIR})
+    set(defs -DGAME=$<TARGET_FILE:kyrcard> -DTOOL=$<TARGET_FILE:kyrcard-tool> -DNAME=${name}
+             -DORDER=${pad}${count} -DSCRIPT=${script_path} -DWORK=${KYR_E2E_WORK}/gallery-${name}
+             -DGALLERY=${KYR_GALLERY_DIR} -DASSETS=${KYR_ASSET_DIR} -DPNG_CHECK=$<TARGET_FILE:kyr_png_check>
+             -DPNG_COMPARE=$<TARGET_FILE:kyr_png_compare> -DREFERENCE_DIR=${KYR_GALLERY_SOURCE}/references)
+    foreach(list ARGS PLAYER CONTAINS REFERENCES NEEDS)
+        if(G_${list})
+            string(REPLACE ";" "|" joined "${G_${list}}")
+            list(APPEND defs "-D${list}=${joined}")
+        endif()
+    endforeach()
+    add_test(NAME gallery.${name} COMMAND ${CMAKE_COMMAND} ${defs} -P ${KYR_GALLERY_SOURCE}/GalleryRun.cmake)
+    set_tests_properties(gallery.${name} PROPERTIES LABELS "gallery;e2e" ENVIRONMENT "${KYR_TEST_ENV}" TIMEOUT 150
+                                                     FIXTURES_REQUIRED kyr_gallery
+                                                     SKIP_REGULAR_EXPRESSION "KYR_E2E_SKIPPED")
+endfunction()
