@@ -3,9 +3,9 @@
 
 #include "engine/base/FileUtils.h"
 #include "engine/base/Log.h"
+#include "engine/base/Utf8.h"
 #include "engine/base/WallClock.h"
 #include "engine/director/Director.h"
-#include "engine/base/Utf8.h"
 #include "engine/input/EventDispatcher.h"
 #include "engine/input/TextInput.h"
 #include "engine/platform/GLView.h"
@@ -314,8 +314,10 @@ bool ScriptRunner::runCommand(const ScriptCommand& c, float) {
             view->injectKeyPress(kyr::KeyCode::KEY_ENTER);
         return true;
 
-    case Type::WaitFor:
-        if (runningSceneName() == c.text || findVisible(c.text))
+    case Type::WaitFor: {
+        // A scene counts once it runs on its own (as expect-scene sees it), not while it fades in.
+        const kyr::Node* node = findVisible(c.text);
+        if (runningSceneName() == c.text || (node && node != sceneShown()))
             return true;
         if (commandElapsed + 1e-6 >= c.seconds) {
             char seconds[32];
@@ -324,6 +326,7 @@ bool ScriptRunner::runCommand(const ScriptCommand& c, float) {
                         " s; the running scene is " + runningSceneName());
         }
         return finished;
+    }
     }
     return true;
 }

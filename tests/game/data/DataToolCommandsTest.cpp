@@ -3,43 +3,7 @@
 #include "DataTestEnvironment.h"
 
 #include "src/data/DataEncryptor.h"
-
-#include <sys/wait.h>
-
-#include <cstdio>
-
-namespace {
-struct ToolRun {
-    int status;
-    std::string out;
-};
-
-std::string quote(const std::string& arg) {
-    std::string quoted = "'";
-    for (char c : arg)
-        quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    return quoted + "'";
-}
-
-ToolRun tool(const std::vector<std::string>& args) {
-    const char* bin = std::getenv("KYR_BIN_DIR");
-    std::string command = quote(std::string(bin ? bin : "bin") + "/kyrcard-tool");
-    for (const std::string& arg : args)
-        command += " " + quote(arg);
-    command += " 2>/dev/null";
-    FILE* pipe = popen(command.c_str(), "r");
-    ToolRun run{-1, {}};
-    if (!pipe)
-        return run;
-    char buffer[4096];
-    size_t n;
-    while ((n = fread(buffer, 1, sizeof(buffer), pipe)) > 0)
-        run.out.append(buffer, n);
-    int status = pclose(pipe);
-    run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return run;
-}
-} // namespace
+#include "tests/support/ToolProcess.h"
 
 using DataToolCommandsTest = DataTestEnvironment;
 
@@ -72,7 +36,7 @@ TEST_F(DataToolCommandsTest, AnswersOneLineEach) {
         {{"dump-store", "--data-dir"}, 2, ""},
     };
     for (const Case& c : cases) {
-        ToolRun run = tool(c.args);
+        ToolRun run = runTool(c.args);
         EXPECT_EQ(run.status, c.status) << c.args[0] << " " << (c.args.size() > 1 ? c.args[1] : "");
         EXPECT_EQ(run.out, c.out) << c.args[0];
     }
@@ -86,9 +50,9 @@ TEST_F(DataToolCommandsTest, DumpStoreSortsAndDecrypts) {
     store.reset();
     DataManager::getInstance()->setUserDefault(nullptr);
 
-    ToolRun run = tool({"dump-store", "--data-dir", dataDir});
+    ToolRun run = runTool({"dump-store", "--data-dir", dataDir});
     EXPECT_EQ(run.status, 0);
     EXPECT_EQ(run.out, "AUDIO_BGM_VOLUME\t0.5\nKEY_B_TEXT\ta\\tb\\nc\nKEY_DAMAGED\tAAAAAQ==\nKEY_GAME_COIN\t300\n");
-    EXPECT_EQ(tool({"dump-store", "--data-dir", dataDir + "/nowhere"}).status, 1);
+    EXPECT_EQ(runTool({"dump-store", "--data-dir", dataDir + "/nowhere"}).status, 1);
     openStore();
 }

@@ -98,3 +98,17 @@ TEST(LaunchOptions, RefusesBadOptionsWithOneLine) {
         EXPECT_EQ(parsed.error.find('\n'), std::string::npos) << parsed.error;
     }
 }
+
+TEST(LaunchOptions, ReadsThePace) {
+    EXPECT_FALSE(parse({"--headless"}).options->realtimePace);
+    EXPECT_TRUE(parse({"--headless", "--pace", "realtime"}).options->realtimePace);
+    EXPECT_TRUE(parse({"--pace=realtime"}).options->realtimePace);
+    EXPECT_FALSE(parse({"--pace", "fast"}).options->realtimePace);
+    for (const std::vector<std::string>& bad :
+         {std::vector<std::string>{"--pace"}, {"--pace", "slow"}, {"--pace", "Realtime"}, {"--pace="}}) {
+        auto parsed = parse(bad);
+        EXPECT_FALSE(parsed.options) << bad.back();
+        EXPECT_NE(parsed.error.find("--pace"), std::string::npos) << parsed.error;
+        EXPECT_EQ(parsed.error.find('\n'), std::string::npos) << parsed.error;
+    }
+}

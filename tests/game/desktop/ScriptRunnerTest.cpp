@@ -5,15 +5,21 @@
 #include "hosts/desktop/HostRecord.h"
 #include "hosts/desktop/Script.h"
 
+#include "engine/actions/CompositeActions.h"
+#include "engine/actions/InstantActions.h"
+#include "engine/actions/IntervalActions.h"
 #include "engine/base/WallClock.h"
 #include "engine/director/Director.h"
 #include "engine/input/EventDispatcher.h"
+#include "engine/input/EventListenerKeyboard.h"
 #include "engine/input/EventListenerTouchOneByOne.h"
+#include "engine/input/TextInput.h"
 #include "engine/input/Touch.h"
 #include "engine/platform/GLView.h"
 #include "engine/scene/LookupNamed.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/TransitionFade.h"
+#include "engine/ui/EditBox.h"
 
 #include "tests/support/ScopedHeadlessView.h"
 
@@ -223,4 +229,69 @@ TEST_F(ScriptOnScene, AdvanceClockMovesTheWallClock) {
     EXPECT_GE(kyr::WallClock::now() - start, 86400);
     EXPECT_LE(kyr::WallClock::now() - start, 86402);
     kyr::WallClock::useSystemClock();
+}
+
+// type and key return reach the edit box that has the keyboard, character by character as a keyboard
+// types; without one, type fails and return goes to the key listeners.
+TEST_F(ScriptOnScene, TypeAndReturnGoToTheFocusedEditBox) {
+    struct Returns final : kyr::ui::EditBoxDelegate {
+        int count = 0;
+        void editBoxReturn(kyr::ui::EditBox*) override { ++count; }
+    } returns;
+    auto* box = kyr::ui::EditBox::create(kyr::Size(200, 40), "no-image.png");
+    ASSERT_NE(box, nullptr);
+    box->setName("nameBox");
+    box->setPosition(320, 700);
+    box->setMaxLength(5);
+    box->setDelegate(&returns);
+    scene->addChild(box);
+    frame();
+
+    EXPECT_EQ(run("type Aki\n"), 1) << "no edit box has the keyboard yet";
+    EXPECT_EQ(box->getText(), "");
+    EXPECT_EQ(run("tap nameBox\ntype \"Aki テスト\"\n"), 0);
+    EXPECT_TRUE(box->isEditing());
+    EXPECT_EQ(box->getText(), "Aki テ") << "cut at 5 characters, as typing one after the other";
+    EXPECT_EQ(run("key return\n"), 0);
+    EXPECT_EQ(returns.count, 1);
+    EXPECT_FALSE(box->isEditing()) << "return ends editing of a single-line field";
+    EXPECT_FALSE(kyr::TextInput::getInstance()->isActive());
+
+    std::vector<kyr::KeyCode> keys;
+    auto* listener = kyr::EventListenerKeyboard::create();
+    listener->onKeyPressed = [&keys](kyr::KeyCode key, kyr::Event*) { keys.push_back(key); };
+    director->getEventDispatcher()->addEventListenerWithSceneGraphPriority(listener, scene);
+    EXPECT_EQ(run("key return\n"), 0);
+    EXPECT_EQ(keys, std::vector<kyr::KeyCode>{kyr::KeyCode::KEY_ENTER});
+    box->setDelegate(nullptr);
+}
+
+// wait-for ends as soon as the scene or a visible node of that name is there, and fails after its seconds.
+TEST_F(ScriptOnScene, WaitForWaitsUntilTheNameAppears) {
+    auto* late = kyr::Node::create();
+    late->setName("lateNode");
+    late->setVisible(false);
+    scene->addChild(late);
+    late->runAction(kyr::Sequence::create(kyr::DelayTime::create(0.5f), kyr::Show::create()));
+
+    int frames = 0;
+    EXPECT_EQ(run("wait-for TestScene 0\n", &frames), 0);
+    EXPECT_EQ(frames, 1);
+    EXPECT_EQ(run("wait-for lateNode 2\n", &frames), 0);
+    EXPECT_GE(frames, 29);
+    EXPECT_LE(frames, 33);
+    EXPECT_EQ(run("wait-for neverThere 0.5\nquit\n", &frames), 1);
+    EXPECT_GE(frames, 30);
+    EXPECT_LE(frames, 32);
+}
+
+// A scene fading in is not there yet for wait-for: it ends once the scene runs on its own.
+TEST_F(ScriptOnScene, WaitForASceneWaitsForTheEndOfItsFade) {
+    auto* next = kyr::Scene::create();
+    next->setName("NextScene");
+    director->replaceScene(kyr::TransitionFade::create(0.3f, next));
+    frame();
+    ASSERT_TRUE(director->isInTransition());
+    EXPECT_EQ(run("wait-for NextScene 2\nexpect-scene NextScene\n"), 0);
+    EXPECT_EQ(director->getRunningScene(), next);
 }

@@ -74,3 +74,33 @@ TEST(Script, UnreadableFileIsReported) {
         EXPECT_NE(error.find(path), std::string::npos) << error;
     }
 }
+
+TEST(Script, ParsesTextAndWaitForCommands) {
+    std::string error;
+    auto script = Script::parse("type \"Aki 2\"\n"
+                                "type テスト\n"
+                                "key return\n"
+                                "wait-for TitleScene 5\n"
+                                "wait-for btn_play_off.png 0\n",
+                                error);
+    ASSERT_TRUE(script) << error;
+    const auto& c = script->getCommands();
+    ASSERT_EQ(c.size(), 5u);
+    EXPECT_EQ(c[0].type, Type::TypeText);
+    EXPECT_EQ(c[0].text, "Aki 2");
+    EXPECT_EQ(c[1].text, "テスト");
+    EXPECT_EQ(c[2].type, Type::KeyReturn);
+    EXPECT_EQ(c[3].type, Type::WaitFor);
+    EXPECT_EQ(c[3].text, "TitleScene");
+    EXPECT_DOUBLE_EQ(c[3].seconds, 5);
+    EXPECT_DOUBLE_EQ(c[4].seconds, 0);
+
+    const std::vector<std::string> bad = {
+        "type",          "type a b",        "type \"\"",  "key enter", "key return now", "wait-for TitleScene",
+        "wait-for x -1", "wait-for x soon", "wait-for 3",
+    };
+    for (const auto& line : bad) {
+        EXPECT_FALSE(Script::parse("wait 1\n" + line + "\n", error)) << line;
+        EXPECT_EQ(error.rfind("2: ", 0), 0u) << error;
+    }
+}
