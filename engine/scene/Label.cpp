@@ -2,6 +2,8 @@
 #include "engine/scene/Label.h"
 
 #include "engine/base/Log.h"
+#include "engine/director/Director.h"
+#include "engine/platform/GLView.h"
 #include "engine/renderer/FontCache.h"
 #include "engine/renderer/Image.h"
 #include "engine/renderer/Texture2D.h"
@@ -14,6 +16,10 @@
 #include <cstring>
 
 namespace kyr {
+
+namespace {
+constexpr float MIN_PIXELS_PER_POINT = 0.25f;
+}
 
 Label::Label() = default;
 
@@ -93,20 +99,25 @@ int Label::getLineCount() const {
     return 1 + static_cast<int>(std::count(text.begin(), text.end(), '\n'));
 }
 
-bool Label::renderText(Image& out) {
-    if (text.empty() || fontFile.empty())
-        return false;
-    TTF_Font* font = FontCache::getInstance()->getFont(fontFile, static_cast<int>(std::lround(fontSize)));
-    if (!font)
-        return false;
-    switch (hAlignment) {
-    case HAlignment::LEFT:
+namespace {
+
+// One RGBA picture of a text through SDL_ttf, lines broken only at "\n" and aligned against each other.
+struct Rendered {
+    std::vector<uint8_t> pixels;
+    int width = 0;
+    int height = 0;
+};
+
+bool renderWrapped(TTF_Font* font, const std::string& text, Label::HAlignment alignment, const Color4B& textColor,
+                   Rendered& out) {
+    switch (alignment) {
+    case Label::HAlignment::LEFT:
         TTF_SetFontWrappedAlign(font, TTF_WRAPPED_ALIGN_LEFT);
         break;
-    case HAlignment::CENTER:
+    case Label::HAlignment::CENTER:
         TTF_SetFontWrappedAlign(font, TTF_WRAPPED_ALIGN_CENTER);
         break;
-    case HAlignment::RIGHT:
+    case Label::HAlignment::RIGHT:
         TTF_SetFontWrappedAlign(font, TTF_WRAPPED_ALIGN_RIGHT);
         break;
     }
@@ -121,25 +132,83 @@ bool Label::renderText(Image& out) {
     SDL_FreeSurface(surface);
     if (!rgba)
         return false;
-    std::vector<uint8_t> pixels(static_cast<size_t>(rgba->w) * rgba->h * 4);
+    out.width = rgba->w;
+    out.height = rgba->h;
+    out.pixels.resize(static_cast<size_t>(rgba->w) * rgba->h * 4);
     SDL_LockSurface(rgba);
     for (int y = 0; y < rgba->h; ++y)
-        std::memcpy(pixels.data() + static_cast<size_t>(y) * rgba->w * 4,
+        std::memcpy(out.pixels.data() + static_cast<size_t>(y) * rgba->w * 4,
                     static_cast<uint8_t*>(rgba->pixels) + y * rgba->pitch, static_cast<size_t>(rgba->w) * 4);
     SDL_UnlockSurface(rgba);
-    int w = rgba->w, h = rgba->h;
     SDL_FreeSurface(rgba);
+    return true;
+}
+
+} // namespace
+
+bool Label::renderText(Image& out) {
+    if (text.empty() || fontFile.empty())
+        return false;
+    FontCache* fonts = FontCache::getInstance();
+    const int baseSize = static_cast<int>(std::lround(fontSize));
+    TTF_Font* font = fonts->getFont(fontFile, baseSize);
+    if (!font)
+        return false;
+    Rendered base;
+    if (!renderWrapped(font, text, hAlignment, textColor, base))
+        return false;
+    renderedPointSize = Size(static_cast<float>(base.width), static_cast<float>(base.height));
+    Rendered picture;
+    if (renderScale == 1.0f) {
+        picture = std::move(base);
+    } else {
+        // The text at the pixel size, on a canvas no smaller than the size in points times the scale (a font's
+        // hinting makes the larger text a pixel or two narrower or wider than an exact scaling).
+        const int scaledSize = std::max(1, static_cast<int>(std::lround(fontSize * renderScale)));
+        Rendered large;
+        if (scaledSize == baseSize) {
+            large = base;
+        } else {
+            TTF_Font* scaled = fonts->getFont(fontFile, scaledSize);
+            if (!scaled || !renderWrapped(scaled, text, hAlignment, textColor, large))
+                return false;
+        }
+        picture.width = std::max(large.width, static_cast<int>(std::lround(base.width * renderScale)));
+        picture.height = std::max(large.height, static_cast<int>(std::lround(base.height * renderScale)));
+        picture.pixels.assign(static_cast<size_t>(picture.width) * picture.height * 4, 0);
+        int dx = hAlignment == HAlignment::LEFT     ? 0
+                 : hAlignment == HAlignment::CENTER ? (picture.width - large.width) / 2
+                                                    : picture.width - large.width;
+        int dy = (picture.height - large.height) / 2;
+        for (int y = 0; y < large.height; ++y)
+            std::memcpy(picture.pixels.data() + (static_cast<size_t>(y + dy) * picture.width + dx) * 4,
+                        large.pixels.data() + static_cast<size_t>(y) * large.width * 4,
+                        static_cast<size_t>(large.width) * 4);
+    }
     // The text colour's alpha scales the glyph coverage.
     if (textColor.a != 255)
-        for (size_t i = 3; i < pixels.size(); i += 4)
-            pixels[i] = static_cast<uint8_t>(pixels[i] * textColor.a / 255);
-    return out.initWithRawData(std::move(pixels), w, h);
+        for (size_t i = 3; i < picture.pixels.size(); i += 4)
+            picture.pixels[i] = static_cast<uint8_t>(picture.pixels[i] * textColor.a / 255);
+    return out.initWithRawData(std::move(picture.pixels), picture.width, picture.height);
+}
+
+float Label::viewPixelsPerPoint() {
+    Director* director = Director::peekInstance();
+    GLView* view = director ? director->getOpenGLView() : nullptr;
+    if (!view)
+        return 1.0f;
+    float scale = std::max(view->getScaleX(), view->getScaleY());
+    // A view smaller than its design draws text smaller too; below a quarter glyphs would lose their shapes.
+    return std::max(scale, MIN_PIXELS_PER_POINT);
 }
 
 void Label::updateContent() {
-    if (!contentDirty)
+    const float scale = viewPixelsPerPoint();
+    if (!contentDirty && scale == renderScale)
         return;
     contentDirty = false;
+    renderScale = scale;
+    renderedPointSize = Size::ZERO;
     if (pendingImage) {
         pendingImage->release();
         pendingImage = nullptr;
@@ -151,10 +220,12 @@ void Label::updateContent() {
         setTextureRect(Rect::ZERO);
         return;
     }
-    Size size(static_cast<float>(image->getWidth()), static_cast<float>(image->getHeight()));
+    Size pixels(static_cast<float>(image->getWidth()), static_cast<float>(image->getHeight()));
+    Size points = renderedPointSize.width > 0 || renderedPointSize.height > 0 ? renderedPointSize : pixels / scale;
     pendingImage = image;
     // The texture follows at the next draw (the GL work stays on the drawing path); the size is known now.
-    setTextureRect(Rect(Vec2::ZERO, size));
+    setTexturePixelsPerPoint(scale);
+    setTextureRect(Rect(Vec2::ZERO, pixels), false, points);
 }
 
 void Label::uploadImage() {

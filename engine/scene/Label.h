@@ -10,9 +10,12 @@ namespace kyr {
 class Image;
 
 // The text (UTF-8, "\n" breaks lines) is rendered into an image whenever text, font, size or text colour
-// change, and the content size follows the rendered text. renderText() is the one place where the picture is
-// made: labels with more features (alignment, boxes, outlines, shadows) override it. A font that does not load
-// leaves the label empty (logged once per font file). Node colour and opacity tint the rendered text.
+// change, and the content size follows the rendered text. The picture is made at the view's pixel scale (frame
+// pixels per design point), so text is crisp in a window of any size, and made again when that scale changes;
+// the content size in points is the text's size at one pixel per point whatever the window. renderText() is the one
+// place where the picture is made: labels with more features (alignment, boxes, outlines, shadows) override it. A font
+// that does not load leaves the label empty (logged once per font file). Node colour and opacity tint the rendered
+// text.
 class Label : public Sprite {
 public:
     enum class HAlignment { LEFT, CENTER, RIGHT };
@@ -37,14 +40,19 @@ public:
     // Number of lines of the current text.
     [[nodiscard]] int getLineCount() const;
 
-    // Renders the text now if anything changed (the content size is then up to date).
+    // Renders the text now if anything changed, the view's pixel scale included (the content size is then up
+    // to date).
     void updateContent();
+    // Pixels of the view's frame per design point (the larger of the two axes; 1 without a view).
+    [[nodiscard]] static float viewPixelsPerPoint();
     void draw(Renderer* renderer, const AffineTransform& nodeToClip) override;
     void visit(Renderer* renderer, const AffineTransform& parentToClip) override;
 
 protected:
     Label();
-    // Makes the picture of the current text (straight alpha RGBA). Returns false for nothing to show.
+    // Makes the picture of the current text (straight alpha RGBA) at `renderScale` pixels per point and sets
+    // `renderedPointSize` to its size in points (left zero: the picture's size divided by the scale). Returns
+    // false for nothing to show.
     virtual bool renderText(Image& out);
     // Marks the picture out of date; it is rebuilt before the next draw or size query.
     void setContentDirty() { contentDirty = true; }
@@ -54,6 +62,8 @@ protected:
     float fontSize = 12.0f;
     Color4B textColor = Color4B::WHITE;
     HAlignment hAlignment = HAlignment::LEFT;
+    float renderScale = 1.0f;
+    Size renderedPointSize;
 
 private:
     void uploadImage();

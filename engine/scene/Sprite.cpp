@@ -119,6 +119,7 @@ void Sprite::setTexture(const std::string& filename) {
     if (!t)
         return;
     setTexture(t);
+    texturePixelsPerPoint = 1.0f;
     setTextureRect(Rect(Vec2::ZERO, t->getContentSize()));
     resourceName = filename;
 }
@@ -132,11 +133,19 @@ void Sprite::setTextureRect(const Rect& rect, bool rotated, const Size& untrimme
     quadDirty = true;
 }
 
+void Sprite::setTexturePixelsPerPoint(float value) {
+    if (value <= 0 || value == texturePixelsPerPoint)
+        return;
+    texturePixelsPerPoint = value;
+    quadDirty = true;
+}
+
 void Sprite::setSpriteFrame(SpriteFrame* frame) {
     if (!frame)
         return;
     resourceName.clear();
     setTexture(frame->getTexture());
+    texturePixelsPerPoint = 1.0f; // frames are drawn one pixel per point
     textureRect = frame->getRect();
     rectRotated = frame->isRotated();
     untrimmed = frame->getOriginalSize();
@@ -195,8 +204,9 @@ const Quad& Sprite::getLocalQuad() const {
 
 void Sprite::rebuildQuad() const {
     quadDirty = false;
-    const float w = textureRect.size.width;
-    const float h = textureRect.size.height;
+    // The picture's size in points; the texture coordinates below use the rect's pixels.
+    const float w = textureRect.size.width / texturePixelsPerPoint;
+    const float h = textureRect.size.height / texturePixelsPerPoint;
     // Where the trimmed picture sits inside the untrimmed box.
     float x0 = (untrimmed.width - w) / 2.0f + frameOffset.x;
     float y0 = (untrimmed.height - h) / 2.0f + frameOffset.y;
@@ -220,16 +230,16 @@ void Sprite::rebuildQuad() const {
         const float tw = static_cast<float>(texture->getPixelsWide());
         const float th = static_cast<float>(texture->getPixelsHigh());
         if (!rectRotated) {
-            float left = textureRect.origin.x / tw, right = (textureRect.origin.x + w) / tw;
-            float top = textureRect.origin.y / th, bottom = (textureRect.origin.y + h) / th;
+            float left = textureRect.origin.x / tw, right = (textureRect.origin.x + textureRect.size.width) / tw;
+            float top = textureRect.origin.y / th, bottom = (textureRect.origin.y + textureRect.size.height) / th;
             localQuad.bl.u = left, localQuad.bl.v = bottom;
             localQuad.br.u = right, localQuad.br.v = bottom;
             localQuad.tl.u = left, localQuad.tl.v = top;
             localQuad.tr.u = right, localQuad.tr.v = top;
         } else {
             // Stored a quarter turn clockwise: the picture's left edge runs along the region's top edge.
-            float left = textureRect.origin.x / tw, right = (textureRect.origin.x + h) / tw;
-            float top = textureRect.origin.y / th, bottom = (textureRect.origin.y + w) / th;
+            float left = textureRect.origin.x / tw, right = (textureRect.origin.x + textureRect.size.height) / tw;
+            float top = textureRect.origin.y / th, bottom = (textureRect.origin.y + textureRect.size.width) / th;
             localQuad.bl.u = left, localQuad.bl.v = top;
             localQuad.br.u = left, localQuad.br.v = bottom;
             localQuad.tl.u = right, localQuad.tl.v = top;

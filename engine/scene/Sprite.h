@@ -43,6 +43,10 @@ public:
     void setTextureRect(const Rect& rect) { setTextureRect(rect, false, rect.size); }
     [[nodiscard]] const Rect& getTextureRect() const { return textureRect; }
     [[nodiscard]] bool isTextureRectRotated() const { return rectRotated; }
+    // Texture pixels per content point (1 by default): a picture made at the view's pixel scale, such as a
+    // label's text, is drawn at its size in points while the texture rect stays in pixels.
+    void setTexturePixelsPerPoint(float value);
+    [[nodiscard]] float getTexturePixelsPerPoint() const { return texturePixelsPerPoint; }
 
     virtual void setSpriteFrame(SpriteFrame* frame);
     // A frame of the sprite-frame cache; an unknown name changes nothing (logged by the cache).
@@ -83,6 +87,7 @@ protected:
     bool rectRotated = false;
     Vec2 frameOffset;
     Size untrimmed;
+    float texturePixelsPerPoint = 1.0f;
     std::string resourceName;
 
 private:

@@ -387,9 +387,16 @@ bool TextLabel::renderText(Image& out) {
     }
     GlyphCache* cache = GlyphCache::getInstance();
     cache->trim(); // before any glyph of this render is in hand
+    // Layout, box and margins are worked out in points (so the content size is the same in every window);
+    // the glyphs are then painted at the pixel size, each at its pen position times the scale.
     Layout layout = chooseLayout();
     renderedSize = layout.size;
-    FontMetrics m = cache->metrics(fontFile, layout.size);
+    const float scale = renderScale;
+    auto px = [scale](float points) { return static_cast<int>(std::lround(points * scale)); };
+    // An effect of n points keeps at least one pixel however small the scale.
+    auto effectPx = [&px](int points) { return points > 0 ? std::max(1, px(static_cast<float>(points))) : 0; };
+    const int pixelSize = std::max(1, px(static_cast<float>(layout.size)));
+    FontMetrics m = cache->metrics(fontFile, pixelSize);
 
     const int shadowX = shadow ? static_cast<int>(std::lround(shadowOffset.width)) : 0;
     const int shadowY = shadow ? -static_cast<int>(std::lround(shadowOffset.height)) : 0; // picture rows run down
@@ -398,46 +405,51 @@ bool TextLabel::renderText(Image& out) {
     const int marginTop = hasBox ? 0 : effect + std::max(0, -shadowY);
     const int marginRight = hasBox ? 0 : effect + std::max(0, shadowX);
     const int marginBottom = hasBox ? 0 : effect + std::max(0, shadowY);
-    int width = dimensions.width > 0 ? static_cast<int>(std::ceil(dimensions.width))
-                                     : layout.maxWidth + marginLeft + marginRight;
-    int height = (dimensions.height > 0 && overflow != Overflow::RESIZE_HEIGHT)
-                     ? static_cast<int>(std::ceil(dimensions.height))
-                     : layout.totalHeight + marginTop + marginBottom;
-    width = std::max(width, 1);
-    height = std::max(height, 1);
+    int pointWidth = dimensions.width > 0 ? static_cast<int>(std::ceil(dimensions.width))
+                                          : layout.maxWidth + marginLeft + marginRight;
+    int pointHeight = (dimensions.height > 0 && overflow != Overflow::RESIZE_HEIGHT)
+                          ? static_cast<int>(std::ceil(dimensions.height))
+                          : layout.totalHeight + marginTop + marginBottom;
+    pointWidth = std::max(pointWidth, 1);
+    pointHeight = std::max(pointHeight, 1);
+    renderedPointSize = Size(static_cast<float>(pointWidth), static_cast<float>(pointHeight));
+    const int width = std::max(1, px(static_cast<float>(pointWidth)));
+    const int height = std::max(1, px(static_cast<float>(pointHeight)));
 
     int top0 = marginTop;
-    int freeHeight = height - marginTop - marginBottom - layout.totalHeight;
+    int freeHeight = pointHeight - marginTop - marginBottom - layout.totalHeight;
     if (vAlignment == VAlignment::CENTER)
         top0 += freeHeight / 2;
     else if (vAlignment == VAlignment::BOTTOM)
         top0 += freeHeight;
     const int spacing = static_cast<int>(std::lround(lineSpacing));
-    const int glyphDrop = (layout.lineHeight - m.height) / 2;
+    const int glyphDrop = (px(static_cast<float>(layout.lineHeight)) - m.height) / 2;
+    const int outlinePx = effectPx(outlineSize);
+    const int glowPx = effectPx(glowSize);
 
     Layer fill(width, height), outline(width, height), glow(width, height);
     for (const Placed& p : layout.glyphs) {
-        const Glyph* g = cache->glyph(fontFile, layout.size, bold, 0, p.c);
+        const Glyph* g = cache->glyph(fontFile, pixelSize, bold, 0, p.c);
         if (!g)
             continue;
         int lineWidth = layout.lineWidths[static_cast<size_t>(p.line)];
-        int free = width - marginLeft - marginRight - lineWidth;
+        int free = pointWidth - marginLeft - marginRight - lineWidth;
         int x0 = marginLeft + (hAlignment == HAlignment::CENTER  ? free / 2
                                : hAlignment == HAlignment::RIGHT ? free
                                                                  : 0);
-        int left = x0 + p.x - g->originX;
-        int top = top0 + p.line * (layout.lineHeight + spacing) + glyphDrop;
+        int left = px(static_cast<float>(x0 + p.x)) - g->originX;
+        int top = px(static_cast<float>(top0 + p.line * (layout.lineHeight + spacing))) + glyphDrop;
         fill.stamp(*g, left, top);
         letterBoxes[static_cast<size_t>(p.index)] = {true,
                                                      Rect(float(left), float(top), float(g->width), float(g->height))};
-        for (auto [size, layer] : {std::pair{outlineSize, &outline}, std::pair{glowSize, &glow}}) {
+        for (auto [size, layer] : {std::pair{outlinePx, &outline}, std::pair{glowPx, &glow}}) {
             if (size <= 0)
                 continue;
-            if (const Glyph* o = cache->glyph(fontFile, layout.size, bold, size, p.c))
+            if (const Glyph* o = cache->glyph(fontFile, pixelSize, bold, size, p.c))
                 layer->stamp(*o, left - (o->width - g->width) / 2, top - (o->height - g->height) / 2);
         }
     }
-    glow.blur(glowSize);
+    glow.blur(glowPx);
 
     std::vector<uint8_t> rgba(static_cast<size_t>(width) * height * 4, 0);
     if (shadow) {
@@ -445,8 +457,8 @@ bool TextLabel::renderText(Image& out) {
         const Layer& source = outlineSize > 0 ? outline : fill;
         for (size_t i = 0; i < shade.alpha.size(); ++i)
             shade.alpha[i] = std::max(source.alpha[i], fill.alpha[i]);
-        shade.blur(shadowBlur);
-        paintOver(rgba, shade, shadowColor, shadowX, shadowY);
+        shade.blur(px(static_cast<float>(shadowBlur)));
+        paintOver(rgba, shade, shadowColor, px(static_cast<float>(shadowX)), px(static_cast<float>(shadowY)));
     }
     if (glowSize > 0)
         paintOver(rgba, glow, glowColor);
@@ -459,6 +471,7 @@ bool TextLabel::renderText(Image& out) {
             fillPixels[i * 4 + 3] = fill.alpha[i];
         fillWidth = width;
         fillHeight = height;
+        fillScale = scale;
     } else {
         paintOver(rgba, fill, textColor);
     }
@@ -503,6 +516,8 @@ void TextLabel::rebuildLetters() {
         fillTexture = nullptr;
         return;
     }
+    const Vec2 offset((contentSize.width - static_cast<float>(fillWidth) / fillScale) / 2.0f,
+                      (contentSize.height - static_cast<float>(fillHeight) / fillScale) / 2.0f);
     for (size_t i = 0; i < codePoints.size(); ++i) {
         const LetterBox& box = letterBoxes[i];
         if (!box.valid)
@@ -510,7 +525,12 @@ void TextLabel::rebuildLetters() {
         Sprite* letter = Sprite::createWithTexture(fillTexture, box.rect);
         if (!letter)
             continue;
-        letter->setPosition(box.rect.getMidX(), static_cast<float>(fillHeight) - box.rect.getMidY());
+        // The fill picture is drawn at its size in points, centred on the label's box (as the label's own
+        // picture is); each letter takes its place in it.
+        letter->setTexturePixelsPerPoint(fillScale);
+        letter->setTextureRect(box.rect, false, box.rect.size / fillScale);
+        letter->setPosition(offset.x + box.rect.getMidX() / fillScale,
+                            offset.y + (static_cast<float>(fillHeight) - box.rect.getMidY()) / fillScale);
         letter->setColor(Color3B(textColor.r, textColor.g, textColor.b));
         letter->setOpacity(textColor.a);
         addChild(letter);

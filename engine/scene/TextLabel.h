@@ -103,7 +103,7 @@ private:
     };
     struct LetterBox {
         bool valid = false;
-        Rect rect; // in the picture, pixels from the top-left
+        Rect rect; // in the picture, pixels from the top-left (at the pixel scale)
     };
 
     void changed();
@@ -142,6 +142,7 @@ private:
     std::vector<uint8_t> fillPixels;
     int fillWidth = 0;
     int fillHeight = 0;
+    float fillScale = 1.0f; // fill picture pixels per point
     Texture2D* fillTexture = nullptr;
 };
 
