@@ -6,6 +6,7 @@
 // Headless (SDL's offscreen driver); each frame ends with glFinish so that the drawing is counted. A software GL
 // (Mesa's llvmpipe) rasterizes on the calling thread (LP_NUM_THREADS=0 unless set), so that the other processes of
 // a busy machine do not decide the figures through its worker threads.
+#include "bench/support/HeadlessBenchScene.h"
 #include "engine/base/FileUtils.h"
 #include "engine/base/MainThreadQueue.h"
 #include "engine/director/Director.h"
@@ -104,29 +105,11 @@ struct World {
     float percent = 0;
 
     World() {
-        auto dir = std::filesystem::temp_directory_path() / ("kyr-bench-widgets-" + std::to_string(::getpid()));
-        std::filesystem::create_directories(dir);
-        FileUtils::getInstance()->setAssetRoot(dir.string());
-        view = GLView::createHeadless("bench", Size(640, 1024));
-        view->setDesignResolutionSize(640, 1024, ResolutionPolicy::EXACT_FIT);
-        Director::getInstance()->setOpenGLView(view);
-        scene = Scene::create();
-        Director::getInstance()->runWithScene(scene);
+        scene = bench::startHeadlessScene("widgets");
+        view = Director::getInstance()->getOpenGLView();
 
         // One sheet of 20 card pictures; the 158 frames share it (as the game's sheets do).
-        const int sheetW = 1024, sheetH = 1024;
-        std::vector<uint8_t> pixels(static_cast<size_t>(sheetW) * sheetH * 4);
-        for (int y = 0; y < sheetH; ++y)
-            for (int x = 0; x < sheetW; ++x) {
-                uint8_t* p = &pixels[(static_cast<size_t>(y) * sheetW + x) * 4];
-                p[0] = static_cast<uint8_t>(x * 7);
-                p[1] = static_cast<uint8_t>(y * 3);
-                p[2] = static_cast<uint8_t>(x ^ y);
-                p[3] = 255;
-            }
-        Image sheet;
-        (void)sheet.initWithRawData(std::move(pixels), sheetW, sheetH);
-        Texture2D* texture = TextureCache::getInstance()->addImage(&sheet, "bench-sheet");
+        Texture2D* texture = bench::addPatternSheet("bench-sheet");
         for (int i = 0; i < CARDS; ++i) {
             int cell = i % 20;
             Rect r((cell % 5) * CARD_W, (cell / 5) * CARD_H, CARD_W, CARD_H);
@@ -171,10 +154,7 @@ struct World {
             percent = 0;
         list->jumpToPercentVertical(percent);
     }
-    void frame() {
-        Director::getInstance()->mainLoop(1.0f / 60.0f);
-        glFinish();
-    }
+    void frame() { bench::runFrame(); }
 };
 
 World& world() {
@@ -195,12 +175,10 @@ void BM_FrameWithHttpInTurns(benchmark::State& state) {
     double busy = 0, idle = 0;
     int inFlight = 0;
     auto block = [&] {
-        auto t0 = std::chrono::steady_clock::now();
-        for (int i = 0; i < FRAMES; ++i) {
+        return bench::timeFrames(FRAMES, [&] {
             w.scroll();
             w.frame();
-        }
-        return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+        });
     };
     for (auto _ : state) {
         state.PauseTiming();
