@@ -3,9 +3,11 @@
 #pragma once
 
 #include "engine/base/FileUtils.h"
+#include "engine/base/MainThreadQueue.h"
 #include "engine/director/Director.h"
 #include "engine/platform/GLView.h"
 #include "engine/renderer/ScreenCapture.h"
+#include "engine/renderer/TextureCache.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/SpriteFrameCache.h"
 #include "src/app/Game.h"
@@ -42,6 +44,11 @@ protected:
         Game::destroyInstance();
         LocaleManager::destroyInstance();
         AudioManager::destroyInstance();
+        // The renderer and the textures belong to this test's GL context: the next test's view starts afresh.
+        kyr::Director::destroyInstance();
+        kyr::SpriteFrameCache::getInstance()->removeSpriteFrames();
+        kyr::TextureCache::getInstance()->removeAllTextures();
+        kyr::MainThreadQueue::getInstance()->drain();
     }
 
     static void frames(int n, float dt = 1.0f / 60.0f) {
