@@ -1,6 +1,8 @@
 // UTF-8 helpers.
 #include "engine/base/Utf8.h"
 
+#include <string_view>
+
 namespace kyr::utf8 {
 
 namespace {
@@ -127,6 +129,12 @@ std::string truncate(const std::string& text, size_t count) {
 bool isBreakAnywhere(char32_t c) {
     return (c >= 0x2E80 && c <= 0x9FFF) || (c >= 0xAC00 && c <= 0xD7AF) || (c >= 0xF900 && c <= 0xFAFF) ||
            (c >= 0xFF00 && c <= 0xFFEF) || (c >= 0x20000 && c <= 0x2FFFF);
+}
+
+bool isNoLineStart(char32_t c) {
+    static constexpr std::u32string_view NO_START = U"、。，．・：；？！ー…‥〜）」』】〕〉》｝］'\")!?.,:;"
+                                                    U"ぁぃぅぇぉっゃゅょゎァィゥェォッャュョヮヵヶゝゞヽヾ々";
+    return NO_START.find(c) != std::u32string_view::npos;
 }
 
 } // namespace kyr::utf8

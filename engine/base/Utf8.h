@@ -18,5 +18,8 @@ namespace kyr::utf8 {
 void append(std::string& out, char32_t codePoint);
 // Whether a line may break before this character without a space (CJK text).
 [[nodiscard]] bool isBreakAnywhere(char32_t c);
+// Whether a line must not start with this character: closing brackets and punctuation, small kana, the long
+// vowel mark and iteration marks (the Japanese line-breaking rule).
+[[nodiscard]] bool isNoLineStart(char32_t c);
 
 } // namespace kyr::utf8

@@ -311,6 +311,10 @@ TextLabel::Layout TextLabel::layoutAt(int size) const {
         if (c != U' ' && layout.glyphs.size() > lineStart && pen + kern + advance > limit) {
             // Wrap: at the last break opportunity of the line, or before this glyph.
             size_t first = (breakAt != SIZE_MAX && breakAt > lineStart) ? breakAt : layout.glyphs.size();
+            // A line never starts with closing punctuation or a small kana: the glyph before it moves down too.
+            auto startsLine = [&](size_t at) { return at < layout.glyphs.size() ? layout.glyphs[at].c : c; };
+            while (first > lineStart + 1 && utf8::isNoLineStart(startsLine(first)))
+                --first;
             std::vector<Placed> carried(layout.glyphs.begin() + static_cast<long>(first), layout.glyphs.end());
             layout.glyphs.resize(first);
             endLine();
@@ -323,7 +327,7 @@ TextLabel::Layout TextLabel::layoutAt(int size) const {
             if (!carried.empty()) {
                 const Placed& last = carried.back();
                 const Glyph* lg = cache->glyph(fontFile, size, bold, 0, last.c);
-                pen = last.x + (lg ? lg->advance : 0) + extra;
+                pen = last.x - shift + (lg ? lg->advance : 0) + extra;
                 previous = last.c;
             }
             kern = previous ? cache->kerning(fontFile, size, previous, c) : 0;

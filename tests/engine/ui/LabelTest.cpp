@@ -169,3 +169,43 @@ TEST_F(LabelTest, FontSizesShareOneCopyOfTheFile) {
     GlyphCache::getInstance()->clear();
     fonts->clear();
 }
+
+// A wrapped line never starts with closing punctuation or a small kana: the character before it moves down
+// with it, whether the break falls before the glyph that overflows or at an earlier break opportunity.
+TEST_F(LabelTest, WrappingKeepsClosingPunctuationOffTheLineStart) {
+    auto* probe = TextLabel::create("あああああ", SYSTEM, 24);
+    ASSERT_NE(probe, nullptr);
+    probe->updateContent();
+    const float fiveWide = probe->getContentSize().width;
+    ASSERT_GT(fiveWide, 0.0f);
+
+    struct Case {
+        const char* text;
+        int firstOfSecondLine; // code point index
+    };
+    const Case cases[] = {
+        {"あああああ！", 4},     // "！" would start line 2
+        {"あああああっあ", 4},   // a small kana
+        {"ああああ」。", 3},     // two in a row
+        {"ああああああ", 5},     // plain text breaks where it overflows
+        {"あああああ！ああ", 4}, // the carried line goes on right after the carried glyphs
+    };
+    for (const Case& c : cases) {
+        auto* label = TextLabel::create(c.text, SYSTEM, 24, Size(fiveWide + 1, 0));
+        ASSERT_NE(label, nullptr);
+        Sprite* last = label->getLetter(label->getStringLength() - 1);
+        Sprite* first = label->getLetter(0);
+        Sprite* moved = label->getLetter(c.firstOfSecondLine);
+        Sprite* before = label->getLetter(c.firstOfSecondLine - 1);
+        ASSERT_TRUE(first && moved && before && last) << c.text;
+        EXPECT_EQ(last->getPositionY(), moved->getPositionY()) << c.text << ": two lines, the rest on the second";
+        EXPECT_LT(moved->getPositionY(), first->getPositionY()) << c.text << ": starts the second line";
+        EXPECT_NEAR(moved->getPositionX(), first->getPositionX(), 1.0f) << c.text;
+        EXPECT_EQ(before->getPositionY(), first->getPositionY()) << c.text << ": ends the first line";
+        // The second line's letters follow each other at one advance.
+        for (int i = c.firstOfSecondLine + 1; i < label->getStringLength(); ++i)
+            EXPECT_NEAR(label->getLetter(i)->getPositionX() - label->getLetter(i - 1)->getPositionX(), fiveWide / 5,
+                        1.0f)
+                << c.text << " letter " << i;
+    }
+}

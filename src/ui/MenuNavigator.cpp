@@ -1,0 +1,67 @@
+// Moves between the menu screens.
+#include "src/ui/MenuNavigator.h"
+
+#include "engine/base/Log.h"
+#include "engine/director/Director.h"
+#include "engine/scene/TransitionFade.h"
+#include "src/scenes/TitleScene.h"
+#include "src/ui/UIFooterMenuNode.h"
+
+#include <array>
+
+namespace {
+
+constexpr size_t SCREEN_COUNT = 4;
+
+const char* screenName(MenuNavigator::Screen screen) {
+    switch (screen) {
+    case MenuNavigator::Screen::HOME:
+        return "home";
+    case MenuNavigator::Screen::FRIEND_BATTLE:
+        return "friend battle";
+    case MenuNavigator::Screen::ALBUM:
+        return "album";
+    case MenuNavigator::Screen::SHOP:
+        return "shop";
+    }
+    return "?";
+}
+
+std::array<MenuNavigator::SceneFactory, SCREEN_COUNT>& factories() {
+    static std::array<MenuNavigator::SceneFactory, SCREEN_COUNT> table = [] {
+        std::array<MenuNavigator::SceneFactory, SCREEN_COUNT> initial;
+        initial[static_cast<size_t>(MenuNavigator::Screen::HOME)] = [] { return TitleScene::create(); };
+        return initial;
+    }();
+    return table;
+}
+
+} // namespace
+
+void MenuNavigator::setSceneFactory(Screen screen, SceneFactory factory) {
+    factories()[static_cast<size_t>(screen)] = std::move(factory);
+}
+
+bool MenuNavigator::hasScene(Screen screen) {
+    return static_cast<bool>(factories()[static_cast<size_t>(screen)]);
+}
+
+bool MenuNavigator::go(Screen screen) {
+    const SceneFactory& factory = factories()[static_cast<size_t>(screen)];
+    kyr::Scene* scene = factory ? factory() : nullptr;
+    if (!scene) {
+        kyr::log("MenuNavigator: no %s screen to go to", screenName(screen));
+        return false;
+    }
+    kyr::Director::getInstance()->replaceScene(kyr::TransitionFade::create(FADE_SECONDS, scene));
+    return true;
+}
+
+UIFooterMenuNode* MenuNavigator::createFooter(Screen current) {
+    auto to = [current](Screen target) -> UIFooterMenuNode::Callback {
+        if (target == current)
+            return {};
+        return [target](kyr::Ref*) { go(target); };
+    };
+    return UIFooterMenuNode::create(to(Screen::HOME), to(Screen::FRIEND_BATTLE), to(Screen::ALBUM), to(Screen::SHOP));
+}
