@@ -45,11 +45,16 @@ constexpr int ICON_Z = 2005;
 constexpr int ROW_BTN_Z = 3000;
 constexpr float DESCRIPTION_FONT_SIZE = 20.0f;
 constexpr float DESCRIPTION_INSET_X = 140.0f; // left of the frame's centre
-constexpr float DESCRIPTION_DROP_Y = 5.0f;
+// The description takes the frame's upper line and the reward its lower one, so that a long description never
+// runs under the reward icon.
+constexpr float DESCRIPTION_RAISE_Y = 16.0f; // above the frame's centre
+constexpr float DESCRIPTION_RIGHT_MARGIN = 14.0f;
 constexpr float DESCRIPTION_ROTATION = -2.0f;
 constexpr float REWARD_FONT_SIZE = 20.0f;
-constexpr float REWARD_OFFSET_X = 135.0f; // right of the icon's centre
-constexpr float REWARD_DROP_Y = 10.0f;
+constexpr float REWARD_OFFSET_X = 135.0f; // the value's right end, right of the frame's centre
+constexpr float REWARD_Y = 25.0f;         // above the frame's bottom edge
+constexpr float REWARD_ICON_SCALE = 0.7f;
+constexpr float REWARD_ICON_GAP = 4.0f;
 const Color4B REWARD_OUTLINE(116, 58, 18, 255);
 constexpr int REWARD_OUTLINE_SIZE = 3;
 
@@ -202,23 +207,33 @@ Node* UIPopupAchievementPage::createRow(const Achievement& achievement) {
         description->setName(DESCRIPTION_NAME);
         description->setTextColor(Color4B::BLACK);
         description->setAnchorPoint(Vec2(0.0f, 0.5f));
-        description->setPosition(frameSize.width / 2 - DESCRIPTION_INSET_X, frameSize.height / 2 - DESCRIPTION_DROP_Y);
+        description->setPosition(frameSize.width / 2 - DESCRIPTION_INSET_X, frameSize.height / 2 + DESCRIPTION_RAISE_Y);
         description->setRotation(DESCRIPTION_ROTATION);
+        const float room = frameSize.width / 2 + DESCRIPTION_INSET_X - DESCRIPTION_RIGHT_MARGIN;
+        if (description->getContentSize().width > room)
+            description->setScale(room / description->getContentSize().width);
         frame->addChild(description, 0);
 
+        // The reward on the line below, ending where the frame's right part begins: the value right-aligned and the
+        // icon just left of it. Both go once the reward has been received.
         const bool coins = data->getAchievementRewardType() == GameConstant::ACHIEVEMENT_REWARD_COIN;
+        const bool showReward = !achievement.hasReceived();
+        const Vec2 valueEnd(frameSize.width / 2 + REWARD_OFFSET_X, REWARD_Y);
+        auto* value = TextLabel::create(std::to_string(data->getRewardValue()), GAME_FONT_2, REWARD_FONT_SIZE);
+        value->setName(REWARD_VALUE_NAME);
+        value->setTextColor(Color4B::WHITE);
+        value->enableOutline(REWARD_OUTLINE, REWARD_OUTLINE_SIZE);
+        value->setAnchorPoint(Vec2(1.0f, 0.5f));
+        value->setPosition(valueEnd);
+        value->setVisible(showReward);
+        frame->addChild(value, ICON_Z);
         if (auto* icon = Sprite::createWithSpriteFrameName(coins ? "icon_achiv_coin.png" : "icon_achiv_00.png")) {
             icon->setName(REWARD_ICON_NAME);
-            icon->setPosition(frameSize.width / 2, frameSize.height / 2);
-            icon->setVisible(!achievement.hasReceived());
+            icon->setScale(REWARD_ICON_SCALE);
+            const float iconHalf = icon->getContentSize().width * REWARD_ICON_SCALE / 2;
+            icon->setPosition(valueEnd.x - value->getContentSize().width - REWARD_ICON_GAP - iconHalf, REWARD_Y);
+            icon->setVisible(showReward);
             frame->addChild(icon, ICON_Z);
-            const Size iconSize = icon->getContentSize();
-            auto* value = TextLabel::create(std::to_string(data->getRewardValue()), GAME_FONT_2, REWARD_FONT_SIZE);
-            value->setTextColor(Color4B::WHITE);
-            value->enableOutline(REWARD_OUTLINE, REWARD_OUTLINE_SIZE);
-            value->setAnchorPoint(Vec2(1.0f, 0.5f));
-            value->setPosition(iconSize.width / 2 + REWARD_OFFSET_X, iconSize.height / 2 - REWARD_DROP_Y);
-            icon->addChild(value, 0);
         }
     }
 

@@ -48,6 +48,7 @@ public:
     static constexpr const char* RECEIVE_BTN_NAME = "receiveBtn";
     static constexpr const char* STATE_IMAGE_NAME = "stateImage";
     static constexpr const char* REWARD_ICON_NAME = "rewardIcon";
+    static constexpr const char* REWARD_VALUE_NAME = "rewardValue";
     static constexpr const char* DESCRIPTION_NAME = "description";
     static constexpr const char* CONFIRM_BTN_NAME = "confirmBtn";
     static constexpr const char* SHARE_BTN_NAME = "shareBtn";

@@ -28,6 +28,10 @@ constexpr float COINS_GAP = 6.0f;
 // The coin icon's right edge stands this far left of the price.
 constexpr float PRICE_ICON_GAP = 10.0f;
 constexpr float PRESSED_PRICE_DROP = 10.0f;
+// The price sits on the slot in the lower part of the coin button's art, below its caption.
+constexpr float PRICE_DROP = 16.0f;
+// The coins row is kept within this width (scaled down when a large number would run off the panel).
+constexpr float COINS_MAX_WIDTH = 265.0f;
 constexpr const char* PRICE_ICON_NAME = "priceIcon";
 
 } // namespace
@@ -121,9 +125,9 @@ bool UIPopupBattleRevivePage::setup(AnswerCallback close, AnswerCallback buy, An
     buyBtn->setName(BUY_BTN_NAME);
     buyBtn->setPosition(BUY_BTN_POSITION);
     buyBtn->addClickEventListener([this](Ref* sender) { buyBtnCallback(sender); });
-    addPrice(buyBtn->getRendererNormal(), DIGITS_NORMAL, "icon_coin_off.png", price, 0.0f);
-    addPrice(buyBtn->getRendererClicked(), DIGITS_PRESSED, "icon_coin_on.png", price, PRESSED_PRICE_DROP);
-    addPrice(buyBtn->getRendererDisabled(), DIGITS_PRESSED, "icon_coin_on.png", price, 0.0f);
+    addPrice(buyBtn->getRendererNormal(), DIGITS_NORMAL, "icon_coin_off.png", price, PRICE_DROP);
+    addPrice(buyBtn->getRendererClicked(), DIGITS_PRESSED, "icon_coin_on.png", price, PRICE_DROP + PRESSED_PRICE_DROP);
+    addPrice(buyBtn->getRendererDisabled(), DIGITS_PRESSED, "icon_coin_on.png", price, PRICE_DROP);
     const bool enough = coins >= price;
     buyBtn->setEnabled(enough);
     base->addChild(buyBtn, BUTTON_Z);
@@ -147,6 +151,8 @@ bool UIPopupBattleRevivePage::setup(AnswerCallback close, AnswerCallback buy, An
         coinsLabel->setPosition(left + ownedWidth + coinsWidth / 2, 0);
         coinsGroup->addChild(coinsLabel, 0);
     }
+    if (ownedWidth + coinsWidth > COINS_MAX_WIDTH)
+        coinsGroup->setScale(COINS_MAX_WIDTH / (ownedWidth + coinsWidth));
 
     closeBtn->setName(CLOSE_BTN_NAME);
     closeBtn->setPosition(CLOSE_BTN_POSITION);

@@ -230,10 +230,16 @@ TEST_F(AchievementPopup, ListHasThirtySevenRowsOfTheirDescriptionRewardAndStateI
     ASSERT_NE(icon(3), nullptr);
     EXPECT_EQ(icon(3)->getResourceName(), "icon_achiv_00.png");
     EXPECT_FALSE(icon(1)->isVisible()) << "a received reward hides its icon";
-    auto* value = dynamic_cast<kyr::TextLabel*>(icon(2)->getChildren().at(0));
-    ASSERT_NE(value, nullptr);
-    EXPECT_EQ(value->getString(), "200");
-    EXPECT_TRUE(value->isOutlineEnabled());
+    auto value = [&](int index) {
+        return dynamic_cast<kyr::TextLabel*>(
+            icon(index)->getParent()->getChildByName(UIPopupAchievementPage::REWARD_VALUE_NAME));
+    };
+    ASSERT_NE(value(2), nullptr);
+    EXPECT_EQ(value(2)->getString(), "200");
+    EXPECT_TRUE(value(2)->isOutlineEnabled());
+    EXPECT_TRUE(value(2)->isVisible());
+    EXPECT_FALSE(value(1)->isVisible()) << "nor its value";
+    EXPECT_LT(icon(2)->getBoundingBox().getMaxX(), value(2)->getBoundingBox().getMinX()) << "the icon before the value";
 
     auto* description =
         dynamic_cast<kyr::TextLabel*>(icon(2)->getParent()->getChildByName(UIPopupAchievementPage::DESCRIPTION_NAME));
