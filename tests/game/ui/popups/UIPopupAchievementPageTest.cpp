@@ -82,6 +82,8 @@ protected:
         frames(1);
     }
     void handOut(int coins, int packs) {
+        paidCoins += coins;
+        paidPacks += packs;
         game->addCoin(coins);
         if (packs > 0) {
             std::vector<Card*> cards;
@@ -142,6 +144,8 @@ protected:
     int receiveAllCalls = 0;
     bool holdRewards = false;
     int packCards = 0;
+    int paidCoins = 0;
+    int paidPacks = 0;
     std::vector<AchievementSortType> sorts;
     std::vector<int> received;
 };
@@ -315,8 +319,10 @@ TEST_F(AchievementPopup, GetAllPaysEveryRewardOnceAndLocksItself) {
     tapOn(getAll);
     tapOn(getAll);
     EXPECT_EQ(receiveAllCalls, 1);
-    EXPECT_EQ(game->getCoin(), coinsBefore + 200 + 100);
+    EXPECT_EQ(paidCoins, 200 + 100);
+    EXPECT_EQ(paidPacks, 1 + 2);
     EXPECT_EQ(packCards, 2 * (1 + 2));
+    EXPECT_GE(game->getCoin(), coinsBefore + 300) << "cards already owned pay coins on top";
     EXPECT_FALSE(achievements->canReceiveReward());
     EXPECT_FALSE(getAll->isEnabled());
     EXPECT_TRUE(getAll->getRendererDisabled()->isVisible());
