@@ -11,6 +11,7 @@
 #include "src/platform/TimeManager.h"
 #include "src/platform/CommonFunction.h"
 #include "src/scenes/SplashScene.h"
+#include "src/ui/popups/HeaderPopups.h"
 
 namespace {
 constexpr const char* VIEW_NAME = "KYRCard";
@@ -44,6 +45,7 @@ bool AppDelegate::applicationDidFinishLaunching() {
     director->setDisplayStats(game->isDebugMode());
     director->setAnimationInterval(FRAME_INTERVAL);
     kyr::FileUtils::getInstance()->addSearchPath("artworks");
+    HeaderPopups::install();
 
     if (auto* splash = SplashScene::create())
         director->runWithScene(splash);
