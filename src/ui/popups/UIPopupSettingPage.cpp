@@ -20,9 +20,11 @@ using PopupParts::localized;
 namespace {
 
 const Vec2 CLOSE_BTN_POSITION(250, 270);
-const Vec2 BGM_SLIDER_POSITION(-55, 85);
+// The bar art is 280 points long: the sliders start just right of the "BGM" and effects captions of the
+// background, and each number stands right of its bar's end with room for "100".
+const Vec2 BGM_SLIDER_POSITION(-130, 85);
 const float SLIDER_GAP = 55.0f;
-const float LABEL_OFFSET = 295.0f;
+const float LABEL_GAP_AFTER_BAR = 85.0f;
 const float LABEL_FONT_SIZE = 28.0f;
 const Vec2 REVIEW_BTN_POSITION(140, -45);
 const float BUTTON_GAP = 75.0f;
@@ -101,7 +103,7 @@ ui::Slider* UIPopupSettingPage::addVolumeSlider(const char* name, float volume, 
     if (!label)
         return nullptr;
     label->setName(std::string(name) + "Label");
-    label->setPosition(position + Vec2(LABEL_OFFSET, 0));
+    label->setPosition(position + Vec2(slider->getContentSize().width + LABEL_GAP_AFTER_BAR, 0));
     getBaseNode()->addChild(label, CONTENT_Z);
     return slider;
 }

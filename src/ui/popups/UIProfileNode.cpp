@@ -26,12 +26,14 @@ const char* const SOUND_SELECT = "sounds/NSE-S441-067 1.mp3";
 const Vec2 BACKGROUND_POSITION(0, 215);
 const float TITLE_RAISE = 94.0f;
 const Vec2 FRAME_OFFSET(160, -20);
-const float NAME_LEFT_OF_FRAME = 130.0f;
+// The name field (200 points wide) ends just left of the 96-point profile frame.
+const float NAME_LEFT_OF_FRAME = 150.0f;
 const float NAME_FONT_SIZE = 28.0f;
 const Size EDIT_BOX_SIZE(200, 40);
 const float CONFIRM_DROP = 115.0f;
-const float CONFIRM_SHIFT_WITH_BACK = 80.0f;
-const Vec2 BACK_OFFSET(160, 5);
+// With a back button the two (220 and 160 points wide) stand side by side with a gap between them.
+const float CONFIRM_SHIFT_WITH_BACK = 100.0f;
+const Vec2 BACK_OFFSET(200, 5);
 const Vec2 LIST_BACKGROUND_POSITION(0, -170);
 const Size VIEW_SIZE(570, 360);
 const Vec2 VIEW_ORIGIN(-295, -350);
