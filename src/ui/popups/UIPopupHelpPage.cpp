@@ -16,6 +16,8 @@ using namespace kyr;
 namespace {
 
 const float MARK_SPACING = 80.0f;
+// The marks sit on the view's bottom edge, raised by half their height so that the view's clipping keeps them whole.
+const float MARK_RAISE = 12.0f;
 const Vec2 OK_BTN_POSITION(0, -280);
 
 } // namespace
@@ -71,7 +73,7 @@ bool UIPopupHelpPage::addPageView() {
     pageView->setIndicatorEnabled(true);
     pageView->setIndicatorIndexNodesTexture("point.png", ui::TextureResType::PLIST);
     pageView->setIndicatorSpaceBetweenIndexNodes(MARK_SPACING);
-    pageView->setIndicatorPosition(Vec2(width / 2, 0));
+    pageView->setIndicatorPosition(Vec2(width / 2, MARK_RAISE));
     pageView->ScrollView::addEventListener(
         [this](Ref* sender, ui::ScrollView::EventType type) { scrollViewCallback(sender, static_cast<int>(type)); });
     getBaseNode()->addChild(pageView, CONTENT_Z);

@@ -181,7 +181,8 @@ void UIProfileNode::createScrollView(const Size& viewSize, const Size& innerSize
     if (!scrollView)
         return;
     Node* inner = scrollView->getInnerContainer();
-    const float innerHeight = std::fmax(innerSize.height, viewSize.height);
+    // Rows go down from the inner size's top edge; a list shorter than the view is brought to the view's top.
+    const float innerHeight = innerSize.height;
     const int current = gameManager->getProfileCardIndex();
     for (size_t i = 0; i < cards.size(); ++i) {
         const int number = cardNumber(cards[i]);
