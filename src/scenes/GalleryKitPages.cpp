@@ -23,11 +23,12 @@ namespace {
 
 constexpr float CAPTION_FONT_SIZE = 20.0f;
 
-void addCaption(Node* page, const std::string& text, const Vec2& position) {
+// Captions stand above the widgets they name, but below any popup a widget opens (z-orders from 2005 up).
+void addCaption(Node* page, const std::string& text, const Vec2& position, int z = 9000) {
     if (auto* label = TextLabel::create(text, GAME_FONT_2, CAPTION_FONT_SIZE)) {
         label->enableOutline(Color4B::BLACK, 2);
         label->setPosition(position);
-        page->addChild(label, 9000);
+        page->addChild(label, z);
     }
 }
 
@@ -79,6 +80,8 @@ void GalleryPages::buildButtons(Node* page) {
                 continue;
             const Vec2 position(w * (0.2f + 0.3f * static_cast<float>(state)), h * (0.8f - 0.22f * row));
             button->setPosition(position);
+            // Three of the widest buttons side by side fit the screen at three quarters of their size.
+            button->setScale(0.75f);
             if (state == 1)
                 button->setHighlighted(true);
             if (state == 2)
@@ -155,8 +158,8 @@ void GalleryPages::buildBars(Node* page) {
         page->addChild(battleHeader, 2005);
     }
     addCaption(page, "UIHeaderCoinNode (tap the profile or the settings button)",
-               Vec2(Game::SCREEN_CENTER.x, Game::SCREEN_SIZE.height - 140));
-    addCaption(page, "UIHeaderBattleNode", Vec2(Game::SCREEN_CENTER.x, Game::SCREEN_SIZE.height * 0.55f - 90));
+               Vec2(Game::SCREEN_CENTER.x, Game::SCREEN_SIZE.height - 140), 1);
+    addCaption(page, "UIHeaderBattleNode", Vec2(Game::SCREEN_CENTER.x, Game::SCREEN_SIZE.height * 0.55f - 90), 1);
 }
 
 void GalleryPages::buildFooters(Node* page) {
