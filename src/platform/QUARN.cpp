@@ -107,7 +107,7 @@ void QUARN::onHttpRequestCompleted(kyr::HttpClient*, kyr::HttpResponse* response
     // answer, whatever its code.
     if (!response || registered || !response->isSucceed() || response->getResponseCode() != 200) {
         if (response && !registered)
-            kyr::log("QUARN: registration answered %ld", response->getResponseCode());
+            kyr::log("QUARN: registration failed (answer %ld)", response->getResponseCode());
         return;
     }
     rapidjson::Document doc;
