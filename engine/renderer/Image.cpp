@@ -134,10 +134,9 @@ int Image::getMaxSide() {
 
 bool Image::isSizeAccepted(const uint8_t* data, size_t length) {
     uint32_t w = 0, h = 0;
-    if (!readDeclaredSize(data, length, w, h)) {
-        log("Image: not a picture of a known kind, or its size cannot be read");
+    // Damage and unknown kinds are the caller's to report, with the name of what it was loading.
+    if (!readDeclaredSize(data, length, w, h))
         return false;
-    }
     const auto side = static_cast<uint32_t>(getMaxSide());
     if (w > side || h > side || uint64_t(w) * h > MAX_PIXELS) {
         log("Image: a picture of %ux%u is refused (at most %u pixels a side and %llu pixels)", w, h, side,
