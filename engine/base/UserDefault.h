@@ -15,13 +15,24 @@ namespace kyr {
 // The open store is held by this process alone (another process opening it finds it in use, logged,
 // and its values do not persist).
 // Reads are served from an in-memory copy loaded at open. A database that cannot be read is moved aside
-// (kept, renamed with a ".damaged-<time>" suffix) with a log line, and a fresh one is started.
+// (kept, renamed with a ".damaged-<time>" suffix, and a counter when that name is taken) with a log line, and a
+// fresh one is started.
 class UserDefault final {
 public:
     // The process-wide store in FileUtils' writable path (opened on first use).
     static UserDefault* getInstance();
     // Closes the process-wide store, so that the next getInstance reopens it (tests, tools).
     static void destroyInstance();
+
+    // What a store file holds, read without changing anything: no lock taken for long, nothing created, a damaged
+    // file left where it is (kyrcard-tool dump-store).
+    struct Snapshot {
+        enum class Status { Read, Damaged, InUse, Failed };
+        Status status = Status::Failed;
+        std::map<std::string, std::string> values;
+        std::string error;
+    };
+    [[nodiscard]] static Snapshot readSnapshot(const std::string& databasePath);
 
     // A store on an explicit database file (tests, tools).
     explicit UserDefault(const std::string& databasePath);

@@ -6,6 +6,7 @@
 #include "engine/input/TextInput.h"
 #include "engine/platform/Application.h"
 #include "engine/renderer/GLProgramCache.h"
+#include "engine/renderer/Image.h"
 
 #include <GLES2/gl2.h>
 #include <GLES2/gl2ext.h>
@@ -152,6 +153,10 @@ bool GLView::initWindow(const std::string& viewName, const Size& size, bool resi
     }
     SDL_GL_MakeCurrent(window, context);
     SDL_GL_SetSwapInterval(offscreen ? 0 : 1);
+    // Pictures larger than a texture can hold are refused by their decoders before any memory goes to them.
+    GLint maxTextureSide = 0;
+    glGetIntegerv(GL_MAX_TEXTURE_SIZE, &maxTextureSide);
+    Image::setMaxSide(maxTextureSide);
     updateFrameSizeFromWindow();
     if (offscreen) {
         frameSize = Size(static_cast<float>(w), static_cast<float>(h));

@@ -13,6 +13,7 @@
 #include "src/data/CardData.h"
 #include "src/data/CardManager.h"
 #include "src/data/DataManager.h"
+#include "src/data/GameDataFile.h"
 #include "src/data/GameManager.h"
 
 #include <algorithm>
@@ -37,7 +38,11 @@ TowerRunSimulator::~TowerRunSimulator() {
 }
 
 bool TowerRunSimulator::start() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "kyrcard-simulate-XXXXXX").string();
+    std::error_code ec;
+    std::filesystem::path temp = std::filesystem::temp_directory_path(ec);
+    if (ec)
+        temp = "/tmp";
+    std::string pattern = (temp / "kyrcard-simulate-XXXXXX").string();
     if (!mkdtemp(pattern.data())) {
         error = "cannot create a temporary folder";
         return false;
@@ -48,6 +53,12 @@ bool TowerRunSimulator::start() {
         return false;
     }
     kyr::FileUtils::getInstance()->setAssetRoot(options.assets);
+    // A damaged or cut file would leave every catalogue on its defaults: a simulation of nothing real.
+    rapidjson::Document document;
+    if (!GameDataFile::parse(GameDataFile::read(), document, "simulate")) {
+        error = "data/game_data.json under " + options.assets + " is damaged (it does not parse as a JSON object)";
+        return false;
+    }
     kyr::FileUtils::getInstance()->setWritablePath(dataDir);
     kyr::UserDefault::destroyInstance();
     DataManager::getInstance()->setUserDefault(nullptr);
