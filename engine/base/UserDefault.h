@@ -22,6 +22,12 @@ public:
     static UserDefault* getInstance();
     // Closes the process-wide store, so that the next getInstance reopens it (tests, tools).
     static void destroyInstance();
+    // Replaces the process-wide store with a fresh one held in memory only, through the same statements as a
+    // file (runs that keep nothing: the simulator). Its values are gone when it is destroyed.
+    static void openInMemoryInstance();
+
+    // The database name that keeps a store in memory.
+    static constexpr const char* IN_MEMORY = ":memory:";
 
     // A store on an explicit database file (tests, tools).
     explicit UserDefault(const std::string& databasePath);
@@ -47,6 +53,7 @@ public:
     [[nodiscard]] std::vector<std::string> getKeys() const;
     [[nodiscard]] const std::string& getDatabasePath() const { return path; }
     [[nodiscard]] bool isOpen() const { return db != nullptr; }
+    [[nodiscard]] bool isInMemory() const { return path == IN_MEMORY; }
 
 private:
     enum class OpenResult { Open, InUse, Damaged, Failed };
