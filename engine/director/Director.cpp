@@ -81,6 +81,8 @@ void Director::setOpenGLView(GLView* glView) {
     if (view)
         view->release();
     view = glView;
+    if (view)
+        view->makeCurrent();
     // Another framebuffer: what the last one showed is not on this one.
     renderer->invalidate();
 }

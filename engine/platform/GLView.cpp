@@ -180,6 +180,11 @@ void GLView::swapBuffers() {
         SDL_GL_SwapWindow(window);
 }
 
+void GLView::makeCurrent() const {
+    if (window && context && SDL_GL_GetCurrentContext() != context && SDL_GL_MakeCurrent(window, context) != 0)
+        log("GLView: the GL context cannot be made current: %s", SDL_GetError());
+}
+
 void GLView::bindFramebuffer() const {
     glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
 }

@@ -48,6 +48,8 @@ public:
 
     [[nodiscard]] bool isOpenGLReady() const { return context != nullptr; }
     [[nodiscard]] bool isHeadless() const { return headless; }
+    // Makes this view's GL context the current one (another view may have been current, or destroyed).
+    void makeCurrent() const;
     // Binds the framebuffer that frames are drawn into (the window's, or the headless target).
     void bindFramebuffer() const;
     void swapBuffers();

@@ -89,8 +89,12 @@ TEST(Device, ViewReportsBackgroundAndForegroundOnceEach) {
 // The window's own events as SDL reports them: minimised and restored are the background and the foreground;
 // a window that only lost the focus stays in the foreground; closing it ends the loop.
 TEST(Device, MinimisingIsTheBackgroundAndALostFocusIsNot) {
-    RecordingApp app;
     GLView* view = test::headlessView(Size(32, 32), Size(32, 32));
+    // Events left in the queue by views that other tests made and closed are not this window's.
+    SDL_PumpEvents();
+    SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+    view->injectEnterForeground();
+    RecordingApp app;
     auto deliver = [view](Uint8 windowEvent) {
         SDL_Event event{};
         event.type = SDL_WINDOWEVENT;
