@@ -38,6 +38,11 @@ void UserDefault::destroyInstance() {
     sharedStore.reset();
 }
 
+void UserDefault::openInMemoryInstance() {
+    sharedStore.reset();
+    sharedStore = std::make_unique<UserDefault>(IN_MEMORY);
+}
+
 UserDefault::UserDefault(const std::string& databasePath) : path(databasePath) {
     OpenResult result = open();
     if (result == OpenResult::Damaged) {
@@ -61,7 +66,7 @@ UserDefault::~UserDefault() {
 
 UserDefault::OpenResult UserDefault::open() {
     std::filesystem::path parent = std::filesystem::path(path).parent_path();
-    if (!parent.empty())
+    if (!parent.empty() && !isInMemory())
         FileUtils::createDirectories(parent.string());
     if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) != SQLITE_OK)
         return failure();
@@ -130,6 +135,8 @@ void UserDefault::close() {
 }
 
 void UserDefault::moveAside() {
+    if (isInMemory())
+        return;
     std::error_code ec;
     if (!std::filesystem::exists(path, ec))
         return;

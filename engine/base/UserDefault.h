@@ -23,6 +23,12 @@ public:
     static UserDefault* getInstance();
     // Closes the process-wide store, so that the next getInstance reopens it (tests, tools).
     static void destroyInstance();
+    // Replaces the process-wide store with a fresh one held in memory only, through the same statements as a
+    // file (runs that keep nothing: the simulator). Its values are gone when it is destroyed.
+    static void openInMemoryInstance();
+
+    // The database name that keeps a store in memory.
+    static constexpr const char* IN_MEMORY = ":memory:";
 
     // What a store file holds, read without changing anything: no lock taken for long, nothing created, a damaged
     // file left where it is (kyrcard-tool dump-store).
@@ -60,6 +66,7 @@ public:
     [[nodiscard]] bool isOpen() const { return db != nullptr; }
     // Whether opening failed because another process holds the database (a running game).
     [[nodiscard]] bool isHeldElsewhere() const { return heldElsewhere; }
+    [[nodiscard]] bool isInMemory() const { return path == IN_MEMORY; }
 
 private:
     enum class OpenResult { Open, InUse, Damaged, Failed };

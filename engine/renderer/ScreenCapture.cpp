@@ -84,6 +84,10 @@ Image* ScreenCapture::readFramebuffer() {
     return image;
 }
 
+bool ScreenCapture::hasPending() {
+    return !pending().empty();
+}
+
 void ScreenCapture::processPending() {
     if (pending().empty())
         return;

@@ -18,7 +18,6 @@
 
 #include <algorithm>
 #include <cstdlib>
-#include <filesystem>
 #include <numeric>
 
 using namespace GameConstant;
@@ -31,23 +30,9 @@ TowerRunSimulator::~TowerRunSimulator() {
     gameManager.reset();
     AudioManager::destroyInstance();
     kyr::UserDefault::destroyInstance();
-    if (!dataDir.empty()) {
-        std::error_code ec;
-        std::filesystem::remove_all(dataDir, ec);
-    }
 }
 
 bool TowerRunSimulator::start() {
-    std::error_code ec;
-    std::filesystem::path temp = std::filesystem::temp_directory_path(ec);
-    if (ec)
-        temp = "/tmp";
-    std::string pattern = (temp / "kyrcard-simulate-XXXXXX").string();
-    if (!mkdtemp(pattern.data())) {
-        error = "cannot create a temporary folder";
-        return false;
-    }
-    dataDir = pattern;
     if (!kyr::FileUtils::getInstance()->isFileExist(options.assets + "/data/game_data.json")) {
         error = "no data/game_data.json under " + options.assets;
         return false;
@@ -59,8 +44,8 @@ bool TowerRunSimulator::start() {
         error = "data/game_data.json under " + options.assets + " is damaged (it does not parse as a JSON object)";
         return false;
     }
-    kyr::FileUtils::getInstance()->setWritablePath(dataDir);
-    kyr::UserDefault::destroyInstance();
+    // The runs keep nothing: the game saves through its usual path into a store held in memory.
+    kyr::UserDefault::openInMemoryInstance();
     DataManager::getInstance()->setUserDefault(nullptr);
 
     // The generator is seeded before anything is created; then the player progress is built as
