@@ -41,9 +41,9 @@ void playEffects() {
 }
 
 void buildScene() {
-    SpriteFrameCache::getInstance()->addSpriteFramesWithFiles(
-        {"artworks/Game/plist/effect_summon-1.plist", "artworks/Game/plist/effect_summon-2.plist",
-         "artworks/Game/plist/effect_summon-3.plist"});
+    SpriteFrameCache::getInstance()->addSpriteFramesWithFiles({"artworks/Game/plist/effect_summon-1.plist",
+                                                               "artworks/Game/plist/effect_summon-2.plist",
+                                                               "artworks/Game/plist/effect_summon-3.plist"});
     std::map<int, size_t> used;
     for (int i = 0; i < WIDGETS; ++i) {
         const auto rarity = static_cast<GameConstant::CardRarity>(i % 7);
@@ -102,8 +102,8 @@ public:
         std::vector<GLushort> indices(sprites.size() * 6);
         for (size_t i = 0; i < sprites.size(); ++i) {
             const auto b = static_cast<GLushort>(i * 4);
-            const GLushort quad[6] = {b, GLushort(b + 1), GLushort(b + 2), GLushort(b + 3), GLushort(b + 2),
-                                      GLushort(b + 1)};
+            const GLushort quad[6] = {
+                b, GLushort(b + 1), GLushort(b + 2), GLushort(b + 3), GLushort(b + 2), GLushort(b + 1)};
             std::copy(quad, quad + 6, indices.begin() + static_cast<long>(i * 6));
         }
         glGenBuffers(1, &vbo);
@@ -191,9 +191,9 @@ private:
         size_t i = 0;
         for (; i < children.size() && children[i]->getLocalZOrder() < 0; ++i)
             collect(children[i]);
-        if (auto* sprite = dynamic_cast<Sprite*>(node);
-            sprite && sprite->getTexture() && sprite->getDisplayedOpacity() > 0 &&
-            sprite->getTextureRect().size.width > 0) {
+        if (auto* sprite = dynamic_cast<Sprite*>(node); sprite && sprite->getTexture() &&
+                                                        sprite->getDisplayedOpacity() > 0 &&
+                                                        sprite->getTextureRect().size.width > 0) {
             RawSprite s;
             s.local = sprite->getLocalQuad();
             s.toWorld = sprite->getNodeToWorldTransform();
@@ -202,7 +202,8 @@ private:
             s.program = s.state ? s.state->getGLProgram() : builtin;
             if (s.state) {
                 s.outline = true;
-                auto* widget = dynamic_cast<CardImage*>(sprite->getParent() ? sprite->getParent()->getParent() : nullptr);
+                auto* widget =
+                    dynamic_cast<CardImage*>(sprite->getParent() ? sprite->getParent()->getParent() : nullptr);
                 const Color3B colour = widget ? widget->getOutlineColor() : Color3B::RED;
                 s.outlineColor[0] = colour.r / 255.0f;
                 s.outlineColor[1] = colour.g / 255.0f;
@@ -261,17 +262,16 @@ int main(int argc, char** argv) {
 
     unsigned int minDraws = ~0u, maxDraws = 0;
     const uibench::Comparison c = uibench::compareInTurns(
-        INTERLEAVED_ROUNDS,
-        [] { engineFrame(); },
-        [] { raw->draw(); });
+        INTERLEAVED_ROUNDS, [] { engineFrame(); }, [] { raw->draw(); });
     for (int i = 0; i < 36; ++i) { // a whole replay cycle of the effects
         engineFrame();
         const unsigned int draws = Director::getInstance()->getRenderer()->getDrawCalls();
         minDraws = std::min(minDraws, draws);
         maxDraws = std::max(maxDraws, draws);
     }
-    std::printf("bench card-widgets-engine-frame: %.3f ms (target report only; %d card pictures, %u to %u draw calls)\n",
-                c.best * 1000.0, WIDGETS, minDraws, maxDraws);
+    std::printf(
+        "bench card-widgets-engine-frame: %.3f ms (target report only; %d card pictures, %u to %u draw calls)\n",
+        c.best * 1000.0, WIDGETS, minDraws, maxDraws);
     std::printf("bench card-widgets-raw-gl-frame: %.3f ms (target report only; %u draw calls, %zu quads)\n",
                 c.other * 1000.0, raw->draws, raw->quadCount());
     std::printf("bench card-widgets-vs-gl-median: %.3f ratio (target report only)\n",
@@ -281,5 +281,7 @@ int main(int argc, char** argv) {
     std::printf("bench card-widgets-vs-gl: %.3f ratio (target <= %.2f)\n", c.other > 0 ? c.best / c.other : 0.0,
                 TARGET_RATIO);
     delete raw;
+    std::fflush(stdout);
+    world.stop();
     return 0;
 }

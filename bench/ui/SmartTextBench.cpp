@@ -30,6 +30,7 @@ std::vector<std::string> names;
 std::vector<SmartText*> smartTexts;
 std::vector<ui::Text*> plainTexts;
 int round = 0;
+int lastSmartStage = 0;
 
 // The message with the stage and the name: with its markup, or as displayed.
 std::string message(int stage, const std::string& name, bool markup) {
@@ -78,9 +79,10 @@ void show(bool smart) {
 void smartRound() {
     show(true);
     ++round;
+    lastSmartStage = 10 + round % 90;
     for (int i = 0; i < CARDS; ++i) {
         SmartText* text = smartTexts[static_cast<size_t>(i)];
-        text->setString(message(10 + round % 90, names[static_cast<size_t>(i)], true));
+        text->setString(message(lastSmartStage, names[static_cast<size_t>(i)], true));
         text->setTextColor("name", Color3B::WHITE);
     }
     Director::getInstance()->mainLoop(1.0f / 60.0f);
@@ -120,7 +122,8 @@ int main(int argc, char** argv) {
     buildTexts();
     smartRound();
     plainRound();
-    if (smartTexts.front()->getTagSegments().size() != 1 || smartTexts.front()->getString() != plainTexts.front()->getString()) {
+    if (smartTexts.front()->getTagSegments().size() != 1 ||
+        smartTexts.front()->getString() != message(lastSmartStage, names.front(), false)) {
         std::fprintf(stderr, "bench_smart_text: the styled and the plain text differ\n");
         return 1;
     }
@@ -132,7 +135,8 @@ int main(int argc, char** argv) {
                 c.other * 1000.0);
     std::printf("bench smart-text-median: %.3f ratio (target report only)\n",
                 c.otherMedian > 0 ? c.bestMedian / c.otherMedian : 0.0);
-    std::printf("bench smart-text: %.3f ratio (target <= %.2f)\n", c.other > 0 ? c.best / c.other : 0.0,
-                TARGET_RATIO);
+    std::printf("bench smart-text: %.3f ratio (target <= %.2f)\n", c.other > 0 ? c.best / c.other : 0.0, TARGET_RATIO);
+    std::fflush(stdout);
+    world.stop();
     return 0;
 }

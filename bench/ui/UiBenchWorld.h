@@ -59,7 +59,9 @@ public:
         kyr::Director::getInstance()->mainLoop(0.0f);
         return true;
     }
-    ~World() {
+    ~World() { stop(); }
+    // Tears the world down (again: nothing); main calls it so that nothing GL is left to static destruction.
+    void stop() {
         kyr::Director::destroyInstance();
         cards.reset();
         DataManager::getInstance()->setUserDefault(nullptr);
@@ -67,6 +69,7 @@ public:
         std::error_code ec;
         if (!dir.empty())
             std::filesystem::remove_all(dir, ec);
+        dir.clear();
     }
 
     std::filesystem::path dir;
