@@ -6,9 +6,15 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/ScrollView.h"
 #include "src/app/Game.h"
+#include "src/data/Card.h"
+#include "src/data/CardData.h"
+#include "src/data/CardManager.h"
+#include "src/data/GameManager.h"
+#include "src/ui/CardImage.h"
 #include "src/ui/HoleButton.h"
 #include "src/ui/MenuNavigator.h"
 #include "src/ui/SmartButton.h"
+#include "src/ui/SmartText.h"
 #include "src/ui/StandardScrollList.h"
 #include "src/ui/TapImage.h"
 #include "src/ui/UICustomPage.h"
@@ -33,8 +39,7 @@ void addCaption(Node* page, const std::string& text, const Vec2& position, int z
 }
 
 // A page with a sample panel, at `position` and half size, that has run the motion to its end.
-void addMovedPanel(Node* page, const Vec2& position, const char* caption, void (*motion)(UICustomPage*),
-                   bool dimmed) {
+void addMovedPanel(Node* page, const Vec2& position, const char* caption, void (*motion)(UICustomPage*), bool dimmed) {
     UICustomPage* panel = UICustomPage::create();
     if (!panel)
         return;
@@ -55,14 +60,14 @@ void GalleryPages::buildMotions(Node* page) {
     const float h = Game::SCREEN_SIZE.height;
     // The entry motions run for no time, so each panel stands where its motion ends; the exits end hidden, which
     // their captions note beside the page that stays (hideDummyBtn holding the blocker, the dimming gone).
-    addMovedPanel(page, Vec2(w * 0.27f, h * 0.72f), "showByScale (end)", [](UICustomPage* p) { p->showByScale(true, 0); },
-                  true);
-    addMovedPanel(page, Vec2(w * 0.73f, h * 0.72f), "showFromTop (end)", [](UICustomPage* p) { p->showFromTop(0); },
-                  false);
-    addMovedPanel(page, Vec2(w * 0.27f, h * 0.38f), "showFromLeft (end)", [](UICustomPage* p) { p->showFromLeft(0); },
-                  false);
-    addMovedPanel(page, Vec2(w * 0.73f, h * 0.38f), "showFromRight (end)",
-                  [](UICustomPage* p) { p->showFromRight(0); }, false);
+    addMovedPanel(
+        page, Vec2(w * 0.27f, h * 0.72f), "showByScale (end)", [](UICustomPage* p) { p->showByScale(true, 0); }, true);
+    addMovedPanel(
+        page, Vec2(w * 0.73f, h * 0.72f), "showFromTop (end)", [](UICustomPage* p) { p->showFromTop(0); }, false);
+    addMovedPanel(
+        page, Vec2(w * 0.27f, h * 0.38f), "showFromLeft (end)", [](UICustomPage* p) { p->showFromLeft(0); }, false);
+    addMovedPanel(
+        page, Vec2(w * 0.73f, h * 0.38f), "showFromRight (end)", [](UICustomPage* p) { p->showFromRight(0); }, false);
     addCaption(page, "hide*: the page ends hidden (nothing drawn)", Vec2(w / 2, h * 0.16f));
 }
 
@@ -174,5 +179,69 @@ void GalleryPages::buildFooters(Node* page) {
         footer->setPosition(Game::SCREEN_CENTER.x, y);
         page->addChild(footer, 2005);
         addCaption(page, std::string(names[i]) + " selected", Vec2(Game::SCREEN_CENTER.x, y + 105));
+    }
+}
+
+void GalleryPages::buildSmartText(Node* page) {
+    const float w = Game::SCREEN_SIZE.width;
+    const float h = Game::SCREEN_SIZE.height;
+    const struct {
+        const char* text;
+        const char* caption;
+    } samples[] = {
+        {"12階で{tag=\"name\"}見習い剣士 ユウ{/tag}に敗れた……\n今回の挑戦はここまで！", "one tag, coloured"},
+        {"{tag=\"a\"}赤{/tag}と{tag=\"b\"}青{/tag}とふつうの文字", "two tags"},
+        {"タグのない文字だけのテキスト", "no tag"},
+        {"閉じていない{tag=\"name\"}タグ", "tag not closed: ERROR"},
+    };
+    for (int i = 0; i < 4; ++i) {
+        auto* text = SmartText::create(samples[i].text, GAME_FONT_2, 26);
+        if (!text)
+            continue;
+        text->setTextColor("name", Color3B(255, 210, 60));
+        text->setTextColor("a", Color3B(240, 80, 80));
+        text->setTextColor("b", Color3B(90, 160, 255));
+        const Vec2 position(w / 2, h * (0.82f - 0.19f * static_cast<float>(i)));
+        text->setPosition(position);
+        page->addChild(text, 10);
+        addCaption(page, samples[i].caption, position + Vec2(0, 55));
+    }
+}
+
+void GalleryPages::buildCards(Node* page) {
+    GameManager* manager = Game::getInstance()->getGameManager();
+    if (!manager)
+        return;
+    const float w = Game::SCREEN_SIZE.width;
+    const float h = Game::SCREEN_SIZE.height;
+    const char* rarities[] = {"N", "R", "SR", "HR", "MR", "UR", "SEC"};
+    // The first catalogue card of each rarity, as the card art (left) and the sticker (right), each with an
+    // outline; the rarer ones play their summon effect.
+    for (int rarity = GameConstant::CARD_RARITY_N; rarity <= GameConstant::CARD_RARITY_SEC; ++rarity) {
+        Card* found = nullptr;
+        for (Card* card : manager->getCardManager()->getCardList(GameConstant::CARD_SORT_INDEX, false)) {
+            if (card->getCardData()->getCardRarity() == rarity) {
+                found = card;
+                break;
+            }
+        }
+        if (!found)
+            continue;
+        const float y = h - 95 - 140.0f * static_cast<float>(rarity);
+        for (int mode = 0; mode < 2; ++mode) {
+            CardImage* image = CardImage::create(found);
+            if (!image)
+                continue;
+            image->setCardImageType(mode == 0 ? GameConstant::CARD_IMAGE_CARD : GameConstant::CARD_IMAGE_STICKER);
+            image->setDescriptionVisible(mode == 1);
+            image->refresh();
+            image->setScale(0.24f);
+            image->setOutlineColor(mode == 0 ? Color3B(255, 220, 80) : Color3B(80, 200, 255));
+            image->setPosition(w * (mode == 0 ? 0.3f : 0.7f), y);
+            page->addChild(image, 10);
+            if (mode == 0)
+                image->playCardEffectAnimation();
+        }
+        addCaption(page, rarities[rarity], Vec2(w * 0.5f, y));
     }
 }

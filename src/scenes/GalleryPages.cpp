@@ -7,6 +7,8 @@ const std::vector<GalleryPage>& GalleryPages::all() {
         {"motions", "Popup motions at their ends", buildMotions},
         {"buttons", "Buttons: normal, pressed, disabled", buildButtons},
         {"scroll", "Scroll list: top, middle, end", buildScrollLists},
+        {"smart-text", "SmartText with its tags", buildSmartText},
+        {"cards", "CardImage: each rarity, card and sticker", buildCards},
         {"tutorial", "Tutorial hole, arrow and dialog", buildTutorial},
         {"bars", "Headers", buildBars},
         {"footers", "Footer, each button selected", buildFooters},

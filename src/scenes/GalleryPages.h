@@ -30,6 +30,8 @@ void buildScrollLists(kyr::Node* page);
 void buildTutorial(kyr::Node* page);
 void buildBars(kyr::Node* page);
 void buildFooters(kyr::Node* page);
+void buildSmartText(kyr::Node* page);
+void buildCards(kyr::Node* page);
 
 // The pages of the panels and popups (GalleryPanelPages.cpp).
 void buildSettings(kyr::Node* page);

@@ -2,8 +2,8 @@
 // `kyrcard-tool player`).
 #include "src/scenes/GalleryPages.h"
 
-#include "engine/ui/ScrollView.h"
 #include "engine/ui/PageView.h"
+#include "engine/ui/ScrollView.h"
 #include "src/app/Game.h"
 #include "src/data/CardManager.h"
 #include "src/data/GameManager.h"

@@ -34,6 +34,6 @@ private:
     bool setup();
 
     int pageIndex = 0;
-    kyr::Node* pageNode = nullptr;       // child
+    kyr::Node* pageNode = nullptr;        // child
     kyr::TextLabel* titleLabel = nullptr; // child
 };

@@ -49,7 +49,8 @@ bool UIPopupRankingPage::setup(CloseCallback callback) {
     PopupParts::addButton(base, "closeBtn", "btn_close_off.png", "btn_close_on.png", CLOSE_BTN_POSITION, CONTENT_Z,
                           [this](Ref* sender) { closeBtnCallback(sender); });
     PopupParts::addButton(base, "worldRankingBtn", "btn_ranking2_off.png", "btn_ranking2_on.png",
-                          LEADERBOARD_BTN_POSITION, CONTENT_Z, [this](Ref* sender) { worldRankingBtnCallback(sender); });
+                          LEADERBOARD_BTN_POSITION, CONTENT_Z,
+                          [this](Ref* sender) { worldRankingBtnCallback(sender); });
     createContentPage();
     return true;
 }

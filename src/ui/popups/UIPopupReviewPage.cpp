@@ -38,8 +38,7 @@ bool UIPopupReviewPage::setup(CloseCallback callback) {
 
 void UIPopupReviewPage::showStep(const char* text, const char* leftName, const char* leftNormal,
                                  const char* leftPressed, std::function<void(Ref*)> left, const char* rightName,
-                                 const char* rightNormal, const char* rightPressed,
-                                 std::function<void(Ref*)> right) {
+                                 const char* rightNormal, const char* rightPressed, std::function<void(Ref*)> right) {
     if (contentNode)
         contentNode->removeFromParent();
     contentNode = Node::create();
@@ -60,21 +59,24 @@ void UIPopupReviewPage::showStep(const char* text, const char* leftName, const c
 }
 
 void UIPopupReviewPage::showAskNode() {
-    showStep("txt_ask_review.png", "yesBtn", "btn_yes_off.png", "btn_yes_on.png",
-             [this](Ref* sender) { askBtnCallback(sender, true); }, "noBtn", "btn_no_off.png", "btn_no_on.png",
-             [this](Ref* sender) { askBtnCallback(sender, false); });
+    showStep(
+        "txt_ask_review.png", "yesBtn", "btn_yes_off.png", "btn_yes_on.png",
+        [this](Ref* sender) { askBtnCallback(sender, true); }, "noBtn", "btn_no_off.png", "btn_no_on.png",
+        [this](Ref* sender) { askBtnCallback(sender, false); });
 }
 
 void UIPopupReviewPage::showReviewNode() {
-    showStep("txt_review.png", "reviewBtn", "btn_review_off.png", "btn_review_on.png",
-             [this](Ref* sender) { reviewBtnCallback(sender); }, "reviewNoBtn", "btn_review_no_off.png",
-             "btn_review_no_on.png", [this](Ref* sender) { closeBtnCallback(sender); });
+    showStep(
+        "txt_review.png", "reviewBtn", "btn_review_off.png", "btn_review_on.png",
+        [this](Ref* sender) { reviewBtnCallback(sender); }, "reviewNoBtn", "btn_review_no_off.png",
+        "btn_review_no_on.png", [this](Ref* sender) { closeBtnCallback(sender); });
 }
 
 void UIPopupReviewPage::showEmailNode() {
-    showStep("txt_email.png", "emailBtn", "btn_mail_off.png", "btn_mail_on.png",
-             [this](Ref* sender) { emailBtnCallback(sender); }, "nextBtn", "btn_next_off.png", "btn_next_on.png",
-             [this](Ref* sender) { closeBtnCallback(sender); });
+    showStep(
+        "txt_email.png", "emailBtn", "btn_mail_off.png", "btn_mail_on.png",
+        [this](Ref* sender) { emailBtnCallback(sender); }, "nextBtn", "btn_next_off.png", "btn_next_on.png",
+        [this](Ref* sender) { closeBtnCallback(sender); });
 }
 
 void UIPopupReviewPage::askBtnCallback(Ref*, bool likes) {

@@ -67,8 +67,8 @@ bool UIPopupSettingPage::setup(CloseCallback callback) {
     if (!bgmSlider || !sfxSlider)
         return false;
 
-    PopupParts::addButton(base, "reviewBtn", "btn_review_small_off.png", "btn_review_small_on.png",
-                          REVIEW_BTN_POSITION, CONTENT_Z, [this](Ref* sender) { reviewBtnCallback(sender); });
+    PopupParts::addButton(base, "reviewBtn", "btn_review_small_off.png", "btn_review_small_on.png", REVIEW_BTN_POSITION,
+                          CONTENT_Z, [this](Ref* sender) { reviewBtnCallback(sender); });
     PopupParts::addButton(base, "shareBtn", "btn_share2_off.png", "btn_share2_on.png",
                           REVIEW_BTN_POSITION - Vec2(0, BUTTON_GAP), CONTENT_Z,
                           [this](Ref* sender) { shareBtnCallback(sender); });
@@ -78,8 +78,7 @@ bool UIPopupSettingPage::setup(CloseCallback callback) {
     return true;
 }
 
-ui::Slider* UIPopupSettingPage::addVolumeSlider(const char* name, float volume, const Vec2& position,
-                                                TextLabel*& label,
+ui::Slider* UIPopupSettingPage::addVolumeSlider(const char* name, float volume, const Vec2& position, TextLabel*& label,
                                                 void (UIPopupSettingPage::*handler)(Ref*, int)) {
     auto* slider = ui::Slider::create();
     if (!slider)
@@ -93,9 +92,8 @@ ui::Slider* UIPopupSettingPage::addVolumeSlider(const char* name, float volume, 
     slider->setName(name);
     slider->setAnchorPoint(Vec2(0.0f, 0.5f));
     slider->setPosition(position);
-    slider->addEventListener([this, handler](Ref* sender, ui::Slider::EventType type) {
-        (this->*handler)(sender, static_cast<int>(type));
-    });
+    slider->addEventListener(
+        [this, handler](Ref* sender, ui::Slider::EventType type) { (this->*handler)(sender, static_cast<int>(type)); });
     getBaseNode()->addChild(slider, CONTENT_Z);
 
     label = PopupParts::makeLabel(PopupParts::number(percent), GAME_FONT_2, LABEL_FONT_SIZE, Color4B::WHITE,

@@ -60,8 +60,8 @@ public:
 private:
     UIPopupSettingPage() = default;
     bool setup(CloseCallback callback);
-    kyr::ui::Slider* addVolumeSlider(const char* name, float volume, const kyr::Vec2& position,
-                                     kyr::TextLabel*& label, void (UIPopupSettingPage::*handler)(kyr::Ref*, int));
+    kyr::ui::Slider* addVolumeSlider(const char* name, float volume, const kyr::Vec2& position, kyr::TextLabel*& label,
+                                     void (UIPopupSettingPage::*handler)(kyr::Ref*, int));
     // The handled slider events: a changed percentage (sound only) and the released ball (also stored).
     static bool readSliderEvent(kyr::Ref* sender, int event, kyr::TextLabel* label, float& volume, bool& save);
     void releaseShareSlot();

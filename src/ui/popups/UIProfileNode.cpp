@@ -96,8 +96,8 @@ bool UIProfileNode::setup(ConfirmCallback confirm, const std::vector<Card*>& lis
     Vec2 confirmPosition = BACKGROUND_POSITION - Vec2(0, CONFIRM_DROP);
     if (cancelCallback)
         confirmPosition.x -= CONFIRM_SHIFT_WITH_BACK;
-    confirmBtn = PopupParts::addButton(this, "confirmBtn", "btn_change_off.png", "btn_change_on.png",
-                                       confirmPosition, 2010, [this](Ref* sender) { confirmBtnCallback(sender); });
+    confirmBtn = PopupParts::addButton(this, "confirmBtn", "btn_change_off.png", "btn_change_on.png", confirmPosition,
+                                       2010, [this](Ref* sender) { confirmBtnCallback(sender); });
     if (!confirmBtn)
         return false;
     if (cancelCallback)
@@ -188,7 +188,8 @@ void UIProfileNode::createScrollView(const Size& viewSize, const Size& innerSize
         const int number = cardNumber(cards[i]);
         const int row = static_cast<int>(i) / COLUMNS;
         const int column = static_cast<int>(i) % COLUMNS;
-        const Vec2 cell(CELL_WIDTH * static_cast<float>(column), innerHeight - CELL_HEIGHT * static_cast<float>(row + 1));
+        const Vec2 cell(CELL_WIDTH * static_cast<float>(column),
+                        innerHeight - CELL_HEIGHT * static_cast<float>(row + 1));
 
         const std::string frame = PopupParts::frameName("c_%03d.png", number);
         auto* button = SmartButton::create(frame, frame, frame, ui::TextureResType::PLIST);
@@ -245,8 +246,8 @@ void UIProfileNode::cardBtnCallback(Ref*, int position) {
     }
     selectedPosition = position;
     const Card* card = cards[static_cast<size_t>(position)];
-    profileFrame->setSpriteFrame(PopupParts::frameName(
-        "profile_frame_%d.png", static_cast<int>(card->getCardData()->getCardRarity()) + 1));
+    profileFrame->setSpriteFrame(
+        PopupParts::frameName("profile_frame_%d.png", static_cast<int>(card->getCardData()->getCardRarity()) + 1));
     showCard(card);
     cardButtons[static_cast<size_t>(position)]->setEnabled(false);
     selectMarks[static_cast<size_t>(position)]->setVisible(true);

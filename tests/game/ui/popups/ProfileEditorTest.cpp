@@ -128,7 +128,7 @@ TEST_F(ProfileEditorTest, TextThatIsNotUtf8OrHoldsControlCharactersIsRefused) {
     const struct {
         const char* typed;
         bool kept;
-    } cases[] = {{"\xff", false},     {"a\xc3", false}, {"\t", false},       {"a\x7f", false},
+    } cases[] = {{"\xff", false},     {"a\xc3", false}, {"\t", false},  {"a\x7f", false},
                  {"\xc2\x85", false}, {"\x1b[", false}, {"ユウ", true}, {"A-z_9", true}};
     for (const auto& c : cases) {
         manager()->setProfile(1, "ok");
@@ -156,7 +156,8 @@ TEST_F(ProfileEditorTest, HeaderTapsOpenTheEditorAndTheSettingsPopup) {
     ASSERT_NE(editor, nullptr);
     EXPECT_EQ(editor->getParent(), scene);
     // Every owned card is offered (a new player owns card 1).
-    EXPECT_EQ(editor->getCardButtons().size(), manager()->getCardManager()->getCardList(GameConstant::CARD_SORT_INDEX, true).size());
+    EXPECT_EQ(editor->getCardButtons().size(),
+              manager()->getCardManager()->getCardList(GameConstant::CARD_SORT_INDEX, true).size());
     typeName(editor, "ユウ", {"カイ"});
     finish(editor);
     tapOn(editor->getConfirmBtn());

@@ -206,7 +206,10 @@ TEST_F(PopupWorld, RankingShowsEachRunWithItsCardsBestFirst) {
         const char* row;
         const char* stage;
         size_t icons;
-    } rows[] = {{"rankRow1", "42", 3}, {"rankRow2", "30", 2}, {"rankRow3", "21", 1}, {"rankRow4", "12", 1},
+    } rows[] = {{"rankRow1", "42", 3},
+                {"rankRow2", "30", 2},
+                {"rankRow3", "21", 1},
+                {"rankRow4", "12", 1},
                 {"rankRow5", "7", 1}};
     float lastY = 1e9f;
     for (const auto& r : rows) {
