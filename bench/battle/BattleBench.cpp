@@ -1,5 +1,6 @@
 // Battles per second of whole simulated tower runs (every card owned, no revives), with the game's
-// own save and flush on every change, and the share of that time spent in the store's commits.
+// own save and flush on every change (into the simulator's in-memory store), and the share of that time spent
+// in the store's statements.
 // The floor is the same runs' time less the time inside the store's SQLite statements.
 #include "tools/kyrcard-tool/TowerRunSimulator.h"
 
@@ -19,7 +20,7 @@ double storeSeconds = 0;
 long long storeStatements = 0;
 
 constexpr long RUNS = 10000;
-constexpr double TARGET_BATTLES_PER_SECOND = 50000;
+constexpr double TARGET_BATTLES_PER_SECOND = 100000;
 
 struct Measure {
     long long battles = 0;

@@ -255,6 +255,8 @@ std::map<std::string, double> secondsPerFrame;
 void BM_EngineFrame(benchmark::State& state) {
     Director* director = Director::getInstance();
     for (auto _ : state) {
+        // The scene stands still: without this the director would show the picture it already drew.
+        director->setNeedsRedraw();
         director->mainLoop(1.0f / 60.0f);
         glFinish();
     }
@@ -317,6 +319,7 @@ int main(int argc, char** argv) {
 
     Recorder recorder;
     benchmark::RunSpecifiedBenchmarks(&recorder);
+    director->setNeedsRedraw();
     director->mainLoop(1.0f / 60.0f);
     unsigned int engineDraws = director->getRenderer()->getDrawCalls();
     raw->draw(view);
@@ -327,6 +330,8 @@ int main(int argc, char** argv) {
     auto now = [] { return std::chrono::steady_clock::now(); };
     std::vector<double> engineTimes, rawTimes;
     for (int round = 0; round < INTERLEAVED_ROUNDS; ++round) {
+        // The raw side drew over the engine's picture.
+        director->setNeedsRedraw();
         auto t0 = now();
         director->mainLoop(1.0f / 60.0f);
         glFinish();

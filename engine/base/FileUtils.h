@@ -31,7 +31,10 @@ public:
     void setWritablePath(const std::string& dir);
     [[nodiscard]] const std::string& getWritablePath() const { return writablePath; }
 
-    // Writes a whole file atomically (temporary file, then rename). Returns false on failure.
+    // Writes a whole file atomically: a temporary file in the same folder, every write and the close checked, then
+    // a rename over the target. A failed write leaves an existing file as it was. A symlink is written through to
+    // its target; a path that is not a regular file (a device, a pipe, a folder) and a missing folder are refused.
+    // Returns false (with a log line) on failure.
     static bool writeFile(const std::string& path, const std::string& bytes);
     static bool createDirectories(const std::string& dir);
     [[nodiscard]] static bool isAbsolutePath(const std::string& path) { return !path.empty() && path[0] == '/'; }

@@ -39,6 +39,45 @@ void log(const char* format, ...) {
     }
 }
 
+std::string logSafe(std::string_view text, size_t limit) {
+    const bool cut = text.size() > limit;
+    size_t end = cut ? limit : text.size();
+    // A cut never splits a UTF-8 character.
+    while (cut && end > 0 && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80)
+        --end;
+    const std::string_view shown = text.substr(0, end);
+    std::string out;
+    out.reserve(shown.size() + 16);
+    for (char ch : shown) {
+        const auto c = static_cast<unsigned char>(ch);
+        switch (c) {
+        case '\\':
+            out += "\\\\";
+            break;
+        case '\n':
+            out += "\\n";
+            break;
+        case '\r':
+            out += "\\r";
+            break;
+        case '\t':
+            out += "\\t";
+            break;
+        default:
+            if (c < 0x20 || c == 0x7F) {
+                char escape[5];
+                std::snprintf(escape, sizeof escape, "\\x%02x", c);
+                out += escape;
+            } else {
+                out += ch;
+            }
+        }
+    }
+    if (cut)
+        out += "... (" + std::to_string(text.size()) + " bytes)";
+    return out;
+}
+
 void setLogSink(std::function<void(const std::string&)> sink) {
     std::lock_guard<std::mutex> lock(sinkMutex);
     currentSink = std::move(sink);

@@ -6,6 +6,7 @@
 
 #include <sqlite3.h>
 
+#include <cctype>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
@@ -37,6 +38,11 @@ void UserDefault::destroyInstance() {
     sharedStore.reset();
 }
 
+void UserDefault::openInMemoryInstance() {
+    sharedStore.reset();
+    sharedStore = std::make_unique<UserDefault>(IN_MEMORY);
+}
+
 UserDefault::UserDefault(const std::string& databasePath) : path(databasePath) {
     OpenResult result = open();
     if (result == OpenResult::Damaged) {
@@ -60,7 +66,7 @@ UserDefault::~UserDefault() {
 
 UserDefault::OpenResult UserDefault::open() {
     std::filesystem::path parent = std::filesystem::path(path).parent_path();
-    if (!parent.empty())
+    if (!parent.empty() && !isInMemory())
         FileUtils::createDirectories(parent.string());
     if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) != SQLITE_OK)
         return failure();
@@ -129,16 +135,82 @@ void UserDefault::close() {
 }
 
 void UserDefault::moveAside() {
+    if (isInMemory())
+        return;
     std::error_code ec;
     if (!std::filesystem::exists(path, ec))
         return;
-    std::string aside = path + ".damaged-" + std::to_string(static_cast<long long>(std::time(nullptr)));
+    // Stores set aside in the same second get a counter, so no name is taken twice and nothing is overwritten.
+    const std::string stamp = path + ".damaged-" + std::to_string(static_cast<long long>(std::time(nullptr)));
+    std::string aside = stamp;
+    auto taken = [&](const std::string& name) {
+        for (const char* suffix : {"", "-wal", "-shm"})
+            if (std::filesystem::exists(name + suffix, ec) || ec)
+                return true;
+        return false;
+    };
+    for (int counter = 2; taken(aside); ++counter)
+        aside = stamp + "-" + std::to_string(counter);
     for (const char* suffix : {"", "-wal", "-shm"}) {
         std::string from = path + suffix;
         if (std::filesystem::exists(from, ec))
             std::filesystem::rename(from, aside + suffix, ec);
     }
     log("Store: %s could not be read; moved aside to %s and starting afresh", path.c_str(), aside.c_str());
+}
+
+UserDefault::Snapshot UserDefault::readSnapshot(const std::string& databasePath) {
+    Snapshot snapshot;
+    std::error_code ec;
+    // Without a log beside it, everything is in the file itself, and it is read as an unchanging file: nothing
+    // (no lock, no index file) is written. With one (a running game, or one that stopped without closing), SQLite
+    // must read the log through a read-only connection.
+    const bool hasLog = std::filesystem::exists(databasePath + "-wal", ec);
+    std::string uri = "file:";
+    for (unsigned char c : databasePath) {
+        if (std::isalnum(c) || c == '/' || c == '.' || c == '-' || c == '_') {
+            uri += static_cast<char>(c);
+        } else {
+            char escaped[4];
+            std::snprintf(escaped, sizeof escaped, "%%%02X", c);
+            uri += escaped;
+        }
+    }
+    uri += hasLog ? "?mode=ro" : "?mode=ro&immutable=1";
+    sqlite3* reader = nullptr;
+    auto finish = [&](Snapshot::Status status) {
+        snapshot.status = status;
+        if (status != Snapshot::Status::Read) {
+            snapshot.values.clear();
+            snapshot.error = reader ? sqlite3_errmsg(reader) : "cannot open";
+        }
+        if (reader)
+            sqlite3_close(reader);
+        return snapshot;
+    };
+    auto statusOf = [&](int code) {
+        code &= 0xFF;
+        if (code == SQLITE_BUSY || code == SQLITE_LOCKED)
+            return Snapshot::Status::InUse;
+        // A readable file that is no store (no table of values) is as unusable as a damaged one.
+        if (code == SQLITE_CORRUPT || code == SQLITE_NOTADB || code == SQLITE_ERROR)
+            return Snapshot::Status::Damaged;
+        return Snapshot::Status::Failed;
+    };
+    if (sqlite3_open_v2(uri.c_str(), &reader, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr) != SQLITE_OK)
+        return finish(statusOf(reader ? sqlite3_errcode(reader) : SQLITE_CANTOPEN));
+    sqlite3_stmt* select = nullptr;
+    if (sqlite3_prepare_v2(reader, "SELECT key, value FROM kv", -1, &select, nullptr) != SQLITE_OK)
+        return finish(statusOf(sqlite3_errcode(reader)));
+    int rc;
+    while ((rc = sqlite3_step(select)) == SQLITE_ROW) {
+        const auto* k = reinterpret_cast<const char*>(sqlite3_column_text(select, 0));
+        const auto* v = reinterpret_cast<const char*>(sqlite3_column_text(select, 1));
+        if (k)
+            snapshot.values[k] = v ? std::string(v, static_cast<size_t>(sqlite3_column_bytes(select, 1))) : "";
+    }
+    sqlite3_finalize(select);
+    return finish(rc == SQLITE_DONE ? Snapshot::Status::Read : statusOf(rc));
 }
 
 std::string UserDefault::getStringForKey(const std::string& key, const std::string& defaultValue) const {

@@ -15,13 +15,30 @@ namespace kyr {
 // The open store is held by this process alone (another process opening it finds it in use, logged,
 // and its values do not persist).
 // Reads are served from an in-memory copy loaded at open. A database that cannot be read is moved aside
-// (kept, renamed with a ".damaged-<time>" suffix) with a log line, and a fresh one is started.
+// (kept, renamed with a ".damaged-<time>" suffix, and a counter when that name is taken) with a log line, and a
+// fresh one is started.
 class UserDefault final {
 public:
     // The process-wide store in FileUtils' writable path (opened on first use).
     static UserDefault* getInstance();
     // Closes the process-wide store, so that the next getInstance reopens it (tests, tools).
     static void destroyInstance();
+    // Replaces the process-wide store with a fresh one held in memory only, through the same statements as a
+    // file (runs that keep nothing: the simulator). Its values are gone when it is destroyed.
+    static void openInMemoryInstance();
+
+    // The database name that keeps a store in memory.
+    static constexpr const char* IN_MEMORY = ":memory:";
+
+    // What a store file holds, read without changing anything: no lock taken for long, nothing created, a damaged
+    // file left where it is (kyrcard-tool dump-store).
+    struct Snapshot {
+        enum class Status { Read, Damaged, InUse, Failed };
+        Status status = Status::Failed;
+        std::map<std::string, std::string> values;
+        std::string error;
+    };
+    [[nodiscard]] static Snapshot readSnapshot(const std::string& databasePath);
 
     // A store on an explicit database file (tests, tools).
     explicit UserDefault(const std::string& databasePath);
@@ -49,6 +66,7 @@ public:
     [[nodiscard]] bool isOpen() const { return db != nullptr; }
     // Whether opening failed because another process holds the database (a running game).
     [[nodiscard]] bool isHeldElsewhere() const { return heldElsewhere; }
+    [[nodiscard]] bool isInMemory() const { return path == IN_MEMORY; }
 
 private:
     enum class OpenResult { Open, InUse, Damaged, Failed };

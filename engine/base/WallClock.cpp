@@ -27,12 +27,38 @@ long long WallClock::nowMillis() {
     return duration_cast<milliseconds>(system_clock::now().time_since_epoch()).count();
 }
 
+namespace {
+// The number of `count` digits at `at`, or -1 when they are not all digits.
+int digitsAt(const std::string& text, size_t at, size_t count) {
+    int value = 0;
+    for (size_t i = at; i < at + count; ++i) {
+        if (text[i] < '0' || text[i] > '9')
+            return -1;
+        value = value * 10 + (text[i] - '0');
+    }
+    return value;
+}
+
+int daysInMonth(int year, int month) {
+    static constexpr int DAYS[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    const bool leap = (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
+    return month == 2 && leap ? 29 : DAYS[month - 1];
+}
+} // namespace
+
 std::optional<std::time_t> WallClock::parseLocalTime(const std::string& text) {
-    int y, mo, d, h, mi, s;
-    char tail;
-    if (std::sscanf(text.c_str(), "%d-%d-%d %d:%d:%d%c", &y, &mo, &d, &h, &mi, &s, &tail) != 6)
+    // Exactly "YYYY-MM-DD HH:MM:SS": fixed digit counts, so no field can overflow, and only dates that exist.
+    static constexpr char PATTERN[] = "dddd-dd-dd dd:dd:dd";
+    if (text.size() != sizeof(PATTERN) - 1)
         return std::nullopt;
-    if (y < 1970 || mo < 1 || mo > 12 || d < 1 || d > 31 || h < 0 || h > 23 || mi < 0 || mi > 59 || s < 0 || s > 60)
+    for (size_t i = 0; i < text.size(); ++i)
+        if (PATTERN[i] != 'd' && text[i] != PATTERN[i])
+            return std::nullopt;
+    const int y = digitsAt(text, 0, 4), mo = digitsAt(text, 5, 2), d = digitsAt(text, 8, 2);
+    const int h = digitsAt(text, 11, 2), mi = digitsAt(text, 14, 2), s = digitsAt(text, 17, 2);
+    if (y < 1970 || mo < 1 || mo > 12 || h < 0 || h > 23 || mi < 0 || mi > 59 || s < 0 || s > 59)
+        return std::nullopt;
+    if (d < 1 || d > daysInMonth(y, mo))
         return std::nullopt;
     std::tm tm{};
     tm.tm_year = y - 1900;

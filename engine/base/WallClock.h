@@ -22,7 +22,7 @@ public:
     static void advance(double seconds);
     static void useSystemClock();
     [[nodiscard]] static bool isVirtual();
-    // Parses "YYYY-MM-DD HH:MM:SS" as local time.
+    // Parses "YYYY-MM-DD HH:MM:SS" (exactly so, a date that exists, from 1970) as local time.
     static std::optional<std::time_t> parseLocalTime(const std::string& text);
 };
 

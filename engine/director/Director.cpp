@@ -81,6 +81,10 @@ void Director::setOpenGLView(GLView* glView) {
     if (view)
         view->release();
     view = glView;
+    if (view)
+        view->makeCurrent();
+    // Another framebuffer: what the last one showed is not on this one.
+    renderer->invalidate();
 }
 
 // --- Scenes ---
@@ -158,9 +162,9 @@ void Director::mainLoop(float dt) {
         // A transition that ended asks for its incoming scene; apply chains of requests made while entering.
         for (int guard = 0; nextScene && guard < 4; ++guard)
             applyNextScene();
-        drawScene();
+        const bool drawn = renderScene(ScreenCapture::hasPending());
         ScreenCapture::processPending();
-        if (view)
+        if (drawn && view)
             view->swapBuffers();
         ++totalFrames;
         updateStats(dt);
@@ -170,11 +174,23 @@ void Director::mainLoop(float dt) {
 }
 
 void Director::drawScene() {
+    renderScene(true);
+}
+
+void Director::setNeedsRedraw() {
+    renderer->invalidate();
+}
+
+unsigned long Director::getDrawnFrames() const {
+    return renderer->getDrawnFrames();
+}
+
+bool Director::renderScene(bool force) {
     if (!view || !view->isOpenGLReady())
-        return;
+        return false;
     Size win = getWinSize();
     if (win.width <= 0 || win.height <= 0)
-        return;
+        return false;
     view->bindFramebuffer();
     Rect viewport = view->getViewPortRect();
     renderer->setDesignToPixel(viewport.origin, Vec2(view->getScaleX(), view->getScaleY()));
@@ -187,7 +203,7 @@ void Director::drawScene() {
         statsDisplay->setPosition(getVisibleOrigin() + Vec2(4.0f, 4.0f));
         statsDisplay->visit(renderer.get(), projection);
     }
-    renderer->endFrame();
+    return renderer->endFrame(force);
 }
 
 void Director::setAnimationInterval(double seconds) {

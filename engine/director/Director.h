@@ -45,10 +45,17 @@ public:
     // --- The frame ---
     // One frame of dt seconds: the wall clock, timers and per-frame updates, actions, work handed over from
     // other threads, the pending scene change, drawing, the autorelease pool. While the animation is stopped
-    // only the pool is cleared.
+    // only the pool is cleared. A frame whose picture is the one already on screen (nothing moved, changed or
+    // was touched) is neither drawn nor presented again, unless a screen capture waits for it.
     void mainLoop(float dt);
-    // Draws the running scene into the back buffer without presenting it (also used by screen capture).
+    // Draws the running scene into the back buffer without presenting it, whether or not it changed (also
+    // used by screen capture).
     void drawScene();
+    // The picture on screen is lost (the window was exposed or resized, something else drew into the
+    // framebuffer): the next frame is drawn and presented.
+    void setNeedsRedraw();
+    // Frames drawn and presented (frames that repeated the picture on screen are not counted).
+    [[nodiscard]] unsigned long getDrawnFrames() const;
     void setAnimationInterval(double seconds);
     [[nodiscard]] double getAnimationInterval() const { return animationInterval; }
     // Stops and restarts the frame loop (the application in the background).
@@ -90,6 +97,8 @@ private:
     Director();
     void applyNextScene();
     void updateStats(float dt);
+    // Visits the running scene and lets the renderer send it; true when it was drawn.
+    bool renderScene(bool force);
 
     std::unique_ptr<Scheduler> scheduler;
     std::unique_ptr<ActionManager> actionManager;

@@ -8,6 +8,7 @@
 
 #include <curl/curl.h>
 
+#include <algorithm>
 #include <atomic>
 #include <condition_variable>
 #include <cstdio>
@@ -103,6 +104,17 @@ size_t writeHeader(char* data, size_t size, size_t count, void* user) {
 }
 
 } // namespace
+
+std::string HttpClient::addressForLog(const std::string& url) {
+    std::string shown = url;
+    const size_t scheme = shown.find("://");
+    const size_t authority = scheme == std::string::npos ? 0 : scheme + 3;
+    const size_t authorityEnd = std::min(shown.find_first_of("/?#", authority), shown.size());
+    const size_t at = shown.rfind('@', authorityEnd == 0 ? 0 : authorityEnd - 1);
+    if (at != std::string::npos && at >= authority && at < authorityEnd)
+        shown.erase(authority, at + 1 - authority);
+    return logSafe(shown);
+}
 
 struct HttpClient::Impl {
     // Shared with posted completions, which must do nothing once the client is gone.
@@ -267,7 +279,8 @@ struct HttpClient::Impl {
                                     ? "response body larger than " + std::to_string(transfer.maxResponseSize) + " bytes"
                                 : transfer.errorBuffer[0] ? std::string(transfer.errorBuffer)
                                                           : std::string(curl_easy_strerror(transfer.result));
-            log("Http: %s %s failed: %s", methodName(transfer.type), transfer.url.c_str(), error.c_str());
+            log("Http: %s %s failed: %s", methodName(transfer.type), addressForLog(transfer.url).c_str(),
+                logSafe(error).c_str());
             response->setErrorBuffer(error);
         }
         HttpRequest* request = transfer.request;

@@ -21,6 +21,9 @@ public:
     static constexpr size_t DEFAULT_MAX_RESPONSE_SIZE = 16u << 20;
 
     static HttpClient* getInstance();
+    // An address as log lines show it: without its user-info part ("user:password@"), control characters
+    // escaped and cut at a sane length.
+    [[nodiscard]] static std::string addressForLog(const std::string& url);
     // The process-wide client if something has used it, else null (asking never starts the worker).
     [[nodiscard]] static HttpClient* getInstanceIfCreated();
     // Shuts the process-wide client down (see shutdown) and forgets it.

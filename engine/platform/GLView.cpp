@@ -6,6 +6,7 @@
 #include "engine/input/TextInput.h"
 #include "engine/platform/Application.h"
 #include "engine/renderer/GLProgramCache.h"
+#include "engine/renderer/Image.h"
 
 #include <GLES2/gl2.h>
 #include <GLES2/gl2ext.h>
@@ -152,6 +153,10 @@ bool GLView::initWindow(const std::string& viewName, const Size& size, bool resi
     }
     SDL_GL_MakeCurrent(window, context);
     SDL_GL_SetSwapInterval(offscreen ? 0 : 1);
+    // Pictures larger than a texture can hold are refused by their decoders before any memory goes to them.
+    GLint maxTextureSide = 0;
+    glGetIntegerv(GL_MAX_TEXTURE_SIZE, &maxTextureSide);
+    Image::setMaxSide(maxTextureSide);
     updateFrameSizeFromWindow();
     if (offscreen) {
         frameSize = Size(static_cast<float>(w), static_cast<float>(h));
@@ -177,6 +182,11 @@ void GLView::swapBuffers() {
         glFlush(); // nothing to present; the frame stays readable in the target
     else
         SDL_GL_SwapWindow(window);
+}
+
+void GLView::makeCurrent() const {
+    if (window && context && SDL_GL_GetCurrentContext() != context && SDL_GL_MakeCurrent(window, context) != 0)
+        log("GLView: the GL context cannot be made current: %s", SDL_GetError());
 }
 
 void GLView::bindFramebuffer() const {
@@ -212,8 +222,27 @@ void GLView::setFullscreen(bool value) {
         return;
     }
     fullscreen = value;
-    updateFrameSizeFromWindow();
-    applyPolicy();
+    int w = 0, h = 0;
+    SDL_GL_GetDrawableSize(window, &w, &h);
+    fitDesignToFrame(Size(static_cast<float>(w), static_cast<float>(h)));
+}
+
+bool GLView::setWindowIcon(const std::string& imageFile) {
+    auto* image = new Image();
+    const bool read = image->initWithImageFile(imageFile);
+    if (read && window && !headless) {
+        std::vector<uint8_t>& pixels = image->getData();
+        SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(pixels.data(), image->getWidth(), image->getHeight(),
+                                                                  32, image->getWidth() * 4, SDL_PIXELFORMAT_RGBA32);
+        if (surface) {
+            SDL_SetWindowIcon(window, surface);
+            SDL_FreeSurface(surface);
+        }
+    }
+    image->release();
+    if (!read)
+        log("GLView: no window icon in \"%s\"", imageFile.c_str());
+    return read;
 }
 
 // --- Sizes ---
@@ -238,6 +267,25 @@ void GLView::setFrameSize(const Size& size) {
                       std::max(1, static_cast<int>(std::lround(size.height))));
     updateFrameSizeFromWindow();
     applyPolicy();
+}
+
+void GLView::fitDesignToFrame(const Size& size) {
+    if (size.width <= 0 || size.height <= 0)
+        return;
+    frameSize = Size(std::round(size.width), std::round(size.height));
+    if (headless && framebuffer != 0)
+        resizeOffscreenTarget();
+    applyLetterbox();
+    Director::getInstance()->setNeedsRedraw();
+}
+
+void GLView::applyLetterbox() {
+    if (designSize.width <= 0 || designSize.height <= 0 || frameSize.width <= 0 || frameSize.height <= 0)
+        return;
+    scaleX = scaleY = std::min(frameSize.width / designSize.width, frameSize.height / designSize.height);
+    float viewW = designSize.width * scaleX;
+    float viewH = designSize.height * scaleY;
+    viewport = Rect((frameSize.width - viewW) / 2.0f, (frameSize.height - viewH) / 2.0f, viewW, viewH);
 }
 
 void GLView::setDesignResolutionSize(float width, float height, ResolutionPolicy value) {
@@ -408,19 +456,30 @@ void GLView::handleEvent(const SDL_Event& event) {
     }
     case SDL_WINDOWEVENT:
         switch (event.window.event) {
+        // Minimised or hidden is the background; a window that merely lost the focus stays in the
+        // foreground (it is still seen, and a friend match against a second window goes on).
         case SDL_WINDOWEVENT_MINIMIZED:
-        case SDL_WINDOWEVENT_FOCUS_LOST:
         case SDL_WINDOWEVENT_HIDDEN:
             injectEnterBackground();
             break;
         case SDL_WINDOWEVENT_RESTORED:
-        case SDL_WINDOWEVENT_FOCUS_GAINED:
         case SDL_WINDOWEVENT_SHOWN:
             injectEnterForeground();
             break;
         case SDL_WINDOWEVENT_SIZE_CHANGED:
-            updateFrameSizeFromWindow();
-            applyPolicy();
+            if (!headless) {
+                int w = 0, h = 0;
+                SDL_GL_GetDrawableSize(window, &w, &h);
+                if (w <= 0 || h <= 0)
+                    SDL_GetWindowSize(window, &w, &h);
+                fitDesignToFrame(Size(static_cast<float>(w), static_cast<float>(h)));
+            }
+            break;
+        case SDL_WINDOWEVENT_EXPOSED:
+            Director::getInstance()->setNeedsRedraw();
+            break;
+        case SDL_WINDOWEVENT_CLOSE:
+            shouldClose = true;
             break;
         default:
             break;

@@ -48,6 +48,8 @@ public:
 
     [[nodiscard]] bool isOpenGLReady() const { return context != nullptr; }
     [[nodiscard]] bool isHeadless() const { return headless; }
+    // Makes this view's GL context the current one (another view may have been current, or destroyed).
+    void makeCurrent() const;
     // Binds the framebuffer that frames are drawn into (the window's, or the headless target).
     void bindFramebuffer() const;
     void swapBuffers();
@@ -58,11 +60,18 @@ public:
     void setFullscreen(bool value);
     [[nodiscard]] bool isFullscreen() const { return fullscreen; }
     void toggleFullscreen() { setFullscreen(!fullscreen); }
+    // The window's icon from an image asset; false (logged) when the image cannot be read. Headless views
+    // have no icon to show and accept any image.
+    bool setWindowIcon(const std::string& imageFile);
 
     // --- Sizes ---
     [[nodiscard]] const Size& getFrameSize() const { return frameSize; }
     // Resizes the window or the offscreen surface (and re-applies the design resolution).
     void setFrameSize(const Size& size);
+    // The frame took a new size from outside (the player resized the window, or full screen was switched):
+    // the design area keeps the size it was laid out in and is scaled to fit, centred, with black bands
+    // (letter-boxed). Headless, the offscreen surface takes the size.
+    void fitDesignToFrame(const Size& size);
     void setDesignResolutionSize(float width, float height, ResolutionPolicy policy);
     // The design size as the policy made it: with FIXED_WIDTH the height follows the frame, and so on.
     [[nodiscard]] const Size& getDesignResolutionSize() const { return designSize; }
@@ -108,6 +117,8 @@ private:
     bool setupOffscreenTarget();
     void resizeOffscreenTarget();
     void applyPolicy();
+    // Keeps designSize and fits it into the frame (SHOW_ALL of the design as it stands).
+    void applyLetterbox();
     void handleEvent(const SDL_Event& event);
     [[nodiscard]] Vec2 windowToFrame(float x, float y) const;
 

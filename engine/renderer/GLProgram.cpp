@@ -1,6 +1,8 @@
 // Shader compilation and linking.
 #include "engine/renderer/GLProgram.h"
 
+#include "engine/renderer/Renderer.h"
+
 #include "engine/base/FileUtils.h"
 #include "engine/base/Log.h"
 
@@ -85,6 +87,8 @@ GLProgram::~GLProgram() {
 }
 
 bool GLProgram::init(const std::string& vertexSource, const std::string& fragmentSource) {
+    // A new program may take the address of one that frames were drawn with.
+    Renderer::noteResourceChanged();
     std::string fragment = fragmentSource;
     if (fragment.find("precision") == std::string::npos)
         fragment = "precision mediump float;\n" + fragment;

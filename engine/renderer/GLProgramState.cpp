@@ -2,6 +2,7 @@
 #include "engine/renderer/GLProgramState.h"
 
 #include "engine/renderer/GLProgram.h"
+#include "engine/renderer/Renderer.h"
 
 #include <GLES2/gl2.h>
 
@@ -12,6 +13,8 @@ GLProgramState* GLProgramState::create(GLProgram* program) {
         return nullptr;
     auto* state = new GLProgramState();
     state->program = program;
+    // A new state may take the address of one that frames were drawn with.
+    Renderer::noteResourceChanged();
     program->retain();
     state->autorelease();
     return state;
@@ -33,40 +36,43 @@ GLProgramState::Uniform& GLProgramState::uniform(const std::string& name) {
     return uniforms.back();
 }
 
-void GLProgramState::setUniformFloat(const std::string& name, float value) {
+void GLProgramState::assign(const std::string& name, int components, const float* values, int intValue) {
+    const size_t known = uniforms.size();
     Uniform& u = uniform(name);
-    u.components = 1;
-    u.values[0] = value;
+    bool same = uniforms.size() == known && u.components == components && u.intValue == intValue;
+    for (int i = 0; i < components; ++i)
+        same = same && u.values[i] == values[i];
+    if (same)
+        return;
+    u.components = components;
+    for (int i = 0; i < components; ++i)
+        u.values[i] = values[i];
+    u.intValue = intValue;
+    // Frames drawn with the old value no longer show what this state draws.
+    Renderer::noteResourceChanged();
+}
+
+void GLProgramState::setUniformFloat(const std::string& name, float value) {
+    assign(name, 1, &value, 0);
 }
 
 void GLProgramState::setUniformVec2(const std::string& name, const Vec2& value) {
-    Uniform& u = uniform(name);
-    u.components = 2;
-    u.values[0] = value.x;
-    u.values[1] = value.y;
+    const float values[2] = {value.x, value.y};
+    assign(name, 2, values, 0);
 }
 
 void GLProgramState::setUniformVec3(const std::string& name, float x, float y, float z) {
-    Uniform& u = uniform(name);
-    u.components = 3;
-    u.values[0] = x;
-    u.values[1] = y;
-    u.values[2] = z;
+    const float values[3] = {x, y, z};
+    assign(name, 3, values, 0);
 }
 
 void GLProgramState::setUniformVec4(const std::string& name, float x, float y, float z, float w) {
-    Uniform& u = uniform(name);
-    u.components = 4;
-    u.values[0] = x;
-    u.values[1] = y;
-    u.values[2] = z;
-    u.values[3] = w;
+    const float values[4] = {x, y, z, w};
+    assign(name, 4, values, 0);
 }
 
 void GLProgramState::setUniformInt(const std::string& name, int value) {
-    Uniform& u = uniform(name);
-    u.components = 0;
-    u.intValue = value;
+    assign(name, 0, nullptr, value);
 }
 
 void GLProgramState::apply() const {

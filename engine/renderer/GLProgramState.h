@@ -37,6 +37,8 @@ private:
         int intValue = 0;
     };
     Uniform& uniform(const std::string& name);
+    // Sets a uniform's value (components 1..4 floats, or 0 for an int) and notes a change of value.
+    void assign(const std::string& name, int components, const float* values, int intValue);
 
     GLProgram* program = nullptr;
     std::vector<Uniform> uniforms;

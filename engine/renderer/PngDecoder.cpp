@@ -16,8 +16,10 @@ namespace kyr {
 namespace {
 
 constexpr uint8_t SIGNATURE[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
-// Larger pictures than this are left to the general decoder (and to the GL's own limit).
+// Larger pictures than this are refused (the caller checks the GL's own limit as well): the decoder never
+// allocates for more than MAX_PIXELS pixels, whatever a header claims.
 constexpr uint32_t MAX_SIDE = 16384;
+constexpr uint64_t MAX_PIXELS = 8192ull * 8192ull;
 
 uint32_t readBig32(const uint8_t* p) {
     return (uint32_t(p[0]) << 24) | (uint32_t(p[1]) << 16) | (uint32_t(p[2]) << 8) | p[3];
@@ -142,7 +144,7 @@ bool PngDecoder::decode(const uint8_t* data, size_t length, std::vector<uint8_t>
             h = readBig32(body + 4);
             colourType = body[9];
             // Depth 8; colour type 6 (RGBA) or 2 (RGB); compression, filter method 0; not interlaced.
-            if (w == 0 || h == 0 || w > MAX_SIDE || h > MAX_SIDE || body[8] != 8 ||
+            if (w == 0 || h == 0 || w > MAX_SIDE || h > MAX_SIDE || uint64_t(w) * h > MAX_PIXELS || body[8] != 8 ||
                 (colourType != 6 && colourType != 2) || body[10] != 0 || body[11] != 0 || body[12] != 0)
                 return false;
         } else if (isIdat) {

@@ -9,13 +9,19 @@
 #include <GLES2/gl2.h>
 
 #include <algorithm>
+#include <atomic>
+#include <cmath>
 #include <cstddef>
+#include <cstdint>
+#include <cstring>
 
 namespace kyr {
 
 namespace {
 // Quads per draw call at most: 16-bit indices address 65,536 vertices.
 constexpr size_t MAX_QUADS = 16384;
+// Bumped whenever GL content that frames name changes; a frame recorded under another generation is drawn.
+std::atomic<unsigned long> resourceGeneration{1};
 } // namespace
 
 Renderer::Renderer() {
@@ -61,61 +67,189 @@ Texture2D* Renderer::getWhiteTexture() {
     return whiteTexture;
 }
 
-void Renderer::beginFrame(const Rect& viewportPixels, const Size& framebufferPixels, const Color4F& clearColor) {
-    if (vertexBuffer == 0)
-        setupBuffers();
-    quads.clear();
-    batches.clear();
-    drawCalls = 0;
-    quadCount = 0;
-    scissors.clear();
-    glDisable(GL_SCISSOR_TEST);
-    glDisable(GL_DEPTH_TEST);
-    glDisable(GL_CULL_FACE);
-    // Clear the whole framebuffer (letterbox bands included), then draw inside the viewport.
-    glViewport(0, 0, static_cast<GLsizei>(framebufferPixels.width), static_cast<GLsizei>(framebufferPixels.height));
-    glClearColor(clearColor.r, clearColor.g, clearColor.b, clearColor.a);
-    glClearStencil(0);
-    glClear(GL_COLOR_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
-    glViewport(static_cast<GLint>(viewportPixels.origin.x), static_cast<GLint>(viewportPixels.origin.y),
-               static_cast<GLsizei>(viewportPixels.size.width), static_cast<GLsizei>(viewportPixels.size.height));
-    glEnable(GL_BLEND);
+bool Renderer::Command::operator==(const Command& o) const {
+    return kind == o.kind && clip == o.clip && texture == o.texture && state == o.state && blend == o.blend &&
+           first == o.first && count == o.count && rect.origin.x == o.rect.origin.x &&
+           rect.origin.y == o.rect.origin.y && rect.size.width == o.rect.size.width &&
+           rect.size.height == o.rect.size.height;
 }
 
-void Renderer::endFrame() {
-    flush();
-    if (!scissors.empty()) {
-        scissors.clear();
-        glDisable(GL_SCISSOR_TEST);
-    }
-    lastDrawCalls = drawCalls;
-    lastQuads = quadCount;
+bool Renderer::FrameSetup::operator==(const FrameSetup& o) const {
+    return viewport.origin.x == o.viewport.origin.x && viewport.origin.y == o.viewport.origin.y &&
+           viewport.size.width == o.viewport.size.width && viewport.size.height == o.viewport.size.height &&
+           framebuffer.width == o.framebuffer.width && framebuffer.height == o.framebuffer.height &&
+           clearColor.r == o.clearColor.r && clearColor.g == o.clearColor.g && clearColor.b == o.clearColor.b &&
+           clearColor.a == o.clearColor.a;
+}
+
+void Renderer::noteResourceChanged() {
+    ++resourceGeneration;
+}
+
+// --- Recording ---
+
+void Renderer::beginFrame(const Rect& viewportPixels, const Size& framebufferPixels, const Color4F& clearColor) {
+    quads.clear();
+    commands.clear();
+    customCommands.clear();
+    scissors.clear();
+    runStartQuad = 0;
+    setup = {viewportPixels, framebufferPixels, clearColor};
 }
 
 void Renderer::drawQuad(const Quad& quad, Texture2D* texture, GLProgramState* state, const BlendFunc& blend) {
     if (!texture)
         texture = getWhiteTexture();
-    if (quads.size() >= MAX_QUADS)
-        submit();
-    if (batches.empty() || batches.back().texture != texture || batches.back().state != state ||
-        batches.back().blend != blend)
-        batches.push_back({texture, state, blend, quads.size(), 0});
+    // One upload addresses at most MAX_QUADS quads with its 16-bit indices.
+    if (quads.size() - runStartQuad >= MAX_QUADS)
+        breakRun();
+    if (commands.empty() || commands.back().kind != Command::Kind::QUADS || commands.back().texture != texture ||
+        commands.back().state != state || commands.back().blend != blend) {
+        Command run;
+        run.texture = texture;
+        run.state = state;
+        run.blend = blend;
+        run.first = quads.size();
+        commands.push_back(run);
+    }
     quads.push_back(quad);
-    ++batches.back().count;
+    ++commands.back().count;
+}
+
+void Renderer::breakRun() {
+    Command mark;
+    mark.kind = Command::Kind::BREAK;
+    commands.push_back(mark);
+    runStartQuad = quads.size();
 }
 
 void Renderer::flush() {
-    submit();
+    breakRun();
 }
 
-void Renderer::submit() {
-    if (quads.empty())
+void Renderer::addCustomCommand(const std::function<void()>& command) {
+    if (!command)
         return;
+    Command custom;
+    custom.kind = Command::Kind::CUSTOM;
+    custom.first = customCommands.size();
+    customCommands.push_back(command);
+    commands.push_back(custom);
+    runStartQuad = quads.size();
+}
+
+void Renderer::pushScissor(const Rect& designRect) {
+    Rect pixels(pixelOrigin.x + designRect.origin.x * pixelScale.x, pixelOrigin.y + designRect.origin.y * pixelScale.y,
+                designRect.size.width * pixelScale.x, designRect.size.height * pixelScale.y);
+    if (!scissors.empty()) {
+        const Rect& outer = scissors.back();
+        float minX = std::max(outer.getMinX(), pixels.getMinX());
+        float minY = std::max(outer.getMinY(), pixels.getMinY());
+        float maxX = std::min(outer.getMaxX(), pixels.getMaxX());
+        float maxY = std::min(outer.getMaxY(), pixels.getMaxY());
+        pixels = Rect(minX, minY, std::max(0.0f, maxX - minX), std::max(0.0f, maxY - minY));
+    }
+    scissors.push_back(pixels);
+    recordScissor();
+}
+
+void Renderer::popScissor() {
+    if (!scissors.empty())
+        scissors.pop_back();
+    recordScissor();
+}
+
+void Renderer::recordScissor() {
+    Command clip;
+    clip.kind = Command::Kind::SCISSOR;
+    clip.clip = !scissors.empty();
+    if (clip.clip)
+        clip.rect = scissors.back();
+    commands.push_back(clip);
+    runStartQuad = quads.size();
+}
+
+// --- Sending the frame ---
+
+bool Renderer::repeatsPictureOnScreen() const {
+    return onScreen && customCommands.empty() && shownGeneration == resourceGeneration.load() && setup == shownSetup &&
+           commands == shownCommands && quads.size() == shownQuads.size() &&
+           (quads.empty() || std::memcmp(quads.data(), shownQuads.data(), quads.size() * sizeof(Quad)) == 0);
+}
+
+bool Renderer::endFrame(bool force) {
+    scissors.clear();
+    if (!force && repeatsPictureOnScreen())
+        return false;
+    replay();
+    lastDrawCalls = drawCalls;
+    lastQuads = quadCount;
+    ++drawnFrames;
+    // The frame just sent is the picture on screen now; the recording buffers are reused for the next one.
+    quads.swap(shownQuads);
+    commands.swap(shownCommands);
+    shownSetup = setup;
+    shownGeneration = resourceGeneration.load();
+    onScreen = true;
+    return true;
+}
+
+void Renderer::replay() {
     if (vertexBuffer == 0)
         setupBuffers();
+    drawCalls = 0;
+    quadCount = 0;
+    glDisable(GL_SCISSOR_TEST);
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_CULL_FACE);
+    // Clear the whole framebuffer (letterbox bands included), then draw inside the viewport.
+    glViewport(0, 0, static_cast<GLsizei>(setup.framebuffer.width), static_cast<GLsizei>(setup.framebuffer.height));
+    glClearColor(setup.clearColor.r, setup.clearColor.g, setup.clearColor.b, setup.clearColor.a);
+    glClearStencil(0);
+    glClear(GL_COLOR_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+    glViewport(static_cast<GLint>(setup.viewport.origin.x), static_cast<GLint>(setup.viewport.origin.y),
+               static_cast<GLsizei>(setup.viewport.size.width), static_cast<GLsizei>(setup.viewport.size.height));
+    glEnable(GL_BLEND);
+    size_t runsFrom = 0;
+    for (size_t i = 0; i < commands.size(); ++i) {
+        const Command& command = commands[i];
+        if (command.kind == Command::Kind::QUADS)
+            continue;
+        submitRuns(runsFrom, i);
+        runsFrom = i + 1;
+        if (command.kind == Command::Kind::SCISSOR) {
+            if (!command.clip) {
+                glDisable(GL_SCISSOR_TEST);
+                continue;
+            }
+            const Rect& r = command.rect;
+            glEnable(GL_SCISSOR_TEST);
+            glScissor(static_cast<GLint>(std::floor(r.origin.x)), static_cast<GLint>(std::floor(r.origin.y)),
+                      static_cast<GLsizei>(std::ceil(r.size.width)), static_cast<GLsizei>(std::ceil(r.size.height)));
+        } else if (command.kind == Command::Kind::CUSTOM) {
+            customCommands[command.first]();
+            // The command may have changed any GL state the runs rely on.
+            glEnable(GL_BLEND);
+        }
+    }
+    submitRuns(runsFrom, commands.size());
+    glDisable(GL_SCISSOR_TEST);
+}
+
+void Renderer::submitRuns(size_t from, size_t to) {
+    size_t firstQuad = SIZE_MAX, endQuad = 0;
+    for (size_t i = from; i < to; ++i) {
+        if (commands[i].count == 0)
+            continue;
+        firstQuad = std::min(firstQuad, commands[i].first);
+        endQuad = std::max(endQuad, commands[i].first + commands[i].count);
+    }
+    if (firstQuad >= endQuad)
+        return;
     glBindBuffer(GL_ARRAY_BUFFER, vertexBuffer);
-    // One upload for every run; a fresh store each time so the driver need not wait for earlier draws.
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(quads.size() * sizeof(Quad)), quads.data(), GL_STREAM_DRAW);
+    // One upload for these runs; a fresh store each time so the driver need not wait for earlier draws.
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>((endQuad - firstQuad) * sizeof(Quad)),
+                 quads.data() + firstQuad, GL_STREAM_DRAW);
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, indexBuffer);
     glEnableVertexAttribArray(GLProgram::ATTRIB_POSITION);
     glEnableVertexAttribArray(GLProgram::ATTRIB_TEX_COORD);
@@ -133,14 +267,15 @@ void Renderer::submit() {
     bool standardInUse = false;
     const Texture2D* boundTexture = nullptr;
     BlendFunc appliedBlend{0, 0};
-    for (const Batch& batch : batches) {
-        if (batch.count == 0)
+    for (size_t i = from; i < to; ++i) {
+        const Command& run = commands[i];
+        if (run.count == 0)
             continue;
-        if (batch.state) {
-            if (batch.state != appliedState) {
-                batch.state->apply();
-                glUniform1i(batch.state->getGLProgram()->getTextureUniform(), 0);
-                appliedState = batch.state;
+        if (run.state) {
+            if (run.state != appliedState) {
+                run.state->apply();
+                glUniform1i(run.state->getGLProgram()->getTextureUniform(), 0);
+                appliedState = run.state;
                 standardInUse = false;
             }
         } else if (!standardInUse) {
@@ -151,63 +286,19 @@ void Renderer::submit() {
             standardInUse = true;
             appliedState = nullptr;
         }
-        if (batch.texture != boundTexture) {
-            glBindTexture(GL_TEXTURE_2D, batch.texture ? batch.texture->getName() : 0);
-            boundTexture = batch.texture;
+        if (run.texture != boundTexture) {
+            glBindTexture(GL_TEXTURE_2D, run.texture ? run.texture->getName() : 0);
+            boundTexture = run.texture;
         }
-        if (batch.blend != appliedBlend) {
-            glBlendFunc(batch.blend.src, batch.blend.dst);
-            appliedBlend = batch.blend;
+        if (run.blend != appliedBlend) {
+            glBlendFunc(run.blend.src, run.blend.dst);
+            appliedBlend = run.blend;
         }
-        glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(batch.count * 6), GL_UNSIGNED_SHORT,
-                       reinterpret_cast<void*>(batch.first * 6 * sizeof(GLushort)));
+        glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(run.count * 6), GL_UNSIGNED_SHORT,
+                       reinterpret_cast<void*>((run.first - firstQuad) * 6 * sizeof(GLushort)));
         ++drawCalls;
-        quadCount += static_cast<unsigned int>(batch.count);
+        quadCount += static_cast<unsigned int>(run.count);
     }
-    quads.clear();
-    batches.clear();
-}
-
-void Renderer::addCustomCommand(const std::function<void()>& command) {
-    submit();
-    if (command)
-        command();
-    // The command may have changed any GL state the batches rely on.
-    glEnable(GL_BLEND);
-}
-
-void Renderer::pushScissor(const Rect& designRect) {
-    flush();
-    Rect pixels(pixelOrigin.x + designRect.origin.x * pixelScale.x, pixelOrigin.y + designRect.origin.y * pixelScale.y,
-                designRect.size.width * pixelScale.x, designRect.size.height * pixelScale.y);
-    if (!scissors.empty()) {
-        const Rect& outer = scissors.back();
-        float minX = std::max(outer.getMinX(), pixels.getMinX());
-        float minY = std::max(outer.getMinY(), pixels.getMinY());
-        float maxX = std::min(outer.getMaxX(), pixels.getMaxX());
-        float maxY = std::min(outer.getMaxY(), pixels.getMaxY());
-        pixels = Rect(minX, minY, std::max(0.0f, maxX - minX), std::max(0.0f, maxY - minY));
-    }
-    scissors.push_back(pixels);
-    applyScissor();
-}
-
-void Renderer::popScissor() {
-    flush();
-    if (!scissors.empty())
-        scissors.pop_back();
-    applyScissor();
-}
-
-void Renderer::applyScissor() {
-    if (scissors.empty()) {
-        glDisable(GL_SCISSOR_TEST);
-        return;
-    }
-    const Rect& r = scissors.back();
-    glEnable(GL_SCISSOR_TEST);
-    glScissor(static_cast<GLint>(std::floor(r.origin.x)), static_cast<GLint>(std::floor(r.origin.y)),
-              static_cast<GLsizei>(std::ceil(r.size.width)), static_cast<GLsizei>(std::ceil(r.size.height)));
 }
 
 } // namespace kyr

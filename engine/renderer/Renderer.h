@@ -29,6 +29,12 @@ struct Quad {
 // Quads are collected while texture, program (or program state) and blend function stay the same and drawn
 // with one glDrawElements per run. A change of any of them, a scissor change or a custom command ends the
 // run. Owned by the director; it draws into the current GL context.
+//
+// A frame is recorded while the scene is visited and sent to GL at its end. A frame that repeats the one on
+// screen exactly (the same quads, runs, scissors and frame size, and no texture or uniform changed in between)
+// is not sent again: the picture already shown is that frame. A frame with a custom command is always sent,
+// since its GL calls cannot be compared. Whoever makes the picture on screen stale (a new view, an exposed or
+// resized window, raw GL drawn into the same framebuffer) calls invalidate.
 class Renderer final {
 public:
     Renderer();
@@ -36,17 +42,21 @@ public:
     Renderer(const Renderer&) = delete;
     Renderer& operator=(const Renderer&) = delete;
 
-    // Starts a frame: viewport (in framebuffer pixels), clear colour, counters.
+    // Starts recording a frame: viewport (in framebuffer pixels), clear colour.
     void beginFrame(const Rect& viewportPixels, const Size& framebufferPixels, const Color4F& clearColor);
-    // Draws what is pending; the frame's draw-call count becomes readable through getDrawCalls.
-    void endFrame();
+    // Sends the recorded frame to GL, unless it repeats the picture on screen and `force` is false. Returns
+    // whether it was drawn; the draw-call and quad counts of the last drawn frame become readable.
+    bool endFrame(bool force = false);
+    // The picture on screen can no longer be trusted: the next frame is drawn whatever it holds.
+    void invalidate() { onScreen = false; }
+    // GL content that frames refer to by name has changed (a texture's pixels, a program, a uniform value).
+    static void noteResourceChanged();
 
     // Queues a quad. A null state means the built-in program; a null texture draws plain colour.
     void drawQuad(const Quad& quad, Texture2D* texture, GLProgramState* state, const BlendFunc& blend);
-    // Ends the current run of quads (the next quad starts a new draw call) and sends everything queued so far
-    // to GL.
+    // Ends the current run of quads: the next quad starts a new draw call.
     void flush();
-    // Runs a piece of raw GL between two runs of quads (the batch is flushed first).
+    // Runs a piece of raw GL between two runs of quads, when the frame is sent.
     void addCustomCommand(const std::function<void()>& command);
 
     // Scissor clipping in design coordinates (bottom-left origin); nested rectangles intersect.
@@ -60,30 +70,60 @@ public:
         pixelScale = scale;
     }
 
-    // Draw calls and quads of the last finished frame, and of the frame being drawn.
+    // Draw calls and quads of the last drawn frame, and of the frame being sent.
     [[nodiscard]] unsigned int getDrawCalls() const { return lastDrawCalls; }
     [[nodiscard]] unsigned int getQuadCount() const { return lastQuads; }
     [[nodiscard]] unsigned int getCurrentDrawCalls() const { return drawCalls; }
+    // Frames sent to GL since the renderer was made (frames that repeated the picture on screen not counted).
+    [[nodiscard]] unsigned long getDrawnFrames() const { return drawnFrames; }
 
     // A 2x2 white texture used for plain-colour quads (so that they batch with the standard program).
     [[nodiscard]] Texture2D* getWhiteTexture();
 
 private:
-    // A run of quads sharing texture, state and blend function: one draw call.
-    struct Batch {
+    // One step of a recorded frame. QUADS is a run of quads sharing texture, state and blend function (one
+    // draw call); BREAK ends the run; SCISSOR sets the clip rectangle (pixels) or, when `clip` is false,
+    // turns clipping off; CUSTOM runs customCommands[first].
+    struct Command {
+        enum class Kind : uint8_t { QUADS, BREAK, SCISSOR, CUSTOM };
+        Kind kind = Kind::QUADS;
+        bool clip = false;
         Texture2D* texture = nullptr;
         GLProgramState* state = nullptr;
         BlendFunc blend;
         size_t first = 0;
         size_t count = 0;
+        Rect rect;
+        bool operator==(const Command& other) const;
+    };
+    // What a frame looks like apart from its commands.
+    struct FrameSetup {
+        Rect viewport;
+        Size framebuffer;
+        Color4F clearColor;
+        bool operator==(const FrameSetup& other) const;
     };
     void setupBuffers();
-    void applyScissor();
-    // Uploads the frame's pending quads at once and draws their runs.
-    void submit();
+    void recordScissor();
+    void breakRun();
+    [[nodiscard]] bool repeatsPictureOnScreen() const;
+    // Sends the recorded frame to GL.
+    void replay();
+    // Uploads the quads of commands [from, to) (runs of one GL upload) and draws them.
+    void submitRuns(size_t from, size_t to);
 
     std::vector<Quad> quads;
-    std::vector<Batch> batches;
+    std::vector<Command> commands;
+    std::vector<std::function<void()>> customCommands;
+    FrameSetup setup;
+    size_t runStartQuad = 0; // first quad of the current upload
+    // The frame on screen, kept to compare the next one with.
+    std::vector<Quad> shownQuads;
+    std::vector<Command> shownCommands;
+    FrameSetup shownSetup;
+    unsigned long shownGeneration = 0;
+    bool onScreen = false;
+
     unsigned int vertexBuffer = 0;
     unsigned int indexBuffer = 0;
     Texture2D* whiteTexture = nullptr;
@@ -94,6 +134,7 @@ private:
     unsigned int quadCount = 0;
     unsigned int lastDrawCalls = 0;
     unsigned int lastQuads = 0;
+    unsigned long drawnFrames = 0;
 };
 
 } // namespace kyr

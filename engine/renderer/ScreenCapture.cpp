@@ -25,18 +25,23 @@ std::vector<Request>& pending() {
     return list;
 }
 
-bool writeCapture(const std::string& path) {
+// Writes the frame through the one checked file path. Folders are made only for the game's own names (relative
+// to the data directory); a folder named from outside must exist already.
+bool writeCapture(const std::string& filename, const std::string& path) {
     Image* image = ScreenCapture::readFramebuffer();
     if (!image)
         return false;
-    size_t slash = path.find_last_of('/');
-    if (slash != std::string::npos && slash > 0)
-        FileUtils::createDirectories(path.substr(0, slash));
-    if (!image->saveToFile(path)) {
-        log("ScreenCapture: cannot write \"%s\"", path.c_str());
+    std::string png;
+    if (!image->encodePng(png)) {
+        log("ScreenCapture: the frame cannot be encoded as PNG");
         return false;
     }
-    return true;
+    if (!FileUtils::isAbsolutePath(filename)) {
+        size_t slash = path.find_last_of('/');
+        if (slash != std::string::npos && slash > 0)
+            FileUtils::createDirectories(path.substr(0, slash));
+    }
+    return FileUtils::writeFile(path, png);
 }
 } // namespace
 
@@ -79,6 +84,10 @@ Image* ScreenCapture::readFramebuffer() {
     return image;
 }
 
+bool ScreenCapture::hasPending() {
+    return !pending().empty();
+}
+
 void ScreenCapture::processPending() {
     if (pending().empty())
         return;
@@ -86,7 +95,7 @@ void ScreenCapture::processPending() {
     requests.swap(pending());
     for (Request& request : requests) {
         std::string path = resolvePath(request.filename);
-        bool ok = writeCapture(path);
+        bool ok = writeCapture(request.filename, path);
         if (request.callback)
             request.callback(ok, path);
     }
@@ -98,7 +107,7 @@ std::string ScreenCapture::captureNow(const std::string& filename) {
         return {};
     director->drawScene();
     std::string path = resolvePath(filename);
-    return writeCapture(path) ? path : std::string();
+    return writeCapture(filename, path) ? path : std::string();
 }
 
 } // namespace kyr

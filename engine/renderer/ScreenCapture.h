@@ -23,6 +23,8 @@ public:
 
     // The director calls this after drawing each frame.
     static void processPending();
+    // True while a capture waits for the next frame (which is then drawn even if nothing changed).
+    [[nodiscard]] static bool hasPending();
     // Where a capture named `filename` is written.
     [[nodiscard]] static std::string resolvePath(const std::string& filename);
 };

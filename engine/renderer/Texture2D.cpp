@@ -3,6 +3,7 @@
 
 #include "engine/base/Log.h"
 #include "engine/renderer/Image.h"
+#include "engine/renderer/Renderer.h"
 
 #include <GLES2/gl2.h>
 
@@ -64,6 +65,7 @@ bool Texture2D::initWithPremultipliedData(const uint8_t* rgba, int width, int he
     pixelsWide = width;
     pixelsHigh = height;
     mipmapped = false;
+    Renderer::noteResourceChanged();
     return true;
 }
 
@@ -80,6 +82,7 @@ bool Texture2D::generateMipmap() {
     glGenerateMipmap(GL_TEXTURE_2D);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
     mipmapped = true;
+    Renderer::noteResourceChanged();
     return true;
 }
 
@@ -89,6 +92,7 @@ void Texture2D::setAliasTexParameters() {
     glBindTexture(GL_TEXTURE_2D, name);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, mipmapped ? GL_NEAREST_MIPMAP_NEAREST : GL_NEAREST);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    Renderer::noteResourceChanged();
 }
 
 void Texture2D::setAntiAliasTexParameters() {
@@ -97,6 +101,7 @@ void Texture2D::setAntiAliasTexParameters() {
     glBindTexture(GL_TEXTURE_2D, name);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, mipmapped ? GL_LINEAR_MIPMAP_LINEAR : GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    Renderer::noteResourceChanged();
 }
 
 } // namespace kyr

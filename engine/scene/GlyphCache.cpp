@@ -47,8 +47,9 @@ std::string GlyphCache::resolveFontFile(const std::string& fontName) {
             log("Label: font file \"%s\" not found; using the system font", fontName.c_str());
     }
     static std::string systemFont = [] {
+        std::error_code ec;
         for (const char* path : SYSTEM_FONTS)
-            if (std::filesystem::exists(path))
+            if (std::filesystem::exists(path, ec))
                 return std::string(path);
         return std::string();
     }();

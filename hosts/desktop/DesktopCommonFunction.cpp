@@ -92,13 +92,12 @@ int DesktopCommonFunction::watchWindowEvents(void* self, SDL_Event* event) {
         return 0;
     auto* bridge = static_cast<DesktopCommonFunction*>(self);
     switch (event->window.event) {
+    // The same events as the engine's view takes for the background (a lost focus is not one).
     case SDL_WINDOWEVENT_MINIMIZED:
-    case SDL_WINDOWEVENT_FOCUS_LOST:
     case SDL_WINDOWEVENT_HIDDEN:
         bridge->onEnterBackground();
         break;
     case SDL_WINDOWEVENT_RESTORED:
-    case SDL_WINDOWEVENT_FOCUS_GAINED:
     case SDL_WINDOWEVENT_SHOWN:
         bridge->inBackground = false;
         break;

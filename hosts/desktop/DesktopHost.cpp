@@ -21,6 +21,8 @@ namespace desktop {
 namespace {
 std::atomic<bool> quitRequested{false};
 const char* VIEW_NAME = "KYRCard";
+// The window's icon in the asset pack (also installed as the desktop icon).
+const char* WINDOW_ICON = "app_icon.png";
 } // namespace
 
 DesktopHost::DesktopHost(LaunchOptions options_, std::optional<Script> script) : options(std::move(options_)) {
@@ -73,6 +75,8 @@ bool DesktopHost::createView() {
         std::fprintf(stderr, "kyrcard: cannot open the game's view: %s\n", SDL_GetError());
         return false;
     }
+    if (!options.headless)
+        view->setWindowIcon(WINDOW_ICON);
     kyr::Director::getInstance()->setOpenGLView(view);
     return true;
 }
@@ -146,6 +150,12 @@ void DesktopHost::runLoop() {
                 nextStep += headlessStep;
             }
             step(static_cast<float>(HEADLESS_STEP));
+            // Network answers come in real time: while some are awaited, game time runs no faster than the
+            // wall clock, so a script's waits leave them the time they would have on a device.
+            if (isAwaitingNetwork())
+                std::this_thread::sleep_until(
+                    last + std::chrono::duration_cast<clock::duration>(std::chrono::duration<double>(HEADLESS_STEP)));
+            last = clock::now();
             continue;
         }
         auto now = clock::now();
@@ -168,15 +178,17 @@ void DesktopHost::runLoop() {
         waitForWorkInFlight();
 }
 
+bool DesktopHost::isAwaitingNetwork() {
+    // A run that never used the network has no client to wait for (and starts none).
+    auto* http = kyr::HttpClient::getInstanceIfCreated();
+    return http && http->getRequestsInFlight() > 0;
+}
+
 void DesktopHost::waitForWorkInFlight() {
     using clock = std::chrono::steady_clock;
     const auto deadline = clock::now() + std::chrono::duration<double>(WORK_IN_FLIGHT_GRACE_SECONDS);
     auto* director = kyr::Director::getInstance();
-    auto busy = [] {
-        // A run that never used the network has no client to wait for (and starts none).
-        auto* http = kyr::HttpClient::getInstanceIfCreated();
-        return (http && http->getRequestsInFlight() > 0) || kyr::MainThreadQueue::getInstance()->pending() > 0;
-    };
+    auto busy = [] { return isAwaitingNetwork() || kyr::MainThreadQueue::getInstance()->pending() > 0; };
     while (busy()) {
         if (clock::now() >= deadline) {
             kyr::log("Host: quitting with work still in flight");

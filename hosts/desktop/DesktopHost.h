@@ -46,6 +46,7 @@ private:
     [[nodiscard]] bool shouldStop() const;
     // Keeps stepping while HTTP answers or handed-over work are still coming back (bounded).
     void waitForWorkInFlight();
+    [[nodiscard]] static bool isAwaitingNetwork();
     int finish();
 
     LaunchOptions options;

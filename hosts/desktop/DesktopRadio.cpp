@@ -24,12 +24,12 @@ std::string describe(const sockaddr_in& address) {
 bool parseHostPort(const std::string& text, bool allowZeroPort, sockaddr_in& out) {
     size_t colon = text.rfind(':');
     if (colon == std::string::npos || colon == 0 || colon + 1 >= text.size()) {
-        kyr::log("DesktopRadio: address \"%s\" is not HOST:PORT", text.c_str());
+        kyr::log("DesktopRadio: address \"%s\" is not HOST:PORT", kyr::logSafe(text).c_str());
         return false;
     }
     std::string host = text.substr(0, colon);
     if (host.front() == '[') {
-        kyr::log("DesktopRadio: address \"%s\": the radio speaks IPv4 only", text.c_str());
+        kyr::log("DesktopRadio: address \"%s\": the radio speaks IPv4 only", kyr::logSafe(text).c_str());
         return false;
     }
     std::string portText = text.substr(colon + 1);
@@ -42,7 +42,7 @@ bool parseHostPort(const std::string& text, bool allowZeroPort, sockaddr_in& out
         port = port * 10 + (c - '0');
     }
     if (port < (allowZeroPort ? 0 : 1) || port > 65535) {
-        kyr::log("DesktopRadio: address \"%s\" has no valid port", text.c_str());
+        kyr::log("DesktopRadio: address \"%s\" has no valid port", kyr::logSafe(text).c_str());
         return false;
     }
     addrinfo hints{};
@@ -51,7 +51,7 @@ bool parseHostPort(const std::string& text, bool allowZeroPort, sockaddr_in& out
     addrinfo* found = nullptr;
     int status = getaddrinfo(host.c_str(), nullptr, &hints, &found);
     if (status != 0 || !found) {
-        kyr::log("DesktopRadio: cannot resolve \"%s\": %s", host.c_str(), gai_strerror(status));
+        kyr::log("DesktopRadio: cannot resolve \"%s\": %s", kyr::logSafe(host).c_str(), gai_strerror(status));
         return false;
     }
     out = *reinterpret_cast<const sockaddr_in*>(found->ai_addr);

@@ -13,8 +13,10 @@ namespace {
 
 constexpr int MAX_FRAME_SIDE = 16384;
 
+// A whole decimal integer: an optional minus and digits only (no space, no plus, nothing after).
 bool parseLong(const std::string& text, long& out) {
-    if (text.empty())
+    const size_t first = !text.empty() && text[0] == '-' ? 1 : 0;
+    if (text.size() == first || !std::isdigit(static_cast<unsigned char>(text[first])))
         return false;
     errno = 0;
     char* end = nullptr;

@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <limits>
 #include <sstream>
 
 namespace desktop {
@@ -54,7 +55,8 @@ bool toSeconds(const std::string& text, double& out) {
 
 bool toFloat(const std::string& text, float& out) {
     double v = 0;
-    if (!toNumber(text, v))
+    // A coordinate beyond a float's range would become infinite on the way to the touch.
+    if (!toNumber(text, v) || std::fabs(v) > std::numeric_limits<float>::max())
         return false;
     out = static_cast<float>(v);
     return true;
@@ -70,9 +72,19 @@ std::optional<Script> Script::load(const std::string& path, std::string& error) 
         error = "cannot read script " + path;
         return std::nullopt;
     }
-    std::ostringstream buffer;
-    buffer << in.rdbuf();
-    auto script = parse(buffer.str(), error);
+    // At most one byte more than the cap is read, so an endless source (a device, a pipe) ends here too.
+    std::string text(MAX_BYTES + 1, '\0');
+    in.read(text.data(), static_cast<std::streamsize>(text.size()));
+    text.resize(static_cast<size_t>(in.gcount()));
+    if (in.bad()) {
+        error = "cannot read script " + path;
+        return std::nullopt;
+    }
+    if (text.size() > MAX_BYTES) {
+        error = "script " + path + " is larger than " + std::to_string(MAX_BYTES) + " bytes";
+        return std::nullopt;
+    }
+    auto script = parse(text, error);
     if (!script)
         error = path + ":" + error;
     return script;
@@ -85,7 +97,10 @@ std::optional<Script> Script::parse(const std::string& text, std::string& error)
     std::string line;
     int lineNumber = 0;
     while (std::getline(in, line)) {
-        ++lineNumber;
+        if (++lineNumber > MAX_LINES) {
+            error = "the script has more than " + std::to_string(MAX_LINES) + " lines";
+            return std::nullopt;
+        }
         if (!line.empty() && line.back() == '\r')
             line.pop_back();
         std::vector<std::string> w;

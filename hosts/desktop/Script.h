@@ -36,8 +36,13 @@ struct ScriptCommand {
 
 class Script final {
 public:
+    // Larger scripts are refused whole: a script is a test's steps, never megabytes of them.
+    static constexpr size_t MAX_BYTES = 16u << 20;
+    static constexpr int MAX_LINES = 100000;
+
     // Parses a whole script. Blank lines and lines starting with '#' are skipped; a word may be quoted
-    // with double quotes to hold spaces. On a bad line, nullopt and `error` names the line and the fault.
+    // with double quotes to hold spaces. On a bad line, nullopt and `error` names the line and the fault; a text of
+    // more than MAX_BYTES or MAX_LINES is refused.
     [[nodiscard]] static std::optional<Script> parse(const std::string& text, std::string& error);
     [[nodiscard]] static std::optional<Script> load(const std::string& path, std::string& error);
 

@@ -189,7 +189,8 @@ void ScriptRunner::update(float dt) {
 }
 
 void ScriptRunner::fail(const ScriptCommand& c, const std::string& why) {
-    std::fprintf(stderr, "kyrcard: script line %d: %s: %s\n", c.line, c.source.c_str(), why.c_str());
+    std::fprintf(stderr, "kyrcard: script line %d: %s: %s\n", c.line, kyr::logSafe(c.source).c_str(),
+                 kyr::logSafe(why).c_str());
     finished = true;
     exitCode = 1;
 }

@@ -1,5 +1,6 @@
 // The desktop game: reads the command line, prepares folders, settings and the clock, and runs the host.
 #include "engine/base/FileUtils.h"
+#include "engine/base/Log.h"
 #include "engine/base/Settings.h"
 #include "engine/base/WallClock.h"
 #include "hosts/desktop/DesktopHost.h"
@@ -18,8 +19,9 @@ namespace {
 
 constexpr int EXIT_BAD_USAGE = 2;
 
+// The message quotes the command line or a script line: its control characters are escaped.
 int refuse(const std::string& message) {
-    std::fprintf(stderr, "kyrcard: %s\n", message.c_str());
+    std::fprintf(stderr, "kyrcard: %s\n", kyr::logSafe(message, 1000).c_str());
     return EXIT_BAD_USAGE;
 }
 
@@ -54,12 +56,14 @@ int main(int argc, char** argv) {
             *path = std::filesystem::absolute(*path, ec).string();
     if (options.assetsDir.empty())
         options.assetsDir = desktop::DesktopPaths::defaultAssetsDir();
-    if (options.assetsDir.empty() || !std::filesystem::is_directory(options.assetsDir))
+    // Every check takes the error-code form: a name too long, a loop of links or a folder without search
+    // permission is refused like a missing folder.
+    if (options.assetsDir.empty() || !std::filesystem::is_directory(options.assetsDir, ec))
         return refuse("no asset pack at '" + options.assetsDir + "' (give --assets DIR)");
     if (options.dataDir.empty())
         options.dataDir = desktop::DesktopPaths::defaultDataDir();
     std::filesystem::create_directories(options.dataDir, ec);
-    if (!std::filesystem::is_directory(options.dataDir))
+    if (!std::filesystem::is_directory(options.dataDir, ec))
         return refuse("cannot use the data directory '" + options.dataDir + "'");
 
     // Headless is decided once, here: the offscreen video driver (Mesa's EGL on the CPU) and silent audio.

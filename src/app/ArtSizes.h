@@ -69,6 +69,7 @@ inline constexpr ArtSize TABLE[] = {
     // full-screen and story pictures
     {"splash", 640, FULL_SCREEN_HEIGHT},
     {"share", 600, 315},
+    {"app_icon", 256, 256},
     {"Game/UI/bg_black", FULL_SCREEN_WIDTH, DIMMER_HEIGHT},
     {"Game/UI/bg", FULL_SCREEN_WIDTH, FULL_SCREEN_HEIGHT},
     {"Game/home/home_bg", FULL_SCREEN_WIDTH, FULL_SCREEN_HEIGHT},

@@ -12,6 +12,11 @@
 #include <string>
 #include <vector>
 
+namespace kyr {
+class Node;
+class Sprite;
+} // namespace kyr
+
 class CommonListener;
 class GameCenterListener;
 class GameManager;
@@ -171,7 +176,15 @@ public:
     void onReviewDisplayed() override;
     void onReviewError() override;
 
-    // --- Card picture helpers (addOutline, moveUpNode) are added here by the card-picture issue. ---
+    // --- Card picture helpers (implemented in GameCardHelpers.cpp) ---
+    // Draws the sprite through the outline shader (cached as "ShaderOutlineStroke"): its own pixels over a
+    // 10-pixel stroke of the colour around them. Without the shader the sprite is left as it was.
+    static void addOutline(kyr::Sprite* sprite, const kyr::Color3B& color);
+    // Floats a small label from 50 to 30 points below the position (rising) or sinks it from 30 to 50 below,
+    // in 0.5 s, fading out over the last 0.2 s, then removes it.
+    static void moveUpNode(kyr::Node* node, const kyr::Vec2& position, bool rising);
+    static constexpr const char* SHADER_OUTLINE_STROKE = "ShaderOutlineStroke";
+    static constexpr const char* OUTLINE_SHADER_FILE = "artworks/Effect/outline.fsh";
 
 private:
     Game();

@@ -11,7 +11,7 @@ std::string read() {
 }
 
 bool parse(const std::string& text, rapidjson::Document& document, const char* reader) {
-    document.Parse(text.data(), text.size());
+    document.Parse<rapidjson::kParseIterativeFlag>(text.data(), text.size());
     if (document.HasParseError() || !document.IsObject()) {
         kyr::log("%s: %s does not parse as a JSON object; keeping the defaults", reader, PATH);
         return false;

@@ -331,6 +331,12 @@ void GameManager::showNoticeMsg(int achievementIndex) {
 void GameManager::showNextNoticeMsg() {
     if (noticeQueue.empty())
         return;
+    // A run without a screen (the simulator, rules tests) has nowhere to show a banner: the notices are dropped
+    // unseen, as they would scroll by unheard.
+    if (!hasScreen()) {
+        noticeQueue.clear();
+        return;
+    }
     AudioManager::getInstance()->playSfx(SOUND_NOTICE, false);
     noticeShowing = true;
     // Taken off the queue before the banner is built; the banner only calls back later.
@@ -345,6 +351,11 @@ void GameManager::noticeLeaving() {
 }
 
 // --- Presentation ---
+
+bool GameManager::hasScreen() {
+    const kyr::Director* director = kyr::Director::peekInstance();
+    return director && director->getOpenGLView();
+}
 
 void GameManager::createNoticeLayer() {
     noticeLayer = kyr::Node::create();

@@ -126,6 +126,8 @@ public:
 private:
     void loadRanking();
     // --- Presentation (engine nodes, sounds) ---
+    // True when a view shows the scenes, so that notices can be seen.
+    [[nodiscard]] static bool hasScreen();
     void createNoticeLayer();
     // On a screen taller than the play area: the black band above it, once.
     void addBlackBand();

@@ -73,7 +73,7 @@ void LocaleManager::loadDocumentFromText(std::string text) {
         document.Swap(empty);
     }
     documentText = std::move(text);
-    document.ParseInsitu(documentText.data());
+    document.ParseInsitu<rapidjson::kParseIterativeFlag>(documentText.data());
     if (document.HasParseError() || !document.IsObject()) {
         kyr::log("LocaleManager: %s does not parse as a JSON object; texts show their keys", STRING_FILE);
         document.SetNull();

@@ -194,7 +194,7 @@ void BluetoothManager::sendMessage(const std::string& message) {
             listener->onBluetoothDataSendFail();
         return;
     }
-    kyr::log("BluetoothManager: sendMessage: %s", message.c_str());
+    kyr::log("BluetoothManager: sendMessage: %s", kyr::logSafe(message).c_str());
     sendingMessage = true;
     sendChunkIndex = 0;
     sendQueue.clear();
@@ -349,7 +349,7 @@ void BluetoothManager::receiveFromFriend(const std::string& frame) {
             std::string message = stringFromHex(joined);
             if (message.empty())
                 return;
-            kyr::log("BluetoothManager: received message:%s", message.c_str());
+            kyr::log("BluetoothManager: received message:%s", kyr::logSafe(message).c_str());
             if (receiveMessageCount != 0) {
                 if (listener)
                     listener->onBluetoothDataReceived(message);

@@ -81,7 +81,7 @@ void AdsCrossPromotion::onPicture(kyr::HttpClient*, kyr::HttpResponse* response)
     const std::string& body = response->getResponseData();
     kyr::RefPtr<kyr::Image> image(new kyr::Image());
     image->release(); // the RefPtr holds the only reference
-    if (!image->initWithImageData(reinterpret_cast<const uint8_t*>(body.data()), body.size())) {
+    if (!image->initWithNetworkData(reinterpret_cast<const uint8_t*>(body.data()), body.size())) {
         kyr::log("AdsManager: the cross-promotion picture does not decode; shown without it");
         build(nullptr);
     } else {

@@ -86,6 +86,9 @@ void QUARN::logIn() {
 
     auto* request = kyr::HttpRequest::create();
     request->setRequestType(kyr::HttpRequest::Type::POST);
+    // The base address may end in a slash or not: the path joins it with exactly one.
+    while (!host.empty() && host.back() == '/')
+        host.pop_back();
     request->setUrl(host + PATH);
     request->setTag("QUARN");
     request->setHeaders({"Authorization: Basic " + kyr::base64Encode(credentials)});
@@ -100,9 +103,11 @@ void QUARN::logIn() {
 
 void QUARN::onHttpRequestCompleted(kyr::HttpClient*, kyr::HttpResponse* response) {
     requesting = false;
-    if (!response || registered || response->getResponseCode() != 200) {
+    // A transfer that failed after the status line (a body cut at the size limit, a broken connection) is no
+    // answer, whatever its code.
+    if (!response || registered || !response->isSucceed() || response->getResponseCode() != 200) {
         if (response && !registered)
-            kyr::log("QUARN: registration answered %ld", response->getResponseCode());
+            kyr::log("QUARN: registration failed (answer %ld)", response->getResponseCode());
         return;
     }
     rapidjson::Document doc;

@@ -1,5 +1,6 @@
 // Base layer: reference counting, Base64, the key-value store, the wall clock.
 #include "engine/base/Base64.h"
+#include "engine/base/FileUtils.h"
 #include "engine/base/Ref.h"
 #include "engine/base/UserDefault.h"
 #include "engine/base/WallClock.h"
@@ -83,6 +84,32 @@ TEST(UserDefault, DamagedDatabaseIsMovedAsideAndReplaced) {
         if (entry.path().filename().string().find(".damaged-") != std::string::npos)
             ++aside;
     EXPECT_GE(aside, 1);
+}
+
+// The in-memory store runs the same statements as a file and leaves nothing behind: two of them share nothing,
+// and the process-wide one writes no database into the writable path.
+TEST(UserDefault, InMemoryStoreKeepsValuesAndWritesNoFile) {
+    auto dir = tempDir("memory");
+    const std::string writable = FileUtils::getInstance()->getWritablePath();
+    FileUtils::getInstance()->setWritablePath(dir.string());
+    {
+        UserDefault first(UserDefault::IN_MEMORY);
+        EXPECT_TRUE(first.isOpen());
+        EXPECT_TRUE(first.isInMemory());
+        first.setStringForKey("KEY_A", "one");
+        first.deleteValueForKey("KEY_A");
+        first.setIntegerForKey("KEY_B", 7);
+        UserDefault second(UserDefault::IN_MEMORY);
+        EXPECT_FALSE(second.hasKey("KEY_B"));
+        EXPECT_EQ(first.getIntegerForKey("KEY_B"), 7);
+        EXPECT_EQ(first.getKeys(), std::vector<std::string>{"KEY_B"});
+    }
+    UserDefault::openInMemoryInstance();
+    UserDefault::getInstance()->setStringForKey("KEY_C", "three");
+    EXPECT_EQ(UserDefault::getInstance()->getStringForKey("KEY_C"), "three");
+    UserDefault::destroyInstance();
+    EXPECT_TRUE(std::filesystem::is_empty(dir));
+    FileUtils::getInstance()->setWritablePath(writable);
 }
 
 TEST(WallClock, VirtualClockStartsAtLocalTimeAndAdvances) {

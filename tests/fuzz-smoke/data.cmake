@@ -23,6 +23,10 @@ foreach(source ${KYR_FUZZ_SOURCES})
     target_compile_options(${target} PRIVATE ${KYR_SANITIZE})
     target_link_options(${target} PRIVATE ${KYR_SANITIZE})
     target_link_libraries(${target} PRIVATE kyr_game kyr_engine)
+    # The PNG decoder is engine code: its target compiles the decoder itself, sanitized.
+    if(name STREQUAL "png_decoder")
+        target_sources(${target} PRIVATE ${CMAKE_SOURCE_DIR}/engine/renderer/PngDecoder.cpp)
+    endif()
     add_test(NAME fuzz-smoke.${name}
              COMMAND ${target} --seconds ${KYR_FUZZ_SMOKE_SECONDS} --seed 1 ${dir}/corpus)
     set_tests_properties(fuzz-smoke.${name} PROPERTIES LABELS fuzz-smoke TIMEOUT 120

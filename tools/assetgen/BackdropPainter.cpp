@@ -183,6 +183,23 @@ bool BackdropPainter::paint(std::string_view name, Canvas& c) {
         vignette(c, 0.45);
         return true;
     }
+    if (name == "app_icon.png") {
+        // The window and desktop icon: the fan of cards on the splash's night sky, in a rounded square,
+        // with the logo's initial; legible down to 32 pixels.
+        c.clear(rgb(0, 0, 0, 0));
+        c.roundedRect(w * 0.04, h * 0.04, w * 0.92, h * 0.92, w * 0.18);
+        c.fillVertical(rgb(24, 36, 90), rgb(120, 60, 140), 0, h, true);
+        c.stroke(Palette::GOLD, w * 0.03);
+        fanOfCards(c, w / 2, h * 0.52, w * 0.26);
+        TextStyle st;
+        st.size = h * 0.42;
+        st.stroke = Palette::INK;
+        st.strokeWidth = h * 0.03;
+        st.shadow = true;
+        st.fill = Palette::GOLD;
+        c.text("K", w / 2, h * 0.8, st);
+        return true;
+    }
     if (name == "share.png") {
         fullRect(c);
         c.fillVertical(rgb(24, 36, 90), rgb(120, 60, 140), 0, h);

@@ -147,7 +147,8 @@ bool Generator::packComplete() const {
         if (e.kind == "frame" || e.kind == "imagekey") {
             continue;
         }
-        if (!fs::exists(fs::path(options_.outDir) / e.name)) {
+        std::error_code ec;
+        if (!fs::exists(fs::path(options_.outDir) / e.name, ec)) {
             return false;
         }
     }

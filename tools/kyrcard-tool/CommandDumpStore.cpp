@@ -5,7 +5,6 @@
 #include "src/data/DataEncryptor.h"
 #include "tools/kyrcard-tool/ToolArgs.h"
 
-#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 
@@ -21,15 +20,19 @@ tool::Register reg("dump-store", "dump-store --data-dir D [--key K]", [](const t
         std::fprintf(stderr, "kyrcard-tool: dump-store: no store at %s\n", path.string().c_str());
         return 1;
     }
-    kyr::UserDefault store(path.string());
-    if (!store.isOpen()) {
-        std::fprintf(stderr, "kyrcard-tool: dump-store: cannot open %s\n", path.string().c_str());
+    // Read only: the tool inspects, and never repairs, moves or creates anything.
+    using Status = kyr::UserDefault::Snapshot::Status;
+    const kyr::UserDefault::Snapshot store = kyr::UserDefault::readSnapshot(path.string());
+    if (store.status != Status::Read) {
+        const char* why = store.status == Status::Damaged ? "is damaged"
+                          : store.status == Status::InUse ? "is in use by a running game"
+                                                          : "cannot be read";
+        std::fprintf(stderr, "kyrcard-tool: dump-store: the store %s %s (%s)\n", path.string().c_str(), why,
+                     store.error.c_str());
         return 1;
     }
-    std::vector<std::string> keys = store.getKeys();
-    std::sort(keys.begin(), keys.end());
-    for (const std::string& name : keys) {
-        const std::string stored = store.getStringForKey(name);
+    // The map is sorted by key already.
+    for (const auto& [name, stored] : store.values) {
         std::optional<std::string> plain = DataEncryptor::getInstance()->decryptChecked(stored, key);
         std::printf("%s\t%s\n", tool::escapeLine(name).c_str(), tool::escapeLine(plain ? *plain : stored).c_str());
     }

@@ -8,7 +8,15 @@ namespace {
 tool::Register reg("hashid-decode", "hashid-decode SALT HASH", [](const tool::Args& args) {
     if (args.size() != 2)
         return tool::usageError("usage: hashid-decode SALT HASH");
-    std::printf("%s\n", DataEncryptor::getInstance()->fromHash(args[1], args[0]).c_str());
+    // A text is an id of this salt only when encoding its answer gives the text back.
+    const DataEncryptor* encryptor = DataEncryptor::getInstance();
+    const std::string hex = encryptor->fromHash(args[1], args[0]);
+    if (hex.empty() || encryptor->toHash(hex, args[0]) != args[1]) {
+        std::fprintf(stderr, "kyrcard-tool: hashid-decode: %s is not an id of this salt\n",
+                     tool::escapeLine(args[1]).c_str());
+        return 1;
+    }
+    std::printf("%s\n", hex.c_str());
     return 0;
 });
 } // namespace

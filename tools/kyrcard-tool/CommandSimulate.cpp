@@ -6,12 +6,15 @@
 #include "tools/kyrcard-tool/ToolCommand.h"
 #include "tools/kyrcard-tool/TowerRunSimulator.h"
 
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <optional>
 #include <string>
 
 namespace {
+volatile std::sig_atomic_t stopSignal = 0;
+
 constexpr const char* USAGE = "simulate --assets DIR --seed S --runs N [--collection new|all] [--revive never|free] "
                               "[--chart FILE.png]";
 
@@ -58,6 +61,16 @@ int simulate(const tool::Args& args) {
 
     // Runs without a display or a sound device: the notices' sounds go to SDL's silent driver.
     setenv("SDL_AUDIODRIVER", "dummy", 0);
+    // Ctrl-C and a polite kill end a long run between two runs, with the summary of those done. SDL leaves
+    // handlers set before it alone, and is asked to install none.
+    setenv("SDL_NO_SIGNAL_HANDLERS", "1", 1);
+    stopSignal = 0;
+    struct sigaction action {};
+    action.sa_handler = [](int signal) { stopSignal = signal; };
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESTART; // a line being written when the signal comes is written whole
+    sigaction(SIGINT, &action, nullptr);
+    sigaction(SIGTERM, &action, nullptr);
     tool::TowerRunSimulator simulator(options);
     if (!simulator.start()) {
         std::fprintf(stderr, "kyrcard-tool: simulate: %s\n", simulator.getError().c_str());
@@ -66,7 +79,7 @@ int simulate(const tool::Args& args) {
     std::vector<int> stages;
     stages.reserve(static_cast<size_t>(options.runs));
     long long battles = 0;
-    for (long run = 0; run < options.runs; ++run) {
+    for (long run = 0; run < options.runs && stopSignal == 0; ++run) {
         const tool::RunResult result = simulator.playRun();
         stages.push_back(result.stageReached);
         battles += result.battles;
@@ -75,6 +88,12 @@ int simulate(const tool::Args& args) {
     const tool::SimulationSummary summary = tool::TowerRunSimulator::summarize(stages, battles);
     std::printf("summary: runs=%ld mean=%.2f median=%d p90=%d max=%d\n", summary.runs, summary.mean, summary.median,
                 summary.p90, summary.max);
+    if (stopSignal != 0) {
+        std::fflush(stdout);
+        std::fprintf(stderr, "kyrcard-tool: simulate: stopped by signal %d after %ld runs\n",
+                     static_cast<int>(stopSignal), summary.runs);
+        return 128 + static_cast<int>(stopSignal);
+    }
     if (!chart.empty()) {
         char title[160];
         std::snprintf(title, sizeof(title), "Tower runs: %ld, seed %ld, collection %s, revive %s (median %d, p90 %d)",

@@ -1,6 +1,8 @@
 // Stage histogram of a simulation, drawn with cairo's image surface.
 #include "tools/kyrcard-tool/SimulationChart.h"
 
+#include "engine/base/FileUtils.h"
+
 #include <cairo.h>
 
 #include <algorithm>
@@ -117,10 +119,22 @@ bool writeStageChart(const std::string& path, const std::vector<int>& stages, co
     verticalText(cr, WIDTH - 20, TOP + plotH / 2, "cumulative share of runs", 14);
 
     cairo_destroy(cr);
-    const cairo_status_t status = cairo_surface_write_to_png(surface, path.c_str());
+    // Encoded in memory, then written through the one checked file path (a full disk leaves no cut picture).
+    std::string png;
+    const cairo_status_t status = cairo_surface_write_to_png_stream(
+        surface,
+        [](void* closure, const unsigned char* data, unsigned int length) {
+            static_cast<std::string*>(closure)->append(reinterpret_cast<const char*>(data), length);
+            return CAIRO_STATUS_SUCCESS;
+        },
+        &png);
     cairo_surface_destroy(surface);
     if (status != CAIRO_STATUS_SUCCESS) {
-        error = std::string("cannot write ") + path + ": " + cairo_status_to_string(status);
+        error = std::string("cannot encode the chart: ") + cairo_status_to_string(status);
+        return false;
+    }
+    if (!kyr::FileUtils::writeFile(path, png)) {
+        error = "cannot write " + path;
         return false;
     }
     return true;

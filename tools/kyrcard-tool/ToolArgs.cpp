@@ -1,6 +1,7 @@
 // Argument helpers of the data commands.
 #include "tools/kyrcard-tool/ToolArgs.h"
 
+#include "engine/base/Log.h"
 #include "src/data/DataManager.h"
 
 #include <cerrno>
@@ -9,15 +10,22 @@
 
 namespace tool {
 
-std::optional<int> parseIntArg(const std::string& text) {
-    if (text.empty())
+std::optional<long long> parseIntegerArg(const std::string& text, long long min, long long max) {
+    // Digits only after an optional minus: no space, no plus, nothing after them.
+    const size_t first = !text.empty() && text[0] == '-' ? 1 : 0;
+    if (text.size() == first || text.find_first_not_of("0123456789", first) != std::string::npos)
         return std::nullopt;
     char* end = nullptr;
     errno = 0;
-    long value = std::strtol(text.c_str(), &end, 10);
-    if (*end != '\0' || errno == ERANGE || value < INT_MIN || value > INT_MAX || text[0] == ' ')
+    const long long value = std::strtoll(text.c_str(), &end, 10);
+    if (*end != '\0' || errno == ERANGE || value < min || value > max)
         return std::nullopt;
-    return static_cast<int>(value);
+    return value;
+}
+
+std::optional<int> parseIntArg(const std::string& text) {
+    const std::optional<long long> value = parseIntegerArg(text, INT_MIN, INT_MAX);
+    return value ? std::optional<int>(static_cast<int>(*value)) : std::nullopt;
 }
 
 bool takeKeyOption(Args& args, std::string& key) {
@@ -35,27 +43,7 @@ bool takeKeyOption(Args& args, std::string& key) {
 }
 
 std::string escapeLine(const std::string& text) {
-    std::string out;
-    out.reserve(text.size());
-    for (char c : text) {
-        switch (c) {
-        case '\\':
-            out += "\\\\";
-            break;
-        case '\t':
-            out += "\\t";
-            break;
-        case '\n':
-            out += "\\n";
-            break;
-        case '\r':
-            out += "\\r";
-            break;
-        default:
-            out += c;
-        }
-    }
-    return out;
+    return kyr::logSafe(text, std::string::npos);
 }
 
 } // namespace tool

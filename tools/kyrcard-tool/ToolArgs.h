@@ -8,14 +8,17 @@
 
 namespace tool {
 
-// A whole decimal integer (optional sign); nullopt for anything else.
+// A whole decimal integer (an optional minus, then digits only) from min to max; nullopt for anything else.
+std::optional<long long> parseIntegerArg(const std::string& text, long long min, long long max);
+// The same for an int.
 std::optional<int> parseIntArg(const std::string& text);
 
 // Takes "--key K" out of the arguments when present; the store's value key otherwise. False when
 // --key has no value.
 bool takeKeyOption(Args& args, std::string& key);
 
-// One line of output: the text with backslash, tab, newline and carriage return escaped.
+// One line of output: the text with backslash and every control character escaped (as log lines escape
+// outside text, but never cut), so that no byte (a NUL, a line break, an escape sequence) breaks the line.
 std::string escapeLine(const std::string& text);
 
 } // namespace tool

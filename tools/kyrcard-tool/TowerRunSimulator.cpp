@@ -13,11 +13,11 @@
 #include "src/data/CardData.h"
 #include "src/data/CardManager.h"
 #include "src/data/DataManager.h"
+#include "src/data/GameDataFile.h"
 #include "src/data/GameManager.h"
 
 #include <algorithm>
 #include <cstdlib>
-#include <filesystem>
 #include <numeric>
 
 using namespace GameConstant;
@@ -30,26 +30,22 @@ TowerRunSimulator::~TowerRunSimulator() {
     gameManager.reset();
     AudioManager::destroyInstance();
     kyr::UserDefault::destroyInstance();
-    if (!dataDir.empty()) {
-        std::error_code ec;
-        std::filesystem::remove_all(dataDir, ec);
-    }
 }
 
 bool TowerRunSimulator::start() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "kyrcard-simulate-XXXXXX").string();
-    if (!mkdtemp(pattern.data())) {
-        error = "cannot create a temporary folder";
-        return false;
-    }
-    dataDir = pattern;
     if (!kyr::FileUtils::getInstance()->isFileExist(options.assets + "/data/game_data.json")) {
         error = "no data/game_data.json under " + options.assets;
         return false;
     }
     kyr::FileUtils::getInstance()->setAssetRoot(options.assets);
-    kyr::FileUtils::getInstance()->setWritablePath(dataDir);
-    kyr::UserDefault::destroyInstance();
+    // A damaged or cut file would leave every catalogue on its defaults: a simulation of nothing real.
+    rapidjson::Document document;
+    if (!GameDataFile::parse(GameDataFile::read(), document, "simulate")) {
+        error = "data/game_data.json under " + options.assets + " is damaged (it does not parse as a JSON object)";
+        return false;
+    }
+    // The runs keep nothing: the game saves through its usual path into a store held in memory.
+    kyr::UserDefault::openInMemoryInstance();
     DataManager::getInstance()->setUserDefault(nullptr);
 
     // The generator is seeded before anything is created; then the player progress is built as

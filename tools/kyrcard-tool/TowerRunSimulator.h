@@ -34,8 +34,8 @@ struct SimulationSummary {
     long long battles = 0;
 };
 
-// The simulation owns a fresh store in a temporary folder (removed when it ends) and the game's
-// start-up objects. One simulation at a time per process.
+// The simulation owns a fresh store held in memory (gone when it ends) and the game's start-up objects.
+// One simulation at a time per process.
 class TowerRunSimulator final {
 public:
     explicit TowerRunSimulator(const SimulationOptions& options);
@@ -61,7 +61,6 @@ private:
     void stageReady();
 
     SimulationOptions options;
-    std::string dataDir;
     std::string error;
     std::unique_ptr<GameManager> gameManager;
 };

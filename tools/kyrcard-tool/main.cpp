@@ -19,8 +19,14 @@ int usageError(const std::string& message) {
 
 int main(int argc, char** argv) {
     auto& commands = tool::registry();
+    if (argc == 2 && (std::string(argv[1]) == "--help" || std::string(argv[1]) == "-h")) {
+        std::printf("usage:\n");
+        for (const auto& [name, command] : commands)
+            std::printf("  kyrcard-tool %s\n", command.usage.c_str());
+        return 0;
+    }
     if (argc < 2 || commands.find(argv[1]) == commands.end()) {
-        if (argc >= 2 && std::string(argv[1]) != "--help")
+        if (argc >= 2)
             std::fprintf(stderr, "kyrcard-tool: unknown command %s\n", argv[1]);
         std::fprintf(stderr, "usage:\n");
         for (const auto& [name, command] : commands)

@@ -3,6 +3,7 @@
 #include "engine/platform/Application.h"
 #include "tests/engine/support/RenderHarness.h"
 
+#include <SDL.h>
 #include <gtest/gtest.h>
 
 #include <string>
@@ -83,6 +84,35 @@ TEST(Device, ViewReportsBackgroundAndForegroundOnceEach) {
     view->injectEnterForeground();
     EXPECT_EQ(app.calls, (std::vector<std::string>{"background", "foreground"}));
     EXPECT_GT(view->getDPI(), 0.0f);
+}
+
+// The window's own events as SDL reports them: minimised and restored are the background and the foreground;
+// a window that only lost the focus stays in the foreground; closing it ends the loop.
+TEST(Device, MinimisingIsTheBackgroundAndALostFocusIsNot) {
+    GLView* view = test::headlessView(Size(32, 32), Size(32, 32));
+    // Events left in the queue by views that other tests made and closed are not this window's.
+    SDL_PumpEvents();
+    SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+    view->injectEnterForeground();
+    RecordingApp app;
+    auto deliver = [view](Uint8 windowEvent) {
+        SDL_Event event{};
+        event.type = SDL_WINDOWEVENT;
+        event.window.event = windowEvent;
+        ASSERT_EQ(SDL_PushEvent(&event), 1);
+        view->pollEvents();
+    };
+    deliver(SDL_WINDOWEVENT_FOCUS_LOST);
+    EXPECT_TRUE(app.calls.empty());
+    deliver(SDL_WINDOWEVENT_MINIMIZED);
+    deliver(SDL_WINDOWEVENT_FOCUS_GAINED);
+    EXPECT_EQ(app.calls, std::vector<std::string>{"background"}) << "focus comes back before the window does";
+    deliver(SDL_WINDOWEVENT_RESTORED);
+    EXPECT_EQ(app.calls, (std::vector<std::string>{"background", "foreground"}));
+    EXPECT_FALSE(view->windowShouldClose());
+    deliver(SDL_WINDOWEVENT_CLOSE);
+    EXPECT_TRUE(view->windowShouldClose());
+    view->setWindowShouldClose(false);
 }
 
 } // namespace

@@ -75,6 +75,9 @@ TEST(SimulateCommand, PrintsEveryRunAndTheSummaryAndDrawsTheChart) {
             summary = line;
     }
     EXPECT_EQ(records, 25);
+    // Nothing but records and the summary: no banner is tried without a screen, no store is opened on disk.
+    EXPECT_EQ(result.out.find("sprite frame"), std::string::npos) << result.out;
+    EXPECT_EQ(result.out.find("Store:"), std::string::npos) << result.out;
     EXPECT_EQ(summary.rfind("summary: runs=25 mean=", 0), 0u) << summary;
     std::ifstream png(chart, std::ios::binary);
     char magic[8] = {};

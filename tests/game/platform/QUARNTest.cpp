@@ -2,6 +2,7 @@
 #include "src/platform/QUARN.h"
 
 #include "engine/base/Base64.h"
+#include "engine/base/Log.h"
 #include "engine/base/Settings.h"
 #include "engine/base/UserDefault.h"
 #include "engine/network/HttpClient.h"
@@ -13,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 
 namespace {
@@ -154,6 +156,35 @@ TEST_F(QUARNTest, AnIdThatIsNotAnIntegerKeepsTheStoredOne) {
 TEST_F(QUARNTest, ADeeplyNestedAnswerIsRefusedWithoutExhaustingTheStack) {
     answer = {200, std::string(1'000'000, '[') + std::string(1'000'000, ']')};
     launch();
+    EXPECT_EQ(kyr::UserDefault::getInstance()->getIntegerForKey(QUARN::KEY_DEVICE_ID), 0);
+    EXPECT_FALSE(QUARN::getInstance()->isRegistered());
+}
+
+// The service's base address may end in a slash; the path joins it with exactly one either way.
+TEST_F(QUARNTest, ABaseAddressEndingInASlashGetsOneSlashBeforeThePath) {
+    kyr::Settings::getInstance()->set("registration.host", server.url("/"));
+    launch();
+    ASSERT_EQ(server.requests().size(), 1u);
+    EXPECT_EQ(server.requests()[0].path, QUARN::PATH);
+    EXPECT_EQ(kyr::UserDefault::getInstance()->getIntegerForKey(QUARN::KEY_DEVICE_ID), 1234);
+}
+
+// A body cut at the client's size limit is a failed request, even though its status line said 200.
+TEST_F(QUARNTest, ABodyCutAtTheSizeLimitIsNoAnswer) {
+    auto* client = kyr::HttpClient::getInstance();
+    const size_t limit = client->getMaxResponseSize();
+    client->setMaxResponseSize(16);
+    answer = {200, "{\"USERID\":1234}          "};
+    std::vector<std::string> lines;
+    kyr::setLogSink([&lines](const std::string& line) { lines.push_back(line); });
+    launch();
+    kyr::setLogSink(nullptr);
+    client->setMaxResponseSize(limit);
+    auto logged = [&lines](const std::string& text) {
+        return std::any_of(lines.begin(), lines.end(), [&](const auto& l) { return l.find(text) != l.npos; });
+    };
+    EXPECT_TRUE(logged("QUARN: registration failed")) << ::testing::PrintToString(lines);
+    EXPECT_FALSE(logged("not a JSON object")) << "the cut body was parsed as an answer";
     EXPECT_EQ(kyr::UserDefault::getInstance()->getIntegerForKey(QUARN::KEY_DEVICE_ID), 0);
     EXPECT_FALSE(QUARN::getInstance()->isRegistered());
 }

@@ -2,6 +2,7 @@
 // leaves, the layer following the running scene, and the black band above a tall screen's play area.
 #include "tests/game/battle/BattleTestWorld.h"
 
+#include "engine/base/Log.h"
 #include "engine/director/Director.h"
 #include "engine/platform/GLView.h"
 #include "engine/scene/Scene.h"
@@ -85,4 +86,19 @@ TEST_F(NoticeTest, ATallScreenGetsTheBlackBandOnce) {
     kyr::Scene* third = kyr::Scene::create();
     game()->setParentNode(third);
     EXPECT_EQ(countNamed(third, "blackBand"), 1);
+}
+
+// Without a view (the simulator) a notice is dropped unseen: no banner is built, so no sprite frame is looked up
+// and nothing is logged, and the next notice finds the queue free.
+TEST(NoticeWithoutScreen, IsDroppedSilently) {
+    kyr::Director::destroyInstance();
+    test::BattleWorld world;
+    std::vector<std::string> lines;
+    kyr::setLogSink([&lines](const std::string& line) { lines.push_back(line); });
+    world.game()->showNoticeMsg(1);
+    world.game()->showNoticeMsg(2);
+    kyr::setLogSink(nullptr);
+    EXPECT_FALSE(world.game()->isNoticeShowing());
+    EXPECT_TRUE(world.game()->getNoticeQueue().empty());
+    EXPECT_EQ(lines, std::vector<std::string>{});
 }
