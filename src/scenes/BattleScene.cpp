@@ -71,12 +71,18 @@ constexpr float SELECT_TITLE_ABOVE = 130.0f;
 const kyr::Color3B OPPONENT_OUTLINE(255, 0, 0);
 const kyr::Color3B CHOSEN_OUTLINE(13, 67, 255);
 constexpr float TABLET_SCALE = 0.9f;
+const kyr::Color3B DISABLED_TINT(120, 120, 120);
 constexpr float TABLET_SHIFT = 30.0f;
 
 // The stage cut-in.
 constexpr float STAGE_HEADER_ABOVE_CENTER = 250.0f;
 constexpr float STAGE_FONT_SIZE = 44.0f;
 constexpr float STAGE_NAME_WIDTH = 600.0f;
+// Fractions of the stage header picture: its number box on the left, the name to the right.
+constexpr float STAGE_NUMBER_X = 0.15f;
+constexpr float STAGE_NUMBER_Y = 0.42f;
+constexpr float STAGE_NAME_X = 0.62f;
+constexpr float STAGE_NAME_Y = 0.3f;
 constexpr float CUTIN_PANEL_BELOW_CENTER = 80.0f;
 constexpr float GIFT_FONT_SIZE = 35.0f;
 constexpr float BOSS_HEAD_ABOVE_CENTER = 420.0f;
@@ -92,7 +98,7 @@ constexpr float FIGHT_NAME_LINE_HEIGHT = 45.0f;
 constexpr float FIGHT_CARD_SCALE = 0.6f;
 
 // The result.
-constexpr float RESULT_CARD_ABOVE_CENTER = 120.0f;
+constexpr float RESULT_CARD_ABOVE_CENTER = 40.0f;
 constexpr float RESULT_CAPTION_ABOVE_CARD = 310.0f;
 constexpr float RESULT_FRAME_BELOW_CARD = 320.0f;
 constexpr float RESULT_TEXT_FONT_SIZE = 33.0f;
@@ -300,6 +306,12 @@ kyr::ui::Button* BattleScene::addFrameButton(kyr::Node* parent, const char* name
     return button;
 }
 
+void BattleScene::setActionEnabled(kyr::ui::Button* button, bool enabled) {
+    // The pass and give-up pictures have no disabled look of their own: a disabled one is shown greyed.
+    button->setEnabled(enabled);
+    button->setColor(enabled ? kyr::Color3B(255, 255, 255) : DISABLED_TINT);
+}
+
 kyr::Node* BattleScene::addOverlay(const char* name, int z) {
     kyr::Node* overlay = kyr::Node::create();
     overlay->setName(name);
@@ -437,13 +449,13 @@ void BattleScene::showBattleStartAnimation(int stage, int gift, Card* opponent) 
     if (auto* number = makeLabel(format("%02d", stage), GAME_FONT_2, STAGE_FONT_SIZE, kyr::Color4B(0, 0, 0, 255))) {
         number->setName("stageNumber");
         number->enableBold();
-        number->setPosition(hs.width / 2, hs.height * 0.72f);
+        number->setPosition(hs.width * STAGE_NUMBER_X, hs.height * STAGE_NUMBER_Y);
         header->addChild(number);
     }
     const std::string name = boss ? storyManager->getBossName(stage) : cardName(opponent);
     if (auto* label = makeLabel(name, GAME_FONT_1, STAGE_FONT_SIZE, kyr::Color4B(255, 255, 255, 255))) {
         label->setName("opponentName");
-        label->setPosition(hs.width / 2, hs.height * 0.28f);
+        label->setPosition(hs.width * STAGE_NAME_X, hs.height * STAGE_NAME_Y);
         fitWidth(label, STAGE_NAME_WIDTH);
         header->addChild(label);
     }
@@ -527,7 +539,7 @@ void BattleScene::battleStartAnimationDone() {
         createBattleMainNode();
     }
     // No pass on a boss floor (nor in the tutorial), also when the group is made at such a stage.
-    skipBtn->setEnabled(!battleTutorial && !boss);
+    setActionEnabled(skipBtn, !battleTutorial && !boss);
     showStageBlocker(STAGE_BLOCK_SECONDS);
 
     const float scale = opponentImage->getScale();
@@ -639,8 +651,8 @@ void BattleScene::createBattleMainNode() {
         [this](kyr::Ref* sender) { giveUpBtnCallback(sender); }, 5);
     giveUpBtn->setPosition(centre(ACTION_ROW_SPACING, rowY));
     skillBtn->setEnabled(!battleTutorial);
-    skipBtn->setEnabled(!battleTutorial);
-    giveUpBtn->setEnabled(!battleTutorial);
+    setActionEnabled(skipBtn, !battleTutorial);
+    setActionEnabled(giveUpBtn, !battleTutorial);
     shareSkillBtn = addFrameButton(
         mainNode, SHARE_SKILL_BTN_NAME, "btn_share_skill_off.png", "btn_share_skill_on.png", "",
         [this](kyr::Ref* sender) {
@@ -1003,7 +1015,7 @@ void BattleScene::showResultOverlay(Card* card, Card* opponent, const std::strin
         small->setDescriptionVisible(false);
         small->setScale(RESULT_OPPONENT_SCALE);
         small->setIsActivated(!won);
-        small->setPosition(0, fs.height);
+        small->setPosition(fs.width * 0.1f, fs.height);
         textFrame->addChild(small, 1);
     }
     if (auto* label = kyr::TextLabel::create(message, GAME_FONT_1, RESULT_TEXT_FONT_SIZE, RESULT_TEXT_BOX,
@@ -1024,7 +1036,9 @@ void BattleScene::showResultOverlay(Card* card, Card* opponent, const std::strin
             resultNode, RESULT_SHARE_BTN_NAME, skillShare ? "btn_share_skill_off.png" : "btn_share_off.png",
             skillShare ? "btn_share_skill_on.png" : "btn_share_on.png", "",
             [this, shareText](kyr::Ref* sender) { shareBtnCallback(sender, shareText); }, 20);
-        share->setPosition(textFrame->getPosition() + kyr::Vec2(fs.width / 2 - 40.0f, -fs.height / 2 - 50.0f));
+        const kyr::Size ss = share->getContentSize();
+        share->setPosition(textFrame->getPosition() +
+                           kyr::Vec2(fs.width / 2 - ss.width / 2, -fs.height / 2 - ss.height / 2 - 10.0f));
         share->setVisible(false);
         share->runAction(kyr::Sequence::create(kyr::DelayTime::create(RESULT_CONTINUE_DELAY), kyr::Show::create()));
     }

@@ -259,6 +259,9 @@ private:
     // A node covering the screen with a blocker, child of the scene at z.
     kyr::Node* addOverlay(const char* name, int z);
     void showStageBlocker(float seconds);
+    void setActionEnabled(kyr::ui::Button* button, bool enabled);
+    // A dim layer over the whole screen under an overlay's content.
+    void addDimLayer(kyr::Node* overlay);
     void addTutorialNodes();
     void addDeckSlot(int slot);
     void refreshDeckSlot(int slot);

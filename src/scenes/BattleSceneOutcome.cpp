@@ -65,6 +65,7 @@ constexpr float NEW_RECORD_ABOVE_CENTER = 100.0f;
 constexpr float NEW_RECORD_FONT_SIZE = 40.0f;
 constexpr float NEW_RECORD_ICON_SPACING = 96.0f;
 constexpr float TUTORIAL_POINTER_BELOW_HOME = 40.0f;
+constexpr uint8_t DIM_OPACITY = 150;
 
 kyr::Vec2 centre(float dx, float dy) {
     return Game::SCREEN_CENTER + kyr::Vec2(dx, dy);
@@ -107,6 +108,16 @@ void addCountRow(kyr::Node* parent, const char* frame, int count, const kyr::Vec
 }
 
 } // namespace
+
+void BattleScene::addDimLayer(kyr::Node* overlay) {
+    if (auto* dim = kyr::Sprite::create("Game/bg/bg_black.png")) {
+        dim->setName("dimLayer");
+        dim->setPosition(Game::SCREEN_CENTER);
+        dim->setScale(2 * Game::SCREEN_SIZE.width, 2 * Game::SCREEN_SIZE.height);
+        dim->setOpacity(DIM_OPACITY);
+        overlay->addChild(dim, 0);
+    }
+}
 
 // --- After a win ---
 
@@ -195,6 +206,7 @@ void BattleScene::playRebornEffect(kyr::Node* parent, const kyr::Vec2& position,
 void BattleScene::showReviveCardAnimation() {
     AudioManager::getInstance()->playSfx(REVIVE_SOUND, false);
     kyr::Node* overlay = addOverlay(REVIVE_NODE_NAME, OVERLAY_Z);
+    addDimLayer(overlay);
     kyr::Sprite* panel = frameSprite("bg_select.png");
     panel->setPosition(Game::SCREEN_CENTER);
     overlay->addChild(panel, 1);
@@ -263,6 +275,7 @@ void BattleScene::showBossReward() {
     const int stage = towerManager->getCurrStage();
     AudioManager::getInstance()->playSfx(BOSS_REWARD_SOUND, false);
     bossRewardNode = addOverlay(BOSS_REWARD_NAME, OVERLAY_Z + 10);
+    addDimLayer(bossRewardNode);
     kyr::Sprite* panel = frameSprite("bg_boss_reward.png");
     panel->setPosition(centre(0, BOSS_REWARD_ABOVE_CENTER));
     bossRewardNode->addChild(panel, 1);
@@ -570,6 +583,7 @@ void BattleScene::createEndGameNode() {
     if (endGameNode)
         endGameNode->removeFromParent();
     endGameNode = addOverlay(END_NODE_NAME, OVERLAY_Z + 30);
+    addDimLayer(endGameNode);
     kyr::Sprite* panel = frameSprite("dialog_gameover.png");
     panel->setPosition(centre(0, END_PANEL_ABOVE_CENTER));
     endGameNode->addChild(panel, 1);
@@ -617,6 +631,7 @@ void BattleScene::createEndGameNode() {
 void BattleScene::showNewRecordAnimation(int stage, const std::vector<Card*>& cards) {
     AudioManager::getInstance()->playSfx(NEW_RECORD_SOUND, false);
     newRecordNode = addOverlay(NEW_RECORD_NODE_NAME, OVERLAY_Z + 40);
+    addDimLayer(newRecordNode);
     kyr::Sprite* cutIn = frameSprite("cutin_newrecord.png");
     cutIn->setPosition(centre(0, NEW_RECORD_ABOVE_CENTER));
     cutIn->setScale(0);

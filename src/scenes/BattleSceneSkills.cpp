@@ -327,7 +327,7 @@ void BattleScene::skillSelectCloseBtnCallback(kyr::Ref* sender) {
 // --- Pass ---
 
 void BattleScene::refreshPassButton() {
-    skipBtn->setEnabled(towerManager->canUseSkip());
+    setActionEnabled(skipBtn, towerManager->canUseSkip());
 }
 
 void BattleScene::skipBtnCallback(kyr::Ref*) {

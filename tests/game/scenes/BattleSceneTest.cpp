@@ -93,7 +93,9 @@ TEST_F(BattleSceneTest, OrdinaryCutInEndsAfterTwoAndAHalfSecondsAndABattleLeadsT
     BattleScene* battle = openRun();
     ASSERT_NE(findNamed(battle, BattleScene::CUTIN_NODE_NAME), nullptr);
     EXPECT_EQ(battle->getMainNode(), nullptr);
-    seconds(2.3f);
+    seconds(0.6f);
+    screenshot("battle_cutin");
+    seconds(1.7f);
     EXPECT_NE(findNamed(battle, BattleScene::CUTIN_NODE_NAME), nullptr) << "the cut-in stays 2.5 s";
     seconds(0.4f);
     EXPECT_EQ(findNamed(battle, BattleScene::CUTIN_NODE_NAME), nullptr);
@@ -106,13 +108,17 @@ TEST_F(BattleSceneTest, OrdinaryCutInEndsAfterTwoAndAHalfSecondsAndABattleLeadsT
     seconds(0.5f);
     EXPECT_FLOAT_EQ(battle->getTargetWinPercent(), static_cast<float>(rate));
     EXPECT_FLOAT_EQ(battle->getDisplayedWinPercent(), static_cast<float>(rate));
+    screenshot("battle_chosen");
     tapOn(battle->getBattleBtn());
-    seconds(BattleScene::FIGHT_SECONDS + 0.1f);
+    seconds(1.0f);
+    screenshot("battle_fight");
+    seconds(BattleScene::FIGHT_SECONDS - 0.9f);
     // Stage 1 is always won.
     ASSERT_NE(findNamed(battle, BattleScene::WIN_BTN_NAME), nullptr);
     EXPECT_EQ(tower->getTotalGift(), 1);
     EXPECT_FALSE(shownOnScreen(findNamed(battle, BattleScene::WIN_BTN_NAME))) << "continue only after 2 s";
     seconds(BattleScene::RESULT_CONTINUE_DELAY);
+    screenshot("battle_win");
     pressButton(battle, BattleScene::WIN_BTN_NAME);
     frames(2);
     EXPECT_EQ(tower->getCurrStage(), 2);
@@ -134,6 +140,7 @@ TEST_F(BattleSceneTest, BossCutInWaitsForATapAndThePassButtonIsDisabledThere) {
     BattleScene* battle = openRun(0);
     ASSERT_NE(findNamed(battle, BattleScene::BOSS_HEAD_NAME), nullptr);
     seconds(6.0f);
+    screenshot("battle_boss_cutin");
     ASSERT_NE(findNamed(battle, BattleScene::CUTIN_NODE_NAME), nullptr) << "a boss cut-in waits for a tap";
     pressButton(battle, BattleScene::CUTIN_TAP_BTN_NAME);
     frames(2);
@@ -148,6 +155,7 @@ TEST_F(BattleSceneTest, LosingTheLastCardOffersTheContinueOnceAndThenEndsTheRun)
     fightFirstSlot(battle);
     pressButton(battle, BattleScene::LOSE_BTN_NAME);
     frames(30);
+    screenshot("battle_continue");
     ASSERT_NE(findNamed(battle, BattleScene::CONTINUE_POPUP_NAME), nullptr);
     pressButton(findNamed(battle, BattleScene::CONTINUE_POPUP_NAME), "continueBtn");
     seconds(1.0f);
@@ -169,6 +177,7 @@ TEST_F(BattleSceneTest, LosingTheLastCardOffersTheContinueOnceAndThenEndsTheRun)
     frames(30);
     EXPECT_EQ(findNamed(battle, BattleScene::CONTINUE_POPUP_NAME), nullptr);
     ASSERT_NE(battle->getEndGameNode(), nullptr);
+    screenshot("battle_end");
     EXPECT_EQ(gameManager->getCoin(), coinsBefore + gift);
     EXPECT_EQ(tower->getCurrStage(), 1) << "the rules' endGame reset the run";
     EXPECT_EQ(gameManager->getPlayCount(), 1);
@@ -198,6 +207,7 @@ TEST_F(BattleSceneTest, PassIsFreeFirstThenPricedAndDisabledWithTooFewCoins) {
     ASSERT_NE(ok, nullptr);
     EXPECT_EQ(tower->getSkipRequiredCoin(), 50);
     EXPECT_FALSE(ok->isEnabled()) << "20 coins do not pay a 50-coin pass";
+    screenshot("battle_pass_short");
     pressButton(battle->getPassDialog(), BattleScene::PASS_CANCEL_BTN_NAME);
     EXPECT_FALSE(battle->getPassDialog()->isVisible());
     EXPECT_EQ(gameManager->getCoin(), 20);
@@ -210,6 +220,7 @@ TEST_F(BattleSceneTest, GiveUpPaysTheGiftsWithoutARankingEntry) {
     const int coins = gameManager->getCoin();
     tapOn(battle->getGiveUpBtn());
     seconds(0.5f);
+    screenshot("battle_give_up");
     pressButton(battle->getGiveUpDialog(), BattleScene::GIVE_UP_YES_BTN_NAME);
     EXPECT_EQ(gameManager->getCoin(), coins + 45);
     EXPECT_TRUE(gameManager->getBattleRankList().empty());
@@ -239,6 +250,7 @@ TEST_F(BattleSceneTest, DraggingASkillPastTwentyPointsOntoACardAppliesIt) {
     EXPECT_EQ(battle->getSelectedSkillPosIndex(), 0);
     view->injectTouch(kyr::TouchPhase::MOVED, 1, to);
     frames(1);
+    screenshot("battle_skill_drag");
     const int before = tower->getBattleCard(0)->getWinRate();
     view->injectTouch(kyr::TouchPhase::ENDED, 1, to);
     frames(1);
@@ -280,6 +292,7 @@ TEST_F(BattleSceneTest, TheBattleTutorialDisablesSideActionsWinsStageOneAndEndsI
     ASSERT_EQ(battle->getTutorialDialog()->getTxtIndex(), 3);
 
     // Walks the script by its tap area and the controls under the hole.
+    screenshot("battle_tutorial_3");
     auto tapArea = [&] {
         pressButton(battle, BattleScene::TUTORIAL_TAP_BTN_NAME);
         seconds(0.7f);
@@ -287,6 +300,8 @@ TEST_F(BattleSceneTest, TheBattleTutorialDisablesSideActionsWinsStageOneAndEndsI
     for (int stage = 1; stage <= 2; ++stage) {
         tapArea(); // 3 -> 4 (13 -> 14)
         tapArea(); // -> 5: choose the first card
+        if (stage == 1)
+            screenshot("battle_tutorial_choose");
         tapOn(battle->getSlotBtn(0));
         seconds(0.8f);
         // Stage 1: 5, 6, 7 (picture), 8 (gauge), 8 -> 9 battle; stage 2: 15, 16 -> 17 battle.
