@@ -25,9 +25,6 @@
 
 class UiTestWorld : public ::testing::Test {
 protected:
-    // The window's size in pixels (the design area is 640 points wide at every size).
-    explicit UiTestWorld(const kyr::Size& frame = kyr::Size(640, 1136)) : headless(frame) {}
-
     void SetUp() override {
         const char* assets = std::getenv("KYR_ASSETS");
         kyr::FileUtils::getInstance()->setAssetRoot(assets && *assets ? assets : "build/assets");
@@ -78,6 +75,6 @@ protected:
     }
 
     TempStore store{"ui-kit"};
-    ScopedHeadlessView headless;
+    ScopedHeadlessView headless{kyr::Size(640, 1136)};
     kyr::Scene* scene = nullptr;
 };
