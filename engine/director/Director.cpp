@@ -76,8 +76,10 @@ Director::~Director() {
 void Director::setOpenGLView(GLView* glView) {
     if (glView == view)
         return;
-    if (glView)
+    if (glView) {
         glView->retain();
+        glView->makeCurrent();
+    }
     if (view)
         view->release();
     view = glView;
@@ -171,6 +173,9 @@ void Director::mainLoop(float dt) {
 
 void Director::drawScene() {
     if (!view || !view->isOpenGLReady())
+        return;
+    // Another view's context may have been made current since the last frame (a second view, a capture).
+    if (!view->makeCurrent())
         return;
     Size win = getWinSize();
     if (win.width <= 0 || win.height <= 0)

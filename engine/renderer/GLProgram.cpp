@@ -3,6 +3,7 @@
 
 #include "engine/base/FileUtils.h"
 #include "engine/base/Log.h"
+#include "engine/platform/GLContext.h"
 
 #include <GLES2/gl2.h>
 
@@ -80,7 +81,7 @@ GLProgram* GLProgram::createWithFragmentFile(const std::string& fragmentFile) {
 }
 
 GLProgram::~GLProgram() {
-    if (program != 0)
+    if (program != 0 && contextId == glcontext::currentId())
         glDeleteProgram(program);
 }
 
@@ -97,6 +98,7 @@ bool GLProgram::init(const std::string& vertexSource, const std::string& fragmen
         return false;
     }
     program = glCreateProgram();
+    contextId = glcontext::currentId();
     glAttachShader(program, vs);
     glAttachShader(program, fs);
     glBindAttribLocation(program, ATTRIB_POSITION, "a_position");

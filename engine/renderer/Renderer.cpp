@@ -1,6 +1,7 @@
 // Batching of quads into GL draw calls.
 #include "engine/renderer/Renderer.h"
 
+#include "engine/platform/GLContext.h"
 #include "engine/renderer/GLProgram.h"
 #include "engine/renderer/GLProgramCache.h"
 #include "engine/renderer/GLProgramState.h"
@@ -23,12 +24,18 @@ Renderer::Renderer() {
 }
 
 Renderer::~Renderer() {
-    if (vertexBuffer != 0) {
+    releaseGLObjects();
+}
+
+void Renderer::releaseGLObjects() {
+    if (vertexBuffer != 0 && contextId == glcontext::currentId()) {
         glDeleteBuffers(1, &vertexBuffer);
         glDeleteBuffers(1, &indexBuffer);
     }
+    vertexBuffer = indexBuffer = 0;
     if (whiteTexture)
         whiteTexture->release();
+    whiteTexture = nullptr;
 }
 
 void Renderer::setupBuffers() {
@@ -44,6 +51,7 @@ void Renderer::setupBuffers() {
     }
     glGenBuffers(1, &vertexBuffer);
     glGenBuffers(1, &indexBuffer);
+    contextId = glcontext::currentId();
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, indexBuffer);
     glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices.size() * sizeof(GLushort)), indices.data(),
                  GL_STATIC_DRAW);
@@ -62,6 +70,10 @@ Texture2D* Renderer::getWhiteTexture() {
 }
 
 void Renderer::beginFrame(const Rect& viewportPixels, const Size& framebufferPixels, const Color4F& clearColor) {
+    // The buffers and the white texture belong to the context they were made in; another view's context gets
+    // its own.
+    if (vertexBuffer != 0 && contextId != glcontext::currentId())
+        releaseGLObjects();
     if (vertexBuffer == 0)
         setupBuffers();
     quads.clear();

@@ -78,6 +78,7 @@ private:
         size_t count = 0;
     };
     void setupBuffers();
+    void releaseGLObjects();
     void applyScissor();
     // Uploads the frame's pending quads at once and draws their runs.
     void submit();
@@ -86,6 +87,7 @@ private:
     std::vector<Batch> batches;
     unsigned int vertexBuffer = 0;
     unsigned int indexBuffer = 0;
+    unsigned int contextId = 0; // the GL context of the buffers and the white texture
     Texture2D* whiteTexture = nullptr;
     std::vector<Rect> scissors; // in pixels
     Vec2 pixelOrigin;
