@@ -1,6 +1,7 @@
 // Batching of quads into GL draw calls.
 #include "engine/renderer/Renderer.h"
 
+#include "engine/platform/GLContext.h"
 #include "engine/renderer/GLProgram.h"
 #include "engine/renderer/GLProgramCache.h"
 #include "engine/renderer/GLProgramState.h"
@@ -29,12 +30,18 @@ Renderer::Renderer() {
 }
 
 Renderer::~Renderer() {
-    if (vertexBuffer != 0) {
+    releaseGLObjects();
+}
+
+void Renderer::releaseGLObjects() {
+    if (vertexBuffer != 0 && contextId == glcontext::currentId()) {
         glDeleteBuffers(1, &vertexBuffer);
         glDeleteBuffers(1, &indexBuffer);
     }
+    vertexBuffer = indexBuffer = 0;
     if (whiteTexture)
         whiteTexture->release();
+    whiteTexture = nullptr;
 }
 
 void Renderer::setupBuffers() {
@@ -50,6 +57,7 @@ void Renderer::setupBuffers() {
     }
     glGenBuffers(1, &vertexBuffer);
     glGenBuffers(1, &indexBuffer);
+    contextId = glcontext::currentId();
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, indexBuffer);
     glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices.size() * sizeof(GLushort)), indices.data(),
                  GL_STATIC_DRAW);
@@ -172,7 +180,8 @@ void Renderer::recordScissor() {
 // --- Sending the frame ---
 
 bool Renderer::repeatsPictureOnScreen() const {
-    return onScreen && customCommands.empty() && shownGeneration == resourceGeneration.load() && setup == shownSetup &&
+    // A picture drawn in another GL context is not the one on this context's screen.
+    return onScreen && contextId == glcontext::currentId() && customCommands.empty() && shownGeneration == resourceGeneration.load() && setup == shownSetup &&
            commands == shownCommands && quads.size() == shownQuads.size() &&
            (quads.empty() || std::memcmp(quads.data(), shownQuads.data(), quads.size() * sizeof(Quad)) == 0);
 }

@@ -104,6 +104,7 @@ private:
         bool operator==(const FrameSetup& other) const;
     };
     void setupBuffers();
+    void releaseGLObjects();
     void recordScissor();
     void breakRun();
     [[nodiscard]] bool repeatsPictureOnScreen() const;
@@ -126,6 +127,7 @@ private:
 
     unsigned int vertexBuffer = 0;
     unsigned int indexBuffer = 0;
+    unsigned int contextId = 0; // the GL context of the buffers and the white texture
     Texture2D* whiteTexture = nullptr;
     std::vector<Rect> scissors; // in pixels
     Vec2 pixelOrigin;
