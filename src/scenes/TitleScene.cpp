@@ -204,6 +204,11 @@ void TitleScene::refreshAchievementNotice() {
 void TitleScene::onEnter() {
     kyr::Scene::onEnter();
     AudioManager::getInstance()->playBgm(MENU_MUSIC, true, MENU_MUSIC_VOLUME);
+    // At most once per installation, after the third run.
+    if (gameManager->getPlayCount() >= 3 && !OneTimeFlags::isReviewShown()) {
+        OneTimeFlags::setReviewShown(true);
+        showReviewPage();
+    }
 }
 
 void TitleScene::onEnterTransitionDidFinish() {

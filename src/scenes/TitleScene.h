@@ -25,6 +25,9 @@ class TapImage;
 class UICustomPage;
 class UIFooterMenuNode;
 class UIHeaderCoinNode;
+class UIPopupHelpPage;
+class UIPopupRankingPage;
+class UIPopupReviewPage;
 class UITutorialDialogNode;
 
 // A scene of the engine; everything runs on the main thread (scene callbacks, the per-frame update, the 3-s
@@ -121,6 +124,9 @@ public:
     [[nodiscard]] HoleButton* getTutorialHole() const { return tutorialHole; }
     [[nodiscard]] TapImage* getTutorialArrow() const { return tutorialArrow; }
     [[nodiscard]] UICustomPage* getNewsPage() const { return newsPage; }
+    [[nodiscard]] UIPopupHelpPage* getHelpPage() const { return helpPage; }
+    [[nodiscard]] UIPopupRankingPage* getRankingPage() const { return rankingPage; }
+    [[nodiscard]] UIPopupReviewPage* getReviewPage() const { return reviewPage; }
     [[nodiscard]] bool isSpCardPending() const { return spCardPending; }
     [[nodiscard]] bool isNewsPending() const { return newsPending; }
     // The text of the best-stage label: the localized format with the stage, or "---" for none.
@@ -155,13 +161,15 @@ private:
     // --- Popups (TitleScenePopups.cpp) ---
     // The help popup at the centre, shown at once; its tutorial form during step 2.
     void openHelpPage(bool tutorialMode);
+    // The review prompt at the centre, growing in.
+    void showReviewPage();
 
     GameManager* gameManager = nullptr;
     UICustomPage* newsPage = nullptr;
     UIHeaderCoinNode* headerNode = nullptr;
-    UICustomPage* helpPage = nullptr;
-    UICustomPage* rankingPage = nullptr;
-    UICustomPage* reviewPage = nullptr;
+    UIPopupHelpPage* helpPage = nullptr;
+    UIPopupRankingPage* rankingPage = nullptr;
+    UIPopupReviewPage* reviewPage = nullptr;
     UIFooterMenuNode* footerNode = nullptr;
     UITutorialDialogNode* tutorialDialog = nullptr;
     kyr::ui::Button* tutorialTapBtn = nullptr;
