@@ -366,6 +366,7 @@ bool GameManager::hasScreen() {
 
 void GameManager::createNoticeLayer() {
     noticeLayer = kyr::Node::create();
+    noticeLayer->setName(NOTICE_LAYER_NAME);
     noticeLayer->retain();
 }
 

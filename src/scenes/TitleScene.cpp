@@ -164,6 +164,7 @@ void TitleScene::addPlayButton() {
     auto* highscore = kyr::Sprite::createWithSpriteFrameName("bg_highscore.png");
     if (!highscore)
         return;
+    highscore->setName(HIGHSCORE_BG_NAME);
     highscore->setPosition(play.x, play.y - HIGHSCORE_BELOW_PLAY);
     addChild(highscore, BUTTON_Z);
     const std::string format = LocaleManager::getInstance()->getString(HIGHEST_TEXT_KEY, HIGHEST_TEXT_KEY);

@@ -62,6 +62,7 @@ public:
     static constexpr const char* ACHIEVEMENT_BTN_NAME = "achievementBtn";
     static constexpr const char* RANKING_BTN_NAME = "rankingBtn";
     static constexpr const char* ACHIEVEMENT_NOTICE_NAME = "achievementNotice";
+    static constexpr const char* HIGHSCORE_BG_NAME = "highscoreBg";
     static constexpr const char* HIGHEST_LABEL_NAME = "highestStageLabel";
     static constexpr const char* TUTORIAL_TAP_BTN_NAME = "tutorialTapBtn";
     static constexpr const char* TUTORIAL_HOLE_NAME = "tutorialHole";
