@@ -9,6 +9,7 @@
 #include "engine/ui/Button.h"
 #include "src/app/Game.h"
 #include "src/audio/AudioManager.h"
+#include "src/battle/BattleTowerManager.h"
 #include "src/data/AchievementManager.h"
 #include "src/data/Card.h"
 #include "src/data/CardManager.h"
@@ -22,6 +23,7 @@
 #include "src/ui/UICustomPage.h"
 #include "src/ui/UIFooterMenuNode.h"
 #include "src/ui/UIHeaderCoinNode.h"
+#include "src/ui/popups/UISelectCardNode.h"
 
 namespace {
 
@@ -277,6 +279,36 @@ void TitleScene::newsPageCloseBtnCallback(kyr::Ref*) {
 
 void TitleScene::playBtnCallback(kyr::Ref*) {
     AudioManager::getInstance()->playSfx(PLAY_SOUND, false);
+    if (selectCardNode)
+        return;
+    selectCardNode = UISelectCardNode::create([this](int cardIndex) { selectedCardConfirmBtnCallback(cardIndex); },
+                                              gameManager->getBattleTowerManager()->getAvailableCardList(),
+                                              [this](kyr::Ref* sender) { selectedCardBackBtnCallback(sender); },
+                                              [this](kyr::Ref* sender) { selectedCardBtnCallback(sender); });
+    if (!selectCardNode)
+        return;
+    selectCardNode->setPosition(Game::SCREEN_CENTER);
+    addChild(selectCardNode, POPUP_Z);
+    if (gameManager->getCurrTutorialIndex() == GameConstant::TUTORIAL_STEP_1)
+        guideCardSelection();
+}
+
+void TitleScene::selectedCardBackBtnCallback(kyr::Ref*) {
+    if (selectCardNode)
+        selectCardNode->removeFromParent();
+    selectCardNode = nullptr;
+}
+
+void TitleScene::selectedCardBtnCallback(kyr::Ref*) {
+    if (gameManager->getCurrTutorialIndex() == GameConstant::TUTORIAL_STEP_1)
+        guideStartButton();
+}
+
+void TitleScene::selectedCardConfirmBtnCallback(int cardIndex) {
+    // The run starts with this card.
+    gameManager->getBattleTowerManager()->addCard(cardIndex);
+    selectedCardBackBtnCallback(nullptr);
+    startTowerBattle();
 }
 
 void TitleScene::startTowerBattle() {

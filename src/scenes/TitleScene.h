@@ -25,9 +25,11 @@ class TapImage;
 class UICustomPage;
 class UIFooterMenuNode;
 class UIHeaderCoinNode;
+class UIPopupAchievementPage;
 class UIPopupHelpPage;
 class UIPopupRankingPage;
 class UIPopupReviewPage;
+class UISelectCardNode;
 class UITutorialDialogNode;
 
 // A scene of the engine; everything runs on the main thread (scene callbacks, the per-frame update, the 3-s
@@ -101,6 +103,14 @@ public:
     void tutorialConfirmBtnCallback(kyr::Ref* sender);
 
     // --- Handlers given to panels and popups ---
+    void selectedCardConfirmBtnCallback(int cardIndex);
+    void selectedCardBtnCallback(kyr::Ref* sender);
+    void selectedCardBackBtnCallback(kyr::Ref* sender);
+    void achievementCloseBtnCallback();
+    void achievementSortingBtnCallback(GameConstant::AchievementSortType sortType);
+    void achievementReceiveBtnCallback(int index);
+    void achievementReceiveAllBtnCallback();
+    void achievementShowAllCardCloseBtnCallback();
     void reviewCloseBtnCallback(bool reviewed);
     void rankingCloseBtnCallback(kyr::Ref* sender);
     void helpCloseBtnCallback(kyr::Ref* sender);
@@ -126,6 +136,8 @@ public:
     [[nodiscard]] TapImage* getTutorialArrow() const { return tutorialArrow; }
     [[nodiscard]] UICustomPage* getNewsPage() const { return newsPage; }
     [[nodiscard]] UIPopupHelpPage* getHelpPage() const { return helpPage; }
+    [[nodiscard]] UIPopupAchievementPage* getAchievementPage() const { return achievementPage; }
+    [[nodiscard]] UISelectCardNode* getSelectCardNode() const { return selectCardNode; }
     [[nodiscard]] UIPopupRankingPage* getRankingPage() const { return rankingPage; }
     [[nodiscard]] UIPopupReviewPage* getReviewPage() const { return reviewPage; }
     [[nodiscard]] bool isSpCardPending() const { return spCardPending; }
@@ -158,6 +170,9 @@ private:
     void removeTutorialNodes();
     // Hides the tap button for the guard's length, then shows it again (so a burst of taps cannot skip a text).
     void guardTutorialTapBtn(float seconds);
+    // Step 1 inside the card selection: the hole and arrow on the first card, then on the start button.
+    void guideCardSelection();
+    void guideStartButton();
 
     // --- Popups (TitleScenePopups.cpp) ---
     // The help popup at the centre, shown at once; its tutorial form during step 2.
@@ -168,9 +183,11 @@ private:
     GameManager* gameManager = nullptr;
     UICustomPage* newsPage = nullptr;
     UIHeaderCoinNode* headerNode = nullptr;
+    UIPopupAchievementPage* achievementPage = nullptr;
     UIPopupHelpPage* helpPage = nullptr;
     UIPopupRankingPage* rankingPage = nullptr;
     UIPopupReviewPage* reviewPage = nullptr;
+    UISelectCardNode* selectCardNode = nullptr;
     UIFooterMenuNode* footerNode = nullptr;
     UITutorialDialogNode* tutorialDialog = nullptr;
     kyr::ui::Button* tutorialTapBtn = nullptr;

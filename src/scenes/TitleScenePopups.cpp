@@ -4,7 +4,9 @@
 
 #include "src/app/Game.h"
 #include "src/audio/AudioManager.h"
+#include "src/data/AchievementManager.h"
 #include "src/data/GameManager.h"
+#include "src/ui/popups/UIPopupAchievementPage.h"
 #include "src/ui/popups/UIPopupHelpPage.h"
 #include "src/ui/popups/UIPopupRankingPage.h"
 #include "src/ui/popups/UIPopupReviewPage.h"
@@ -69,6 +71,27 @@ void TitleScene::rankingCloseBtnCallback(kyr::Ref*) {
 
 void TitleScene::achievementBtnCallback(kyr::Ref*) {
     AudioManager::getInstance()->playSfx(TAP_SOUND, false);
+    if (!achievementPage) {
+        achievementPage = UIPopupAchievementPage::create(
+            [this] { achievementCloseBtnCallback(); },
+            [this](GameConstant::AchievementSortType type) { achievementSortingBtnCallback(type); }, {}, {});
+        if (!achievementPage)
+            return;
+        achievementPage->setPosition(Game::SCREEN_CENTER);
+        addChild(achievementPage, POPUP_Z);
+    }
+    achievementPage->showByScale(false, POPUP_MOTION_SECONDS);
+}
+
+void TitleScene::achievementCloseBtnCallback() {
+    // Kept hidden for the next time; the badge follows what is left to receive at once.
+    achievementPage->hideByScale(false, false, POPUP_MOTION_SECONDS);
+    refreshAchievementNotice();
+}
+
+void TitleScene::achievementSortingBtnCallback(GameConstant::AchievementSortType sortType) {
+    gameManager->getAchievementManager()->setAchievementSortType(sortType);
+    achievementPage->refresh(true);
 }
 
 // --- Review prompt ---

@@ -13,6 +13,7 @@
 #include "src/ui/TapImage.h"
 #include "src/ui/UIFooterMenuNode.h"
 #include "src/ui/UITutorialDialogNode.h"
+#include "src/ui/popups/UISelectCardNode.h"
 
 namespace {
 
@@ -22,6 +23,13 @@ constexpr float ARROW_ABOVE_PLAY = 60.0f;
 constexpr float DIALOG_ABOVE_PLAY = 350.0f;
 constexpr float PLAY_HOLE_SCALE = 1.2f;
 const kyr::Size SHOP_HOLE_SIZE(160.0f, 170.0f);
+// Inside the card selection of step 1: the hole over the first card and then over the start button.
+const kyr::Vec2 CARD_HOLE_OFFSET(5.0f, 20.0f);
+const kyr::Size CARD_HOLE_SIZE(140.0f, 190.0f);
+constexpr float ARROW_BELOW_CARD = 50.0f;
+const kyr::Size START_HOLE_SIZE(485.0f, 150.0f);
+constexpr float ARROW_BELOW_START = 60.0f;
+constexpr float DIALOG_BELOW_ARROW = 210.0f;
 constexpr float SHOP_ARROW_SCALE = 0.8f;
 constexpr float ARROW_ABOVE_SHOP = 80.0f;
 
@@ -171,6 +179,26 @@ void TitleScene::enterLastStep() {
     tutorialTapBtn->setTouchEnabled(true);
     guardTutorialTapBtn(TAP_GUARD_SECONDS);
     tutorialArrow->setVisible(false);
+}
+
+void TitleScene::guideCardSelection() {
+    tutorialDialog->setTxtIndex(tutorialDialog->getTxtIndex() + 1);
+    tutorialArrow->setIsUpArrow(true);
+    tutorialArrow->setVisible(false);
+    const kyr::Vec2 card = selectCardNode->getCardPosition(0);
+    tutorialHole->setHolePosition(card + CARD_HOLE_OFFSET);
+    tutorialHole->setHoldSize(CARD_HOLE_SIZE);
+    tutorialArrow->setPosition(card.x, card.y - ARROW_BELOW_CARD);
+    tutorialArrow->setVisible(true);
+}
+
+void TitleScene::guideStartButton() {
+    const kyr::Vec2 start = selectCardNode->getConfirmBtnPosition();
+    tutorialHole->setHolePosition(start);
+    tutorialHole->setHoldSize(START_HOLE_SIZE);
+    tutorialArrow->setPosition(start.x, start.y - ARROW_BELOW_START);
+    tutorialDialog->setTxtIndex(tutorialDialog->getTxtIndex() + 1);
+    tutorialDialog->setPosition(tutorialDialog->getPosition().x, tutorialArrow->getPositionY() - DIALOG_BELOW_ARROW);
 }
 
 void TitleScene::guardTutorialTapBtn(float seconds) {
