@@ -203,6 +203,51 @@ bool Renderer::endFrame(bool force) {
     return true;
 }
 
+Renderer::DrawList Renderer::getShownDrawList() const {
+    DrawList list;
+    if (!onScreen)
+        return list;
+    list.viewport = shownSetup.viewport;
+    list.framebuffer = shownSetup.framebuffer;
+    list.clearColor = shownSetup.clearColor;
+    list.quads = shownQuads;
+    GLProgram* standard =
+        GLProgramCache::getInstance()->getGLProgram(GLProgram::SHADER_NAME_POSITION_TEXTURE_COLOR_NO_MVP);
+    for (const Command& command : shownCommands) {
+        DrawList::Step step;
+        switch (command.kind) {
+        case Command::Kind::BREAK:
+            continue;
+        case Command::Kind::CUSTOM:
+            step.kind = DrawList::Step::Kind::CUSTOM;
+            break;
+        case Command::Kind::SCISSOR:
+            step.kind = command.clip ? DrawList::Step::Kind::SCISSOR_ON : DrawList::Step::Kind::SCISSOR_OFF;
+            step.scissor[0] = static_cast<int>(std::floor(command.rect.origin.x));
+            step.scissor[1] = static_cast<int>(std::floor(command.rect.origin.y));
+            step.scissor[2] = static_cast<int>(std::ceil(command.rect.size.width));
+            step.scissor[3] = static_cast<int>(std::ceil(command.rect.size.height));
+            break;
+        case Command::Kind::QUADS: {
+            GLProgram* program = command.state ? command.state->getGLProgram() : standard;
+            if (command.count == 0 || !program)
+                continue;
+            step.texture = command.texture ? command.texture->getName() : 0;
+            step.program = program->getProgram();
+            step.textureUniform = program->getTextureUniform();
+            if (command.state)
+                step.uniforms = command.state->getUniformValues();
+            step.blend = command.blend;
+            step.firstQuad = command.first;
+            step.quadCount = command.count;
+            break;
+        }
+        }
+        list.steps.push_back(std::move(step));
+    }
+    return list;
+}
+
 void Renderer::replay() {
     if (vertexBuffer == 0)
         setupBuffers();

@@ -365,6 +365,10 @@ void DesktopCommonFunction::reportRadioUnsupported() {
 }
 
 // --- Dialog ---
+void DesktopCommonFunction::showAIDDialog() {
+    HostRecord::getInstance()->add("aid dialog", "no advertising on the desktop");
+}
+
 void DesktopCommonFunction::showDialogAds(const std::string& title, const std::string& message,
                                           const std::string& cancelLabel, const std::string& okLabel,
                                           const std::string& url) {

@@ -89,7 +89,10 @@ public:
     void sendBluetoothData(const std::string& frame) override;
     void disconnectBluetooth() override;
 
-    // --- Dialog ---
+    // --- Dialogs ---
+    // The advertising network's alternative dialog (asked for by the loading screen's back key): a desktop has
+    // no advertising, so the call is only recorded.
+    void showAIDDialog() override;
     void showDialogAds(const std::string& title, const std::string& message, const std::string& cancelLabel,
                        const std::string& okLabel, const std::string& url) override;
 

@@ -80,6 +80,7 @@ public:
     void cancelNotification(const std::string& key) override { calls.push_back("cancelNotification " + key); }
     void cancelAllNotifications() override { calls.push_back("cancelAllNotifications"); }
     void openUrl(const std::string& url, bool) override { calls.push_back("openUrl " + url); }
+    void showAIDDialog() override { calls.push_back("showAIDDialog"); }
     void setGameShareInfo(const std::string& title, const std::string& text, const std::string& url,
                           const std::string& imagePath) override {
         calls.push_back("setGameShareInfo");
