@@ -26,6 +26,8 @@ set_property(GLOBAL PROPERTY KYR_GALLERY_COUNT 0)
 set(KYR_GALLERY_SIZES 640x960 "768x1024:--set|host.tablet=1" 1080x2400)
 if(Python3_FOUND)
     set(KYR_LAYOUT_CHECK "${Python3_EXECUTABLE}|${CMAKE_CURRENT_LIST_DIR}/layout_check.py")
+    add_test(NAME e2e.layout_check COMMAND ${Python3_EXECUTABLE} ${CMAKE_CURRENT_LIST_DIR}/layout_check_test.py)
+    set_tests_properties(e2e.layout_check PROPERTIES LABELS e2e TIMEOUT 30)
 endif()
 
 add_executable(kyr_png_compare ${CMAKE_CURRENT_LIST_DIR}/PngCompare.cpp)
