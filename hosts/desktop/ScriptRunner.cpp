@@ -96,8 +96,8 @@ std::string layoutFacts(const kyr::Node* node) {
         facts += " touchable";
     kyr::Rect clip;
     if (auto* area = dynamic_cast<const kyr::ui::ClippingArea*>(node); area && area->getClippingWorldRect(clip)) {
-        std::snprintf(text, sizeof text, " clip=(%.1f,%.1f,%.1f,%.1f)", clip.getMinX(), clip.getMinY(),
-                      clip.getMaxX(), clip.getMaxY());
+        std::snprintf(text, sizeof text, " clip=(%.1f,%.1f,%.1f,%.1f)", clip.getMinX(), clip.getMinY(), clip.getMaxX(),
+                      clip.getMaxY());
         facts += text;
     }
     return facts;
