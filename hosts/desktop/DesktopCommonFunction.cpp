@@ -6,6 +6,7 @@
 #include "engine/base/FileUtils.h"
 #include "engine/base/Log.h"
 #include "engine/base/MainThreadQueue.h"
+#include "engine/base/Settings.h"
 #include "engine/base/WallClock.h"
 #include "engine/director/Director.h"
 #include "engine/platform/GLView.h"
@@ -177,9 +178,19 @@ bool DesktopCommonFunction::isAppInstalled(const std::string&) {
     return false;
 }
 
-// A frame shaped like a tablet (height below 1.5 times the width) gets the tablet layouts.
+// The setting host.tablet says whether the desktop is reported as a tablet ("1") or a phone ("0"); left empty, a
+// frame shaped like a tablet (height below 1.5 times the width) gets the tablet layouts.
 bool DesktopCommonFunction::isTablet() {
-    return static_cast<float>(frameHeight) / frameWidth < 1.5f;
+    const std::string setting = kyr::Settings::getInstance()->get(TABLET_SETTING);
+    if (setting == "1" || setting == "true")
+        return true;
+    if (setting == "0" || setting == "false")
+        return false;
+    if (!setting.empty() && !tabletSettingRefused) {
+        tabletSettingRefused = true;
+        kyr::log("Host: %s must be 1 or 0, not '%s'; the frame's shape decides", TABLET_SETTING, setting.c_str());
+    }
+    return static_cast<float>(frameHeight) / frameWidth < TABLET_RATIO_LIMIT;
 }
 
 // --- App session ---

@@ -26,6 +26,8 @@ public:
 
     // A frame whose height is below this many widths is shaped like a tablet and gets the tablet layouts.
     static constexpr float TABLET_RATIO_LIMIT = 1.5f;
+    // The setting that overrides the frame's shape: "1" reports a tablet, "0" a phone.
+    static constexpr const char* TABLET_SETTING = "host.tablet";
 
     DesktopCommonFunction(bool headless, std::string dataDir);
     ~DesktopCommonFunction() override;
@@ -115,6 +117,7 @@ private:
     std::string dataDir;
     int frameWidth = 640;
     int frameHeight = 1136;
+    bool tabletSettingRefused = false;
     bool appSession = false;
     bool inBackground = false;
     std::chrono::steady_clock::time_point hostCausedBackgroundUntil{};
