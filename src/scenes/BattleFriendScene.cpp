@@ -433,7 +433,8 @@ void BattleFriendScene::createBattleMainNode() {
         cardSelectNode->addChild(title);
     for (size_t i = 0; i < selectCardBtns.size(); ++i) {
         const kyr::Vec2 at((static_cast<float>(i) - 1.0f) * PANEL_CARD_SPACING, PANEL_CARD_Y);
-        selectCardImages[i] = CardImage::create(-1);
+        // Each place shows its card once refreshCardPanel has run.
+        selectCardImages[i] = CardImage::create(gameManager->getProfileCardIndex());
         selectCardImages[i]->setCardImageType(GameConstant::CARD_IMAGE_CARD);
         selectCardImages[i]->setDescriptionVisible(false);
         selectCardImages[i]->setScale(PANEL_CARD_SCALE);

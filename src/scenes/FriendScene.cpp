@@ -216,7 +216,7 @@ void FriendScene::onBluetoothConnected(const std::string& friendFirstMessage) {
     const FriendBattleMessage::Profile profile = FriendBattleMessage::parseProfile(friendFirstMessage);
     const std::string name = profile.name.empty() ? battleFriendManager->getFriendName() : profile.name;
     battleFriendManager->setFriendData(profile.cardIndex, name);
-    kyr::log("FriendScene: friend found: card %d, name %s, %s side", profile.cardIndex, name.c_str(),
+    kyr::log("FriendScene: friend found: card %d, name %s, %s side", profile.cardIndex, kyr::logSafe(name).c_str(),
              bluetoothManager->isHostSide() ? "host" : "guest");
     // The screen stays the listener through the success display (a radio failure or a lost link then
     // rebuilds it); the battle screen takes the link over when it starts.

@@ -4,11 +4,15 @@
 #include "engine/scene/Label.h"
 #include "engine/scene/Sprite.h"
 #include "src/app/Game.h"
+#include "src/ui/MenuNavigator.h"
+#include "src/ui/UIFooterMenuNode.h"
 
 namespace {
 constexpr const char* BACKGROUND_IMAGE = "Game/UI/bg.png";
 constexpr float TITLE_FONT_SIZE = 48.0f;
 constexpr float NOTE_FONT_SIZE = 24.0f;
+constexpr float FOOTER_Y = 200.0f;
+constexpr int FOOTER_Z = 2005;
 } // namespace
 
 TitleScene* TitleScene::create() {
@@ -36,6 +40,11 @@ bool TitleScene::setup() {
         note->setName("note");
         note->setPosition(Game::SCREEN_CENTER - kyr::Vec2(0, 20));
         addChild(note);
+    }
+    // The footer already leads to the screens that are built.
+    if (auto* footer = MenuNavigator::createFooter(MenuNavigator::Screen::HOME)) {
+        footer->setPosition(Game::SCREEN_CENTER.x, FOOTER_Y);
+        addChild(footer, FOOTER_Z);
     }
     return true;
 }
