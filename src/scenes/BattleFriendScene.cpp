@@ -40,7 +40,10 @@ constexpr int SHOW_PANEL_BTN_Z = 3000;
 constexpr uint8_t BANNER_BLOCKER_OPACITY = 200;
 constexpr int BLOCK_ACTION_TAG = 2;
 constexpr float HEADER_NAME_SIZE = 35.0f;
-constexpr float HEADER_ICON_BACK = 60.0f;
+// The friend's icon follows the name with this gap (placed over the name's end it would hide a short name).
+constexpr float HEADER_ICON_GAP = 10.0f;
+// The round-mark frames stand this far from the left edge, whole on the screen.
+constexpr float WIN_FRAME_X = -160.0f;
 constexpr float BAND_SLIDE_SECONDS = 0.5f;
 constexpr float OFF_SCREEN = 1.5f; // screen widths
 constexpr float ROUND_CARD_SCALE = 0.66f;
@@ -150,7 +153,7 @@ bool BattleFriendScene::setup(BluetoothManager* link) {
             if (friendCard > 0)
                 if (auto* icon = frameSprite(numbered("icon_%03d.png", friendCard), kyr::Vec2())) {
                     icon->setAnchorPoint(kyr::Vec2(0.0f, 0.5f));
-                    icon->setPosition(name->getPositionX() + name->getContentSize().width - HEADER_ICON_BACK,
+                    icon->setPosition(name->getPositionX() + name->getContentSize().width + HEADER_ICON_GAP,
                                       size.height / 2);
                     header->addChild(icon);
                 }
@@ -400,8 +403,8 @@ void BattleFriendScene::createBattleMainNode() {
     setButtonEnabled(battleBtn, false);
     battleMainNode->addChild(battleBtn, BATTLE_BTN_Z);
 
-    friendWinFrame = frameSprite("flame_win_enemy.png", center + kyr::Vec2(-200, 400));
-    ownWinFrame = frameSprite("flame_win_.png", center + kyr::Vec2(-200, -400));
+    friendWinFrame = frameSprite("flame_win_enemy.png", center + kyr::Vec2(WIN_FRAME_X, 400));
+    ownWinFrame = frameSprite("flame_win_.png", center + kyr::Vec2(WIN_FRAME_X, -400));
     for (kyr::Sprite*& frame : {std::ref(friendWinFrame), std::ref(ownWinFrame)}) {
         if (!frame)
             frame = kyr::Sprite::create();
