@@ -141,7 +141,7 @@ def copy_pictures(side, gallery):
             shutil.copy(os.path.join(side.dir, name), os.path.join(gallery, name))
 
 
-def rounds_of(side, role_word):
+def rounds_of(side):
     """The rounds a side logged: (round, own card, friend card, won)."""
     found = []
     for m in re.finditer(r"BattleFriendScene: round (\d+) result: own card (\d+), friend card (\d+), (won|lost)",
@@ -162,7 +162,7 @@ def check_match(a, b):
     hosts = [s for s in (a, b) if re.search(r"round 1 starts \(host side\)", s.out)]
     if len(hosts) != 1:
         fail("exactly one side must be the host")
-    ra, rb = rounds_of(a, ""), rounds_of(b, "")
+    ra, rb = rounds_of(a), rounds_of(b)
     if not ra or len(ra) != len(rb):
         fail(f"the two sides saw different rounds: {ra} / {rb}")
     for x, y in zip(ra, rb):
@@ -293,9 +293,8 @@ quit
     copy_pictures(a, args.gallery)
     if code != 0:
         fail(f"exit {code}:\n{a.out[-4000:]}")
-    # Retry sends the same profile again: both searches queue the same first message.
-    if a.out.count("sendMessage") != 0 and len(set(re.findall(r"connect", a.out))) == 0:
-        fail("no search")
+    if "FriendScene" not in a.read_file("cancel_a.txt"):
+        fail("not on the matching screen after the cancel")
     print("cancel: searched, cancelled, timed out, retried and cancelled")
 
 
@@ -321,7 +320,7 @@ quit
     if code != 0:
         fail(f"exit {code}:\n{a.out[-4000:]}")
     tree = a.read_file("off_a.txt")
-    if tree.count(POWER_OFF_TEXT) != 2 or "matchNode" in tree and "matchNode\" tag=-1" not in tree and False:
+    if tree.count(POWER_OFF_TEXT) != 2 or '"matchNode"' in tree:
         fail("play did not show the power-off message twice:\n" + tree[-2000:])
     print("radio-off: the power-off message on each tap, the play button usable")
 
