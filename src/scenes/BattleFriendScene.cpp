@@ -324,6 +324,7 @@ void BattleFriendScene::battleStartAnimationDone() {
         if (showCardSelectBtn)
             showCardSelectBtn->setEnabled(false);
         battleFriendManager->setBattleCardIndex(lastWinnerCardIndex);
+        playKeptCard();
         return;
     }
     timerNode->setVisible(true);

@@ -117,6 +117,9 @@ private:
     void decideRound();
     void receiveChoice(int round, int cardIndex);
     void receiveResult(int round, int cardIndex, bool guestWon);
+    // A round this side plays with its kept winning card: the host decides at once when the friend's choice came
+    // early, the guest applies a result that came early.
+    void playKeptCard();
     // The panel's three places from getBattleCardList().
     void refreshCardPanel();
     void slideInCardPanel(float delay);
@@ -159,6 +162,11 @@ private:
     bool listening = false;
     // The match is over (isEndGame seen): link trouble no longer interrupts the end display.
     bool matchOver = false;
+    // The host's result of a round that reached the guest before the guest's round had started (the host is
+    // ahead when the guest keeps its winning card): applied when the round starts.
+    bool resultPending = false;
+    int pendingFriendCard = -1;
+    bool pendingGuestWon = false;
     // The card panel's place of each card button (the card each button chooses).
     std::array<int, 3> panelCards{-1, -1, -1};
 };

@@ -89,7 +89,15 @@ void BattleFriendScene::receiveChoice(int round, int cardIndex) {
 void BattleFriendScene::receiveResult(int round, int cardIndex, bool guestWon) {
     const int own = battleFriendManager->getSelectedBattleCardIndex();
     if (own == -1) {
-        kyr::log("BattleFriendScene: ignored the result of round %d before a card was confirmed", round);
+        // Only the guest's kept winning card lets the host decide before the guest's round has started.
+        if (!lastRoundWon) {
+            kyr::log("BattleFriendScene: ignored the result of round %d before a card was confirmed", round);
+            return;
+        }
+        kyr::log("BattleFriendScene: the result of round %d came before the round started; held", round);
+        resultPending = true;
+        pendingFriendCard = cardIndex;
+        pendingGuestWon = guestWon;
         return;
     }
     battleFriendManager->setFriendBattleCardIndex(cardIndex);
@@ -97,6 +105,20 @@ void BattleFriendScene::receiveResult(int round, int cardIndex, bool guestWon) {
     kyr::log("BattleFriendScene: guest recorded round %d: card %d against %d, %s", round, own, cardIndex,
              guestWon ? "won" : "lost");
     scheduleOnce([this](float) { showBattleFightStartAnimation(); }, MESSAGE_DELAY, FIGHT_START_KEY);
+}
+
+void BattleFriendScene::playKeptCard() {
+    if (isHost()) {
+        if (battleFriendManager->getFriendBattleCardIndex() != -1) {
+            decideRound();
+            sendDataToFriend();
+        }
+        return;
+    }
+    if (resultPending) {
+        resultPending = false;
+        receiveResult(battleFriendManager->getCurrRound(), pendingFriendCard, pendingGuestWon);
+    }
 }
 
 void BattleFriendScene::onBluetoothDataSendSuccess() {
