@@ -338,7 +338,32 @@ void DesktopCommonFunction::attachRadio(DesktopRadio* value) {
         radio->setFrameHandler([this](const std::string& frame) { onBluetoothReceivedMsg(frame); });
 }
 
+DesktopCommonFunction::RadioState DesktopCommonFunction::configuredRadioState() {
+    const std::string value = kyr::Settings::getInstance()->get(SETTING_RADIO_STATE, "on");
+    if (value == "off")
+        return RadioState::OFF;
+    if (value == "unsupported")
+        return RadioState::UNSUPPORTED;
+    if (value != "on")
+        kyr::log("Host: setting %s: '%s' is not on, off or unsupported; the radio is on", SETTING_RADIO_STATE,
+                 kyr::logSafe(value).c_str());
+    return RadioState::ON;
+}
+
 void DesktopCommonFunction::initBluetooth(const std::string& prefix) {
+    // The setting stands for the phone's Bluetooth switch and hardware: powered off, or no radio at all.
+    switch (configuredRadioState()) {
+    case RadioState::OFF:
+        kyr::log("Host: radio with prefix %s: powered off (%s)", prefix.c_str(), SETTING_RADIO_STATE);
+        kyr::MainThreadQueue::getInstance()->post([this] { onBluetoothFailPowerOff(); });
+        return;
+    case RadioState::UNSUPPORTED:
+        kyr::log("Host: radio with prefix %s: no radio (%s)", prefix.c_str(), SETTING_RADIO_STATE);
+        reportRadioUnsupported();
+        return;
+    case RadioState::ON:
+        break;
+    }
     if (!radio) {
         kyr::log("Host: radio with prefix %s: not supported on this machine", prefix.c_str());
         reportRadioUnsupported();

@@ -86,6 +86,11 @@ public:
 
     // --- Radio: the UDP radio once attached (not owned); unsupported without one ---
     void attachRadio(DesktopRadio* value);
+    // The radio as the setting radio.state has it: "on" (the default), "off" (reported as powered off) or
+    // "unsupported" (reported as no radio); any other value is logged and counts as on.
+    static constexpr const char* SETTING_RADIO_STATE = "radio.state";
+    enum class RadioState { ON, OFF, UNSUPPORTED };
+    [[nodiscard]] static RadioState configuredRadioState();
     void initBluetooth(const std::string& prefix) override;
     void connectBluetooth() override;
     void sendBluetoothData(const std::string& frame) override;

@@ -17,6 +17,7 @@
 #include "engine/ui/ClippingArea.h"
 #include "hosts/desktop/HostRecord.h"
 #include "src/app/Game.h"
+#include "src/app/StringSplit.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -244,7 +245,8 @@ void ScriptRunner::touch(kyr::TouchPhase phase, const kyr::Vec2& point) {
 
 bool ScriptRunner::runCommand(const ScriptCommand& c, float) {
     using Type = ScriptCommand::Type;
-    const bool startsTouch = c.type == Type::Tap || c.type == Type::TapAt || c.type == Type::Drag;
+    const bool startsTouch =
+        c.type == Type::Tap || c.type == Type::TapIf || c.type == Type::TapAt || c.type == Type::Drag;
     if (startsTouch && !fingerDown && kyr::Director::getInstance()->isInTransition()) {
         // The engine drops touches that begin during a scene fade: the finger waits for the new scene,
         // and the command's time starts once it goes down.
@@ -256,6 +258,12 @@ bool ScriptRunner::runCommand(const ScriptCommand& c, float) {
         // A wait of S lets exactly the frames of S seconds of game time run.
         return commandElapsed + 1e-6 >= c.seconds;
 
+    case Type::TapIf:
+        // A tap on a node that may not be there (a step one side of a two-player game skips): nothing to
+        // touch, nothing done.
+        if (!fingerDown && !findTouchable(c.text, c.index))
+            return true;
+        [[fallthrough]];
     case Type::Tap:
     case Type::TapAt: {
         if (fingerDown) { // the frame after the finger went down: lift it where it went down
@@ -264,7 +272,7 @@ bool ScriptRunner::runCommand(const ScriptCommand& c, float) {
             return true;
         }
         fingerAt = kyr::Vec2(c.x1, c.y1);
-        if (c.type == Type::Tap) {
+        if (c.type != Type::TapAt) {
             kyr::Node* node = findTouchable(c.text, c.index);
             if (!node) {
                 fail(c, "no visible, touchable node answers to " + c.text + " (#" + std::to_string(c.index) + ")");
@@ -359,9 +367,12 @@ bool ScriptRunner::runCommand(const ScriptCommand& c, float) {
 
     case Type::WaitFor: {
         // A scene counts once it runs on its own (as expect-scene sees it), not while it fades in.
-        const kyr::Node* node = findVisible(c.text);
-        if (runningSceneName() == c.text || (node && node != sceneShown()))
-            return true;
+        // NAME|NAME...: whichever comes first.
+        for (const std::string& name : split(c.text, '|')) {
+            const kyr::Node* node = findVisible(name);
+            if (runningSceneName() == name || (node && node != sceneShown()))
+                return true;
+        }
         if (commandElapsed + 1e-6 >= c.seconds) {
             char seconds[32];
             std::snprintf(seconds, sizeof seconds, "%g", c.seconds);
