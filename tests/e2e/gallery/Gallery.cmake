@@ -51,3 +51,19 @@ function(kyr_add_gallery_test name script)
                                                      FIXTURES_REQUIRED kyr_gallery
                                                      SKIP_REGULAR_EXPRESSION "KYR_E2E_SKIPPED")
 endfunction()
+
+# kyr_add_gallery_unit_test(NAME FILTER)
+#   Runs the game's unit tests that FILTER (a gtest filter) selects with KYR_GALLERY_DIR and KYR_GALLERY_ORDER set:
+#   they save their pictures straight into the gallery with one index entry each. For panels and popups pictured
+#   over real game data in the states their tests build, before (or besides) a screen that opens them.
+function(kyr_add_gallery_unit_test name filter)
+    get_property(count GLOBAL PROPERTY KYR_GALLERY_COUNT)
+    math(EXPR count "${count} + 1")
+    set_property(GLOBAL PROPERTY KYR_GALLERY_COUNT ${count})
+    string(LENGTH "${count}" digits)
+    math(EXPR zeros "3 - ${digits}")
+    string(REPEAT "0" ${zeros} pad)
+    add_test(NAME gallery.${name} COMMAND $<TARGET_FILE:kyr_game_tests> --gtest_filter=${filter})
+    set_tests_properties(gallery.${name} PROPERTIES LABELS gallery TIMEOUT 150 FIXTURES_REQUIRED kyr_gallery
+        ENVIRONMENT "${KYR_TEST_ENV};KYR_GALLERY_DIR=${KYR_GALLERY_DIR};KYR_GALLERY_ORDER=${pad}${count}")
+endfunction()
