@@ -13,6 +13,7 @@
 #include "engine/ui/ScrollView.h"
 #include "src/app/Game.h"
 #include "src/app/GameConstant.h"
+#include "src/app/TextUtils.h"
 #include "src/audio/AudioManager.h"
 #include "src/data/Card.h"
 #include "src/data/CardManager.h"
@@ -22,6 +23,7 @@
 #include "src/ui/StandardScrollList.h"
 #include "src/ui/TapImage.h"
 #include "src/ui/popups/PanelParts.h"
+#include "src/ui/popups/PopupParts.h"
 #include "src/ui/popups/UIPopupCardInformPage.h"
 #include "src/ui/popups/UIPopupRewardPage.h"
 
@@ -141,11 +143,11 @@ bool UIDrawCardNode::setupPackForm() {
         return true;
     }
     const Vec2 corner = Game::SCREEN_CENTER - SKIP_BTN_INSET;
-    if (ui::Button* skip = PanelParts::addButton(contentNode, SKIP_BTN_NAME, "btn_skip_off.png", "btn_skip_on.png",
+    if (ui::Button* skip = PopupParts::addButton(contentNode, SKIP_BTN_NAME, "btn_skip_off.png", "btn_skip_on.png",
                                                  corner, BUTTON_Z, [this](Ref* sender) { skipBtnCallback(sender); }))
         skip->setAnchorPoint(Vec2(1.0f, 1.0f));
 
-    packBtn = PanelParts::addButton(contentNode, PACK_BTN_NAME, "open_pack_0.png", "open_pack_0.png", Vec2::ZERO,
+    packBtn = PopupParts::addButton(contentNode, PACK_BTN_NAME, "open_pack_0.png", "open_pack_0.png", Vec2::ZERO,
                                     BUTTON_Z, [this](Ref* sender) { openCardPackBtnCallback(sender); });
     if (!packBtn)
         return false;
@@ -187,14 +189,14 @@ bool UIDrawCardNode::addCardAndButtons(const Vec2& cardPosition) {
     cardImage->setPosition(cardPosition);
     contentNode->addChild(cardImage, CARD_Z);
 
-    okBtn = PanelParts::addButton(contentNode, OK_BTN_NAME, "btn_check_off.png", "btn_check_on.png",
+    okBtn = PopupParts::addButton(contentNode, OK_BTN_NAME, "btn_check_off.png", "btn_check_on.png",
                                   cardPosition - Vec2(0, OK_BELOW_CARD), BUTTON_Z,
                                   [this](Ref* sender) { confirmBtnCallback(sender); });
     if (!okBtn)
         return false;
     const bool reward = gameManager->canGetShareCardReward();
     const Size okSize = okBtn->getContentSize();
-    shareBtn = PanelParts::addButton(okBtn, SHARE_BTN_NAME, reward ? "btn_share_pack_off.png" : "btn_share_off.png",
+    shareBtn = PopupParts::addButton(okBtn, SHARE_BTN_NAME, reward ? "btn_share_pack_off.png" : "btn_share_off.png",
                                      reward ? "btn_share_pack_on.png" : "btn_share_on.png",
                                      Vec2(okSize.width / 2, okSize.height / 2) + SHARE_BTN_OFFSET, BUTTON_Z,
                                      [this](Ref* sender) { shareBtnCallback(sender); });
@@ -213,7 +215,7 @@ void UIDrawCardNode::showCardPack() {
 }
 
 void UIDrawCardNode::openCardPackBtnCallback(Ref*) {
-    PanelParts::playSound(PanelParts::SOUND_OPEN_PACK);
+    PopupParts::playSound(PanelParts::SOUND_OPEN_PACK);
     packBtn->setVisible(false);
     const float halfWay = Game::SCREEN_CENTER.x;
     const struct {
@@ -243,7 +245,7 @@ void UIDrawCardNode::showNextCard() {
     voiceId = GameManager::playCardVoice(data->getIndex(), GameConstant::CARD_VOICE_APPEAR);
     const auto rarity = static_cast<size_t>(data->getCardRarity());
     if (rarity < SOUND_SFX_CARD_RARITY_ARRAY.size())
-        PanelParts::playSound(SOUND_SFX_CARD_RARITY_ARRAY[rarity]);
+        PopupParts::playSound(SOUND_SFX_CARD_RARITY_ARRAY[rarity]);
 
     cardImage->setCard(card);
     ++nextIndex;
@@ -266,7 +268,7 @@ void UIDrawCardNode::stopVoice() {
 }
 
 void UIDrawCardNode::confirmBtnCallback(Ref*) {
-    PanelParts::playSound(PanelParts::SOUND_TAP);
+    PopupParts::playSound(PopupParts::SOUND_TAP);
     stopVoice();
     if (nextIndex >= static_cast<int>(cards.size()))
         showResultPage();
@@ -277,7 +279,7 @@ void UIDrawCardNode::confirmBtnCallback(Ref*) {
 }
 
 void UIDrawCardNode::skipBtnCallback(Ref*) {
-    PanelParts::playSound(PanelParts::SOUND_TAP);
+    PopupParts::playSound(PopupParts::SOUND_TAP);
     stopVoice();
     showResultPage();
 }
@@ -301,7 +303,7 @@ void UIDrawCardNode::showResultPage() {
         resultNode->addChild(background, RESULT_BACKGROUND_Z);
     }
     const Vec2 okPosition = okBtn ? okBtn->getPosition() : Vec2(0, CARD_ABOVE_CENTRE - OK_BELOW_CARD);
-    PanelParts::addButton(resultNode, BACK_BTN_NAME, "btn_check_off.png", "btn_check_on.png", okPosition, BUTTON_Z,
+    PopupParts::addButton(resultNode, BACK_BTN_NAME, "btn_check_off.png", "btn_check_on.png", okPosition, BUTTON_Z,
                           [this](Ref* sender) { backBtnCallback(sender); });
     createContentPage();
 }
@@ -346,11 +348,11 @@ void UIDrawCardNode::addResultCell(Node* row, size_t position, const Vec2& origi
     cell->setPosition(origin);
     row->addChild(cell);
 
-    const std::string frame = PanelParts::format(CARD_FRAME_FORMAT, index);
+    const std::string frame = PopupParts::frameName(CARD_FRAME_FORMAT, index);
     SmartButton* button = SmartButton::create(frame, frame, "");
     if (!button)
         return;
-    button->setName(PanelParts::format(CARD_BTN_NAME, index));
+    button->setName(PopupParts::frameName(CARD_BTN_NAME, index));
     button->setPosition(CARD_BTN_POSITION);
     button->setScale(CARD_BTN_SCALE);
     button->addClickEventListener([this, index](Ref* sender) { cardBtnCallback(sender, index); });
@@ -365,7 +367,7 @@ void UIDrawCardNode::addResultCell(Node* row, size_t position, const Vec2& origi
     Animation* animation = Animation::create();
     for (int f = 1; f <= COIN_EFFECT_FRAMES; ++f)
         if (SpriteFrame* spriteFrame = SpriteFrameCache::getInstance()->getSpriteFrameByName(
-                PanelParts::format("effect_change_coins_%02d.png", f)))
+                PopupParts::frameName("effect_change_coins_%02d.png", f)))
             animation->addSpriteFrame(spriteFrame);
     animation->setDelayPerUnit(COIN_EFFECT_SECONDS_PER_FRAME);
     if (effect) {
@@ -379,7 +381,7 @@ void UIDrawCardNode::addResultCell(Node* row, size_t position, const Vec2& origi
     const auto rarity = static_cast<size_t>(card->getCardData()->getCardRarity());
     const int coins = rarity < GAME_CARD_COIN_ARRAY.size() ? GAME_CARD_COIN_ARRAY[rarity] : GAME_CARD_COIN_ARRAY[0];
     const float converted = COIN_EFFECT_DELAY + COIN_EFFECT_FRAMES * COIN_EFFECT_SECONDS_PER_FRAME;
-    if (Sprite* value = Sprite::createWithSpriteFrameName(PanelParts::format("coins_%03d.png", coins))) {
+    if (Sprite* value = Sprite::createWithSpriteFrameName(PopupParts::frameName("coins_%03d.png", coins))) {
         value->setName(COIN_VALUE_NAME);
         value->setPosition(CARD_BTN_POSITION + COIN_VALUE_OFFSET);
         value->setVisible(false);
@@ -391,7 +393,7 @@ void UIDrawCardNode::addResultCell(Node* row, size_t position, const Vec2& origi
 }
 
 void UIDrawCardNode::backBtnCallback(Ref* sender) {
-    PanelParts::playSound(PanelParts::SOUND_TAP);
+    PopupParts::playSound(PopupParts::SOUND_TAP);
     // The owner removes the panel from inside this call: nothing of the panel is used after it.
     const CloseCallback callback = closeCallback;
     if (callback)
@@ -402,7 +404,7 @@ void UIDrawCardNode::cardBtnCallback(Ref*, int cardIndex) {
     Card* card = cardManager ? cardManager->getCard(cardIndex) : nullptr;
     if (!card || cardInformPage)
         return;
-    PanelParts::playSound(PanelParts::SOUND_TAP);
+    PopupParts::playSound(PopupParts::SOUND_TAP);
     cardInformPage = UIPopupCardInformPage::create(
         card, [this](Ref* sender) { cardInformCloseBtnCallback(sender); },
         [this](int index, int position) { cardInformResultBtnCallback(index, position); });
@@ -438,15 +440,16 @@ void UIDrawCardNode::updateShareBtnImages(bool withReward) {
 void UIDrawCardNode::shareBtnCallback(Ref*) {
     if (nextIndex < 1 || nextIndex > static_cast<int>(cards.size()))
         return;
-    PanelParts::playSound(PanelParts::SOUND_TAP);
+    PopupParts::playSound(PopupParts::SOUND_TAP);
     Game::getInstance()->setSocialShareListener(this);
     // Hidden so that it is not in the screenshot.
     shareBtn->setVisible(false);
     CardData* data = cards[static_cast<size_t>(nextIndex - 1)]->getCardData();
     const auto rarity = static_cast<size_t>(data->getCardRarity());
     const std::string rarityText = rarity < GAME_CARD_RARITY_TXT_ARRAY.size() ? GAME_CARD_RARITY_TXT_ARRAY[rarity] : "";
-    const std::string text = PanelParts::fill(PanelParts::localized("TEXT_GAME_SHARE_DRAW_CARD"),
-                                              {rarityText, data->getName(), PanelParts::localized("TEXT_APP_NAME")});
+    const std::string text =
+        TextUtils::fillStrings(PopupParts::localized("TEXT_GAME_SHARE_DRAW_CARD"),
+                               {rarityText, data->getName(), PopupParts::localized("TEXT_APP_NAME")});
     Game::getInstance()->shareScreenshot(text, SHARE_TARGET_ALL);
 }
 

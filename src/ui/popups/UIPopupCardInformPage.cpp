@@ -14,6 +14,7 @@
 #include "src/ui/SmartButton.h"
 #include "src/ui/StandardScrollList.h"
 #include "src/ui/popups/PanelParts.h"
+#include "src/ui/popups/PopupParts.h"
 
 using namespace kyr;
 
@@ -96,7 +97,7 @@ bool UIPopupCardInformPage::setup(Card* shownCard, CloseCallback close, ResultCa
     Node* base = getBaseNode();
     CardData* data = card->getCardData();
     if (Sprite* rarityFrame =
-            Sprite::createWithSpriteFrameName(PanelParts::format(RARITY_FRAME_FORMAT, data->getCardRarity() + 1)))
+            Sprite::createWithSpriteFrameName(PopupParts::frameName(RARITY_FRAME_FORMAT, data->getCardRarity() + 1)))
         base->addChild(rarityFrame, RARITY_FRAME_Z);
     detailsFrame = Sprite::createWithSpriteFrameName(DETAILS_FRAME);
     if (!detailsFrame)
@@ -105,9 +106,9 @@ bool UIPopupCardInformPage::setup(Card* shownCard, CloseCallback close, ResultCa
     base->addChild(detailsFrame, DETAILS_FRAME_Z);
     const Vec2 d = detailsFrame->getPosition();
 
-    PanelParts::addButton(base, CLOSE_BTN_NAME, "btn_close_off.png", "btn_close_on.png", d + CLOSE_BTN_OFFSET, BUTTON_Z,
+    PopupParts::addButton(base, CLOSE_BTN_NAME, "btn_close_off.png", "btn_close_on.png", d + CLOSE_BTN_OFFSET, BUTTON_Z,
                           [this](Ref* sender) { closeBtnCallback(sender); });
-    PanelParts::addButton(base, SWITCH_BTN_NAME, "btn_switch_off.png", "btn_switch_on.png", d + SWITCH_BTN_OFFSET,
+    PopupParts::addButton(base, SWITCH_BTN_NAME, "btn_switch_off.png", "btn_switch_on.png", d + SWITCH_BTN_OFFSET,
                           BUTTON_Z, [this](Ref* sender) { switchBtnCallback(sender); });
 
     cardPicture = CardImage::create(card);
@@ -115,7 +116,7 @@ bool UIPopupCardInformPage::setup(Card* shownCard, CloseCallback close, ResultCa
     cardPicture->setPosition(d + CARD_OFFSET);
     cardPicture->setScale(CARD_PICTURE_SCALE);
     base->addChild(cardPicture, CARD_Z);
-    cardArt = Sprite::createWithSpriteFrameName(PanelParts::format(CARD_FRAME_FORMAT, data->getIndex()));
+    cardArt = Sprite::createWithSpriteFrameName(PopupParts::frameName(CARD_FRAME_FORMAT, data->getIndex()));
     if (!cardArt)
         cardArt = Sprite::create();
     cardArt->setName("cardArt");
@@ -163,23 +164,23 @@ void UIPopupCardInformPage::createScrollView(const Size& viewSize, const Size& i
 
 void UIPopupCardInformPage::addOpponentCell(Node* content, int opponentIndex, const Vec2& origin) {
     Node* cell = Node::create();
-    cell->setName(PanelParts::format(CELL_NAME, opponentIndex));
+    cell->setName(PopupParts::frameName(CELL_NAME, opponentIndex));
     cell->setContentSize(Size(CELL_WIDTH, CELL_HEIGHT));
     cell->setPosition(origin);
     content->addChild(cell);
 
     TextLabel* number =
-        PanelParts::makeLabel(PanelParts::format("%03d", opponentIndex), GAME_FONT_2, NUMBER_FONT_SIZE, BLACK);
+        PopupParts::makeLabel(PopupParts::frameName("%03d", opponentIndex), GAME_FONT_2, NUMBER_FONT_SIZE, BLACK);
     number->setPosition(NUMBER_POSITION);
     cell->addChild(number, NUMBER_Z);
     newBadges[static_cast<size_t>(opponentIndex - 1)] = nullptr;
 
     if (card->isWin(opponentIndex) || card->isLose(opponentIndex)) {
-        const std::string frame = PanelParts::format(CARD_FRAME_FORMAT, opponentIndex);
+        const std::string frame = PopupParts::frameName(CARD_FRAME_FORMAT, opponentIndex);
         SmartButton* button = SmartButton::create(frame, frame, "");
         if (!button)
             return;
-        button->setName(PanelParts::format(OPPONENT_BTN_NAME, opponentIndex));
+        button->setName(PopupParts::frameName(OPPONENT_BTN_NAME, opponentIndex));
         button->setPosition(OPPONENT_POSITION);
         button->setScale(OPPONENT_SCALE);
         button->addClickEventListener(
@@ -201,13 +202,13 @@ void UIPopupCardInformPage::addOpponentCell(Node* content, int opponentIndex, co
 // --- Handlers ---
 
 void UIPopupCardInformPage::closeBtnCallback(Ref* sender) {
-    PanelParts::playSound(PanelParts::SOUND_CLOSE);
+    PopupParts::playSound(PopupParts::SOUND_CLOSE);
     if (closeCallback)
         closeCallback(sender);
 }
 
 void UIPopupCardInformPage::switchBtnCallback(Ref*) {
-    PanelParts::playSound(PanelParts::SOUND_TAP);
+    PopupParts::playSound(PopupParts::SOUND_TAP);
     cardPicture->setVisible(!cardPicture->isVisible());
     cardArt->setVisible(!cardArt->isVisible());
 }
@@ -215,7 +216,7 @@ void UIPopupCardInformPage::switchBtnCallback(Ref*) {
 void UIPopupCardInformPage::cardResultBtnCallback(Ref*, int opponentIndex) {
     if (opponentIndex < 1 || opponentIndex > CardData::CARD_COUNT)
         return;
-    PanelParts::playSound(SOUND_OPEN_RESULT);
+    PopupParts::playSound(SOUND_OPEN_RESULT);
     Sprite*& badge = newBadges[static_cast<size_t>(opponentIndex - 1)];
     if (badge) {
         badge->removeFromParent();
@@ -232,7 +233,7 @@ void UIPopupCardInformPage::cardResultBtnCallback(Ref*, int opponentIndex) {
 }
 
 void UIPopupCardInformPage::cardResultCloseBtnCallback(Ref*) {
-    PanelParts::playSound(PanelParts::SOUND_CLOSE);
+    PopupParts::playSound(PopupParts::SOUND_CLOSE);
     if (resultNode)
         resultNode->setVisible(false);
 }
@@ -255,11 +256,11 @@ void UIPopupCardInformPage::setupBattleResultNode() {
         frame->setPosition(d);
         resultNode->addChild(frame, RESULT_FRAME_Z);
     }
-    PanelParts::addButton(resultNode, RESULT_CLOSE_BTN_NAME, "btn_close_off.png", "btn_close_on.png",
+    PopupParts::addButton(resultNode, RESULT_CLOSE_BTN_NAME, "btn_close_off.png", "btn_close_on.png",
                           d + RESULT_CLOSE_OFFSET, RESULT_CLOSE_Z,
                           [this](Ref* sender) { cardResultCloseBtnCallback(sender); });
 
-    opponentSticker = Sprite::create(PanelParts::format(STICKER_FORMAT, 1));
+    opponentSticker = Sprite::create(PopupParts::frameName(STICKER_FORMAT, 1));
     if (!opponentSticker)
         opponentSticker = Sprite::create();
     opponentSticker->setName("opponentSticker");
@@ -267,7 +268,7 @@ void UIPopupCardInformPage::setupBattleResultNode() {
     opponentSticker->setScale(STICKER_SCALE);
     resultNode->addChild(opponentSticker, RESULT_TEXT_Z);
 
-    opponentNameLabel = PanelParts::makeLabel(UNKNOWN_TEXT, GAME_FONT_1, NAME_FONT_SIZE, BLACK, Vec2(0.0f, 0.5f));
+    opponentNameLabel = PopupParts::makeLabel(UNKNOWN_TEXT, GAME_FONT_1, NAME_FONT_SIZE, BLACK, Vec2(0.0f, 0.5f));
     opponentNameLabel->setPosition(d + NAME_OFFSET);
     resultNode->addChild(opponentNameLabel, RESULT_TEXT_Z);
 
@@ -290,7 +291,7 @@ void UIPopupCardInformPage::showBattleResult(int opponentIndex, const std::strin
     opponentNameLabel->setString(name);
     winTextLabel->setString(winText);
     loseTextLabel->setString(loseText);
-    const std::string sticker = PanelParts::format(STICKER_FORMAT, opponentIndex);
+    const std::string sticker = PopupParts::frameName(STICKER_FORMAT, opponentIndex);
     // A missing picture keeps the previous one (the texture cache logs it).
     opponentSticker->setTexture(sticker);
     resultNode->setVisible(true);

@@ -11,7 +11,9 @@
 #include "engine/ui/Button.h"
 #include "src/app/Game.h"
 #include "src/app/GameConstant.h"
+#include "src/app/TextUtils.h"
 #include "src/ui/popups/PanelParts.h"
+#include "src/ui/popups/PopupParts.h"
 
 #include <algorithm>
 
@@ -88,9 +90,11 @@ bool UIPopupLoginBonusPage::setup(CloseCallback close, ExtraPackCallback extraPa
         background->setName("background");
         base->addChild(background, BACKGROUND_Z);
     }
-    TextLabel* title =
-        PanelParts::makeLabel(PanelParts::fill(PanelParts::localized("TEXT_GAME_LOGIN_BONUS"), {}, {BONUS_COINS}),
-                              GAME_FONT_2, TITLE_FONT_SIZE, TITLE_COLOR);
+    // The text's one "%d" is filled as a string: nothing of the string file is ever read as a format.
+    std::string titleText = PopupParts::localized("TEXT_GAME_LOGIN_BONUS");
+    TextUtils::replaceAll(titleText, "%d", "%s");
+    TextLabel* title = PopupParts::makeLabel(TextUtils::fillStrings(titleText, {PopupParts::number(BONUS_COINS)}),
+                                             GAME_FONT_2, TITLE_FONT_SIZE, TITLE_COLOR);
     // The text is longer than the background is wide at its size: it shrinks to fit inside the frame.
     title->setDimensions(TITLE_MAX_WIDTH, TITLE_FONT_SIZE * 1.5f);
     title->setAlignment(Label::HAlignment::CENTER, TextLabel::VAlignment::CENTER);
@@ -99,7 +103,7 @@ bool UIPopupLoginBonusPage::setup(CloseCallback close, ExtraPackCallback extraPa
     title->setPosition(TITLE_POSITION);
     base->addChild(title, TEXT_Z);
     // A damaged total (read as -1) shows as no day yet.
-    TextLabel* total = PanelParts::makeLabel(PanelParts::format("%d", std::max(0, loginTotalCount)), GAME_FONT_2,
+    TextLabel* total = PopupParts::makeLabel(PopupParts::frameName("%d", std::max(0, loginTotalCount)), GAME_FONT_2,
                                              TOTAL_FONT_SIZE, TITLE_COLOR);
     total->setName("loginTotal");
     total->setPosition(TOTAL_POSITION);
@@ -110,17 +114,17 @@ bool UIPopupLoginBonusPage::setup(CloseCallback close, ExtraPackCallback extraPa
         countdownImage = Sprite::create();
     countdownImage->setPosition(COUNTDOWN_IMAGE_POSITION);
     base->addChild(countdownImage, TEXT_Z);
-    countdownLabel =
-        PanelParts::makeLabel(PanelParts::format("%d", DAYS_PER_BONUS - day), GAME_FONT_2, COUNTDOWN_FONT_SIZE, BLACK);
+    countdownLabel = PopupParts::makeLabel(PopupParts::frameName("%d", DAYS_PER_BONUS - day), GAME_FONT_2,
+                                           COUNTDOWN_FONT_SIZE, BLACK);
     countdownLabel->setName("countdown");
     const Size imageSize = countdownImage->getContentSize();
     countdownLabel->setPosition(Vec2(imageSize.width / 2, imageSize.height / 2) + COUNTDOWN_OFFSET);
     countdownImage->addChild(countdownLabel);
 
-    getBtn = PanelParts::addButton(base, GET_BTN_NAME, "btn_get_off.png", "btn_get_on.png", GET_BTN_POSITION, BUTTON_Z,
+    getBtn = PopupParts::addButton(base, GET_BTN_NAME, "btn_get_off.png", "btn_get_on.png", GET_BTN_POSITION, BUTTON_Z,
                                    [this](Ref* sender) { closeBtnCallback(sender); });
     videoBtn =
-        PanelParts::addButton(base, VIDEO_BTN_NAME, "btn_movie_login_skip_off.png", "btn_movie_login_skip_on.png",
+        PopupParts::addButton(base, VIDEO_BTN_NAME, "btn_movie_login_skip_off.png", "btn_movie_login_skip_on.png",
                               VIDEO_BTN_POSITION, BUTTON_Z, [this](Ref* sender) { videoBtnCallback(sender); });
     if (!getBtn || !videoBtn)
         return false;
@@ -154,7 +158,7 @@ void UIPopupLoginBonusPage::addTodayRewardGroup() {
         coin->setPosition(TODAY_COIN_POSITION);
         todayRewardGroup->addChild(coin);
     }
-    if (CharMapLabel* number = makeDigits(PanelParts::format("%d", BONUS_COINS))) {
+    if (CharMapLabel* number = makeDigits(PopupParts::frameName("%d", BONUS_COINS))) {
         number->setName("todayCoins");
         number->setPosition(TODAY_COIN_POSITION + TODAY_NUMBER_OFFSET);
         todayRewardGroup->addChild(number, NUMBER_Z);
@@ -172,7 +176,7 @@ void UIPopupLoginBonusPage::addTotalGroup(bool visible) {
             picture->setPosition(iconPosition);
             totalGroup->addChild(picture);
         }
-        CharMapLabel* label = makeDigits(PanelParts::format(TOTAL_FORMAT, value));
+        CharMapLabel* label = makeDigits(PopupParts::frameName(TOTAL_FORMAT, value));
         if (label) {
             label->setAnchorPoint(Vec2(0.0f, 0.5f));
             label->setPosition(iconPosition + Vec2(gap, 0));
@@ -210,7 +214,7 @@ void UIPopupLoginBonusPage::playFifthDayBanner() {
         DelayTime::create(BANNER_WAIT), Show::create(),
         EaseBackIn::create(MoveBy::create(BANNER_MOVE_SECONDS, Vec2(-width, 0))), CallFunc::create([this] {
             addCardPacks(FIFTH_DAY_PACKS);
-            countdownLabel->setString(PanelParts::format("%d", DAYS_PER_BONUS));
+            countdownLabel->setString(PopupParts::frameName("%d", DAYS_PER_BONUS));
         }),
         DelayTime::create(BANNER_HOLD_SECONDS),
         EaseBackOut::create(MoveBy::create(BANNER_MOVE_SECONDS, Vec2(-width, 0))), RemoveSelf::create()));
@@ -220,13 +224,13 @@ void UIPopupLoginBonusPage::addCardPacks(int packs) {
     if (!cardPackTotalLabel)
         return;
     cardPackTotalLabel->setTag(cardPackTotalLabel->getTag() + packs);
-    cardPackTotalLabel->setString(PanelParts::format(TOTAL_FORMAT, cardPackTotalLabel->getTag()));
+    cardPackTotalLabel->setString(PopupParts::frameName(TOTAL_FORMAT, cardPackTotalLabel->getTag()));
 }
 
 // --- Handlers ---
 
 void UIPopupLoginBonusPage::closeBtnCallback(Ref* sender) {
-    PanelParts::playSound(PanelParts::SOUND_TAP);
+    PopupParts::playSound(PopupParts::SOUND_TAP);
     const CloseCallback callback = closeCallback;
     if (callback)
         callback(sender);
@@ -235,7 +239,7 @@ void UIPopupLoginBonusPage::closeBtnCallback(Ref* sender) {
 void UIPopupLoginBonusPage::videoBtnCallback(Ref*) {
     if (extraPackUsed)
         return;
-    PanelParts::playSound(PanelParts::SOUND_TAP);
+    PopupParts::playSound(PopupParts::SOUND_TAP);
     processVideoDone();
 }
 

@@ -6,6 +6,7 @@
 #include "engine/ui/Button.h"
 #include "src/app/GameConstant.h"
 #include "src/ui/popups/PanelParts.h"
+#include "src/ui/popups/PopupParts.h"
 
 using namespace kyr;
 
@@ -47,7 +48,7 @@ bool UIPopupRewardPage::setup(CloseCallback callback, int coins, int cardPacks) 
         background->setName("background");
         base->addChild(background, BACKGROUND_Z);
     }
-    if (!PanelParts::addButton(base, CLOSE_BTN_NAME, "btn_check_off.png", "btn_check_on.png", CLOSE_BTN_POSITION,
+    if (!PopupParts::addButton(base, CLOSE_BTN_NAME, "btn_check_off.png", "btn_check_on.png", CLOSE_BTN_POSITION,
                                CLOSE_BTN_Z, [this](Ref* sender) { closeBtnCallback(sender); }))
         return false;
 
@@ -73,7 +74,7 @@ Node* UIPopupRewardPage::addGroup(const char* name, const char* icon, int amount
             picture->setScale(COIN_ICON_HEIGHT / height);
         group->addChild(picture);
     }
-    TextLabel* label = PanelParts::makeLabel(PanelParts::format("x %d", amount), GAME_FONT_2, AMOUNT_FONT_SIZE,
+    TextLabel* label = PopupParts::makeLabel(PopupParts::frameName("x %d", amount), GAME_FONT_2, AMOUNT_FONT_SIZE,
                                              Color4B(0, 0, 0, 255), Vec2(0.0f, 0.5f));
     label->enableBold();
     label->setName("amount");
@@ -83,7 +84,7 @@ Node* UIPopupRewardPage::addGroup(const char* name, const char* icon, int amount
 }
 
 void UIPopupRewardPage::closeBtnCallback(Ref* sender) {
-    PanelParts::playSound(PanelParts::SOUND_TAP);
+    PopupParts::playSound(PopupParts::SOUND_TAP);
     if (closeCallback)
         closeCallback(sender);
 }

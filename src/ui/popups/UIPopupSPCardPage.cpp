@@ -4,6 +4,7 @@
 #include "engine/scene/Sprite.h"
 #include "engine/ui/Button.h"
 #include "src/ui/popups/PanelParts.h"
+#include "src/ui/popups/PopupParts.h"
 #include "src/ui/popups/UIDrawCardNode.h"
 
 using namespace kyr;
@@ -37,12 +38,12 @@ bool UIPopupSPCardPage::setup(int index, CloseCallback callback) {
     contentGroup->setName(CONTENT_NAME);
     getBaseNode()->addChild(contentGroup, CONTENT_Z);
     // A card without its picture still offers the get button.
-    if (Sprite* picture = Sprite::createWithSpriteFrameName(PanelParts::format("popup_%d.png", cardIndex))) {
+    if (Sprite* picture = Sprite::createWithSpriteFrameName(PopupParts::frameName("popup_%d.png", cardIndex))) {
         picture->setName("picture");
         picture->setPosition(PICTURE_POSITION);
         contentGroup->addChild(picture);
     }
-    return PanelParts::addButton(contentGroup, RECEIVE_BTN_NAME, "btn_get_off.png", "btn_get_on.png",
+    return PopupParts::addButton(contentGroup, RECEIVE_BTN_NAME, "btn_get_off.png", "btn_get_on.png",
                                  PICTURE_POSITION - Vec2(0, GET_BTN_BELOW_PICTURE), BUTTON_Z,
                                  [this](Ref* sender) { receiveBtnCallback(sender); }) != nullptr;
 }
@@ -50,7 +51,7 @@ bool UIPopupSPCardPage::setup(int index, CloseCallback callback) {
 void UIPopupSPCardPage::receiveBtnCallback(Ref*) {
     if (drawCardNode)
         return;
-    PanelParts::playSound(PanelParts::SOUND_OPEN_PACK);
+    PopupParts::playSound(PanelParts::SOUND_OPEN_PACK);
     contentGroup->setVisible(false);
     setBgBtnOpacity(0);
     drawCardNode = UIDrawCardNode::create([this](Ref* sender) { closeBtnCallback(sender); }, cardIndex);

@@ -1,12 +1,10 @@
 // The running scene of UiTestWorld with the shipped catalogue and player progress, for the card pack panel and
-// the popups around it: lookups by node name, taps on named nodes, and pictures for the gallery.
+// the popups around it: lookups by node name and taps on named nodes.
 #pragma once
 
 #include "src/data/CardManager.h"
 #include "src/data/GameManager.h"
 #include "tests/game/ui/UiTestWorld.h"
-
-#include <fstream>
 
 class PanelTestWorld : public UiTestWorld {
 protected:
@@ -48,22 +46,4 @@ protected:
     }
     // Steps the virtual clock by `seconds` in frames of 1/60 s.
     static void advance(float seconds) { frames(static_cast<int>(seconds * 60.0f + 0.5f)); }
-
-    // Saves the screen as build/gallery/NAME.png (KYR_GALLERY_DIR names the folder; nothing without it) with an
-    // index entry, so that the gallery page lists it.
-    static void galleryPicture(const std::string& name, const std::string& steps) {
-        const char* folder = std::getenv("KYR_GALLERY_DIR");
-        if (!folder || !*folder)
-            return;
-        const char* order = std::getenv("KYR_GALLERY_ORDER");
-        const std::filesystem::path dir(folder);
-        std::filesystem::create_directories(dir / "entries");
-        ASSERT_FALSE(kyr::ScreenCapture::captureNow((dir / (name + ".png")).string()).empty()) << name;
-        const auto* test = ::testing::UnitTest::GetInstance()->current_test_info();
-        std::ofstream entry(dir / "entries" / (std::string(order && *order ? order : "900") + "-" + name + ".txt"));
-        entry << name << "\n"
-              << (test ? std::string(test->test_suite_name()) + "." + test->name() : "unit") << "\n"
-              << "kyr_game_tests\n"
-              << steps << "\n";
-    }
 };

@@ -9,6 +9,7 @@
 #include "src/data/Card.h"
 #include "src/ui/CardImage.h"
 #include "src/ui/popups/PanelParts.h"
+#include "src/ui/popups/PopupParts.h"
 #include "src/ui/popups/UIPopupCardInformPage.h"
 #include "src/ui/popups/UIPopupRewardPage.h"
 #include "tests/game/ui/popups/PanelTestWorld.h"
@@ -159,10 +160,10 @@ TEST_F(UIDrawCardNodeTest, TenCardsMakeThreeCentredRowsTheLastHoldingTwoAtItsLef
     // The cards in the order given, top row first.
     Node* firstCell = list[0]->getChildren().front();
     const int firstIndex = panel->getCards()[0]->getCardData()->getIndex();
-    EXPECT_NE(firstCell->getChildByName(PanelParts::format(UIDrawCardNode::CARD_BTN_NAME, firstIndex)), nullptr);
+    EXPECT_NE(firstCell->getChildByName(PopupParts::frameName(UIDrawCardNode::CARD_BTN_NAME, firstIndex)), nullptr);
     advance(0.5f);
     screenshot("pack-result-10");
-    galleryPicture("pack-result", "five packs (ten cards) opened for a player who owned every other card, then skip");
+    galleryPicture("pack-result");
 }
 
 TEST_F(UIDrawCardNodeTest, DuplicatesShowTheCoinsOfTheirRarityAndTurnGrey) {
@@ -172,7 +173,8 @@ TEST_F(UIDrawCardNodeTest, DuplicatesShowTheCoinsOfTheirRarityAndTurnGrey) {
     ASSERT_NE(place(UIDrawCardNode::create(nullptr, list, {false, false})), nullptr);
     panel->skipBtnCallback(nullptr);
     Node* result = panel->getResultNode();
-    auto* button = dynamic_cast<ui::Button*>(find(result, PanelParts::format(UIDrawCardNode::CARD_BTN_NAME, highest)));
+    auto* button =
+        dynamic_cast<ui::Button*>(find(result, PopupParts::frameName(UIDrawCardNode::CARD_BTN_NAME, highest)));
     ASSERT_NE(button, nullptr);
     Node* value = button->getParent()->getChildByName(UIDrawCardNode::COIN_VALUE_NAME);
     ASSERT_NE(value, nullptr);
@@ -184,7 +186,7 @@ TEST_F(UIDrawCardNodeTest, DuplicatesShowTheCoinsOfTheirRarityAndTurnGrey) {
     EXPECT_EQ(dynamic_cast<Sprite*>(value)->getResourceName(), "coins_500.png");
     EXPECT_EQ(button->getColor(), Color3B(128, 128, 128));
     EXPECT_EQ(find(result, UIDrawCardNode::COIN_EFFECT_NAME), nullptr) << "the burst removes itself";
-    Node* low = find(result, PanelParts::format(UIDrawCardNode::CARD_BTN_NAME, lowest))->getParent();
+    Node* low = find(result, PopupParts::frameName(UIDrawCardNode::CARD_BTN_NAME, lowest))->getParent();
     EXPECT_EQ(dynamic_cast<Sprite*>(low->getChildByName(UIDrawCardNode::COIN_VALUE_NAME))->getResourceName(),
               "coins_005.png");
 }
@@ -300,11 +302,11 @@ TEST_F(UIDrawCardNodeTest, ACardOpenedFromTheResultPageIsNoLongerNewAndItsResult
     Card* card = panel->getCards()[0];
     card->setIsWinCard(3, true);
     const int index = card->getCardData()->getIndex();
-    tapNamed(panel, PanelParts::format(UIDrawCardNode::CARD_BTN_NAME, index));
+    tapNamed(panel, PopupParts::frameName(UIDrawCardNode::CARD_BTN_NAME, index));
     ASSERT_NE(panel->getCardInformPage(), nullptr);
     EXPECT_FALSE(card->isNew());
     advance(0.5f);
-    tapNamed(panel->getCardInformPage(), PanelParts::format(UIPopupCardInformPage::OPPONENT_BTN_NAME, 3));
+    tapNamed(panel->getCardInformPage(), PopupParts::frameName(UIPopupCardInformPage::OPPONENT_BTN_NAME, 3));
     EXPECT_FALSE(card->hasNewResult(3));
     tapNamed(panel->getCardInformPage(), UIPopupCardInformPage::RESULT_CLOSE_BTN_NAME);
     tapNamed(panel->getCardInformPage(), UIPopupCardInformPage::CLOSE_BTN_NAME);
@@ -357,9 +359,9 @@ TEST_F(UIDrawCardNodeTest, APackMidRevealForTheGallery) {
                                cardManager()->getCard(2)};
     ASSERT_NE(place(UIDrawCardNode::create(nullptr, list, {true, false})), nullptr);
     frames(2);
-    galleryPicture("pack-closed", "a pack panel before the pack is torn open");
+    galleryPicture("pack-closed");
     tapNamed(panel, UIDrawCardNode::PACK_BTN_NAME);
     advance(0.45f + 0.2f);
     screenshot("pack-reveal");
-    galleryPicture("pack-reveal", "the first card (UR) of a pack 0.2 s into its reveal: summon effect and burst");
+    galleryPicture("pack-reveal");
 }

@@ -128,8 +128,8 @@ TEST_F(UIPopupCardInformPageTest, TheCardInformationPictureForTheGallery) {
     ASSERT_NE(open(card), nullptr);
     frames(2);
     screenshot("card-inform");
-    galleryPicture("card-inform", "card 12 with four won and one lost encounter, opened in a centred holder");
+    galleryPicture("card-inform");
     tapNamed(page, opponentBtn(3));
     frames(2);
-    galleryPicture("card-inform-result", "the encounter with card 3 opened from the grid");
+    galleryPicture("card-inform-result");
 }

@@ -109,7 +109,7 @@ TEST_F(UIPopupLoginBonusPageTest, TheLoginBonusOnDaysOneFiveAndSevenForTheGaller
         ASSERT_NE(open(c.count, c.count), nullptr);
         advance(c.seconds);
         screenshot(c.name);
-        galleryPicture(c.name, c.steps);
+        galleryPicture(c.name);
         page->removeFromParent();
     }
 }
@@ -125,7 +125,7 @@ TEST_F(PanelTestWorld, TheSpecialCardPopupRevealsItsCardWithThePackPanelAndClose
     advance(0.5f);
     EXPECT_NE(find(page, "picture"), nullptr);
     screenshot("special-card");
-    galleryPicture("special-card", "the special card 154 offered on the home screen");
+    galleryPicture("special-card");
     tapNamed(page, UIPopupSPCardPage::RECEIVE_BTN_NAME);
     UIDrawCardNode* panel = page->getDrawCardNode();
     ASSERT_NE(panel, nullptr);
@@ -135,7 +135,7 @@ TEST_F(PanelTestWorld, TheSpecialCardPopupRevealsItsCardWithThePackPanelAndClose
     EXPECT_EQ(panel->getCards()[0]->getCardData()->getIndex(), 154);
     EXPECT_EQ(panel->getNewFlags(), std::vector<bool>{true});
     advance(0.3f);
-    galleryPicture("special-card-reveal", "the special card revealed after the get button");
+    galleryPicture("special-card-reveal");
     tapOn(panel->getOkBtn());
     tapNamed(panel, UIDrawCardNode::BACK_BTN_NAME);
     EXPECT_EQ(closes, 1);
