@@ -3,6 +3,7 @@
 // card pack panel for its card.
 #include "src/ui/popups/UIPopupLoginBonusPage.h"
 
+#include "engine/base/UserDefault.h"
 #include "engine/scene/CharMapLabel.h"
 #include "engine/scene/TextLabel.h"
 #include "engine/ui/Button.h"
@@ -101,10 +102,9 @@ TEST_F(UIPopupLoginBonusPageTest, TheLoginBonusOnDaysOneFiveAndSevenForTheGaller
         int count;
         float seconds;
         const char* name;
-        const char* steps;
-    } cases[] = {{1, 0.5f, "login-bonus-day1", "a new player's first login bonus"},
-                 {5, 1.2f, "login-bonus-day5", "the fifth day, with its banner in the middle of the screen"},
-                 {7, 0.5f, "login-bonus-day7", "day 7: three days to the next fifth-day bonus"}};
+    } cases[] = {{1, 0.5f, "login-bonus-day1"},  // a new player's first login bonus
+                 {5, 1.2f, "login-bonus-day5"},  // the fifth day, its banner in the middle of the screen
+                 {7, 0.5f, "login-bonus-day7"}}; // three days to the next fifth-day bonus
     for (const auto& c : cases) {
         ASSERT_NE(open(c.count, c.count), nullptr);
         advance(c.seconds);
@@ -139,4 +139,33 @@ TEST_F(PanelTestWorld, TheSpecialCardPopupRevealsItsCardWithThePackPanelAndClose
     tapOn(panel->getOkBtn());
     tapNamed(panel, UIDrawCardNode::BACK_BTN_NAME);
     EXPECT_EQ(closes, 1);
+}
+
+TEST_F(UIPopupLoginBonusPageTest, DamagedStoredCountsAndFlagsReadAsTheStoreSaysAndOpenWithoutFault) {
+    for (const char* key : {"KEY_GAME_LOGIN_COUNT", "KEY_GAME_LOGIN_TOTAL_COUNT", "KEY_GAME_SHARE_CARD_DAILY_FLAG",
+                            "KEY_GAME_CARD_DATA_5"})
+        UserDefault::getInstance()->setStringForKey(key, "%%%not base64");
+    gameManager()->loadData();
+    cardManager()->getCard(5)->loadData();
+    // A damaged integer reads -1, a damaged flag true.
+    ASSERT_EQ(gameManager()->getLoginCount(), -1);
+    ASSERT_EQ(gameManager()->getLoginTotalCount(), -1);
+    ASSERT_TRUE(gameManager()->canGetShareCardReward());
+    ASSERT_NE(open(gameManager()->getLoginCount(), gameManager()->getLoginTotalCount()), nullptr);
+    advance(0.4f);
+    EXPECT_EQ(countdown(), "1");
+    EXPECT_EQ(dynamic_cast<TextLabel*>(find(page, "loginTotal"))->getString(), "0");
+    tapNamed(page, UIPopupLoginBonusPage::VIDEO_BTN_NAME);
+    EXPECT_EQ(packTotal(), "/ 2");
+
+    UIDrawCardNode* panel =
+        UIDrawCardNode::create(nullptr, {cardManager()->getCard(5), cardManager()->getCard(6)}, {true, true});
+    ASSERT_NE(panel, nullptr);
+    panel->setPosition(Game::SCREEN_CENTER);
+    scene->addChild(panel, 4010);
+    EXPECT_EQ(panel->getShareBtn()->getNormalFile(), "btn_share_pack_off.png");
+    panel->openCardPackBtnCallback(nullptr);
+    advance(0.6f);
+    panel->skipBtnCallback(nullptr);
+    EXPECT_NE(panel->getResultNode(), nullptr);
 }
