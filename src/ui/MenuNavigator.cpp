@@ -4,6 +4,7 @@
 #include "engine/base/Log.h"
 #include "engine/director/Director.h"
 #include "engine/scene/TransitionFade.h"
+#include "src/scenes/FriendScene.h"
 #include "src/scenes/TitleScene.h"
 #include "src/ui/UIFooterMenuNode.h"
 
@@ -31,6 +32,7 @@ std::array<MenuNavigator::SceneFactory, SCREEN_COUNT>& factories() {
     static std::array<MenuNavigator::SceneFactory, SCREEN_COUNT> table = [] {
         std::array<MenuNavigator::SceneFactory, SCREEN_COUNT> initial;
         initial[static_cast<size_t>(MenuNavigator::Screen::HOME)] = [] { return TitleScene::create(); };
+        initial[static_cast<size_t>(MenuNavigator::Screen::FRIEND_BATTLE)] = [] { return FriendScene::create(); };
         return initial;
     }();
     return table;

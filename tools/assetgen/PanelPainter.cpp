@@ -296,9 +296,10 @@ bool PanelPainter::paint(std::string_view name, Canvas& c) {
         c.roundedRect(w / 2 - cw / 2, cy - chh / 2, cw, chh, 14);
         c.stroke(Palette::GOLD, 5);
         const double gy = cy + chh / 2 + 26;
-        c.roundedRect(34, gy, w - 68, h - gy - 30, 16);
-        c.fill(Palette::NIGHT.withAlpha(0.55));
-        c.roundedRect(34, gy, w - 68, h - gy - 30, 16);
+        // As wide as the grid's four 120-point cells, and light, so that the black opponent numbers read.
+        c.roundedRect(8, gy, w - 16, h - gy - 30, 16);
+        c.fill(Palette::CREAM.withAlpha(0.92));
+        c.roundedRect(8, gy, w - 16, h - gy - 30, 16);
         c.stroke(Palette::SKY.withAlpha(0.7), 2.5);
         c.text(panelText(base), w / 2, gy - 2, label(22, Palette::INK, 3), 200);
         return true;
@@ -384,8 +385,9 @@ bool PanelPainter::paint(std::string_view name, Canvas& c) {
         return true;
     }
     if (base == "dialog_boss_text") {
+        // A light face: the story's lines are drawn on it in dark brown ink (49, 33, 29).
         c.roundedRect(4, 4, w - 8, h - 8, 20);
-        c.fillVertical(rgb(40, 10, 20, 0.92), rgb(20, 6, 14, 0.92), 4, h - 4, true);
+        c.fillVertical(Palette::CREAM, Palette::PARCHMENT, 4, h - 4, true);
         c.strokePreserve(Palette::CORAL, 4);
         c.stroke(Palette::GOLD.withAlpha(0.7), 1.5);
         c.star(w - 30, h - 26, 12, 5, 4);

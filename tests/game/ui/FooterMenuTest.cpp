@@ -5,6 +5,7 @@
 
 #include "engine/scene/Sprite.h"
 #include "engine/ui/Button.h"
+#include "src/scenes/FriendScene.h"
 #include "src/scenes/TitleScene.h"
 #include "tests/game/ui/UiTestWorld.h"
 
@@ -16,8 +17,8 @@ namespace {
 struct NavigatorGuard {
     ~NavigatorGuard() {
         MenuNavigator::setSceneFactory(MenuNavigator::Screen::HOME, [] { return TitleScene::create(); });
-        for (auto screen :
-             {MenuNavigator::Screen::FRIEND_BATTLE, MenuNavigator::Screen::ALBUM, MenuNavigator::Screen::SHOP})
+        MenuNavigator::setSceneFactory(MenuNavigator::Screen::FRIEND_BATTLE, [] { return FriendScene::create(); });
+        for (auto screen : {MenuNavigator::Screen::ALBUM, MenuNavigator::Screen::SHOP})
             MenuNavigator::setSceneFactory(screen, {});
     }
 };
