@@ -38,6 +38,7 @@
 #include "src/ui/UIHeaderBattleNode.h"
 #include "src/ui/UIPopupTutorialPage.h"
 #include "src/ui/UITutorialDialogNode.h"
+#include "src/ui/popups/UISelectCardNode.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -397,10 +398,17 @@ void BattleScene::playStageMusic(bool boss) {
 // --- The first card of a run opened by retry ---
 
 void BattleScene::showSelectCardNode() {
-    // The card selection panel is not on this branch yet: a run without a card cannot start here, so the
-    // screen returns home once it is shown.
-    kyr::log("BattleScene: no card selection panel; a run without a card goes back home");
-    scheduleOnce([](float) { MenuNavigator::go(MenuNavigator::Screen::HOME); }, 0.0f, "selectCardFallback");
+    UISelectCardNode* panel = UISelectCardNode::create([this](int cardIndex) { addCardBtnCallback(cardIndex); },
+                                                       towerManager->getAvailableCardList());
+    if (!panel) {
+        kyr::log("BattleScene: the card selection panel could not be made; back home");
+        scheduleOnce([](float) { MenuNavigator::go(MenuNavigator::Screen::HOME); }, 0.0f, "selectCardFallback");
+        return;
+    }
+    panel->setName(SELECT_PANEL_NAME);
+    panel->setPosition(Game::SCREEN_CENTER);
+    addChild(panel, HEADER_Z + 1);
+    selectCardPanel = panel;
 }
 
 void BattleScene::addCardBtnCallback(int cardIndex) {

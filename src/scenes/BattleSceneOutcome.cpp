@@ -9,11 +9,13 @@
 #include "engine/actions/InstantActions.h"
 #include "engine/actions/IntervalActions.h"
 #include "engine/base/Log.h"
+#include "engine/director/Director.h"
 #include "engine/scene/Animation.h"
 #include "engine/scene/CharMapLabel.h"
 #include "engine/scene/Sprite.h"
 #include "engine/scene/SpriteFrameCache.h"
 #include "engine/scene/TextLabel.h"
+#include "engine/scene/TransitionFade.h"
 #include "engine/ui/Button.h"
 #include "src/app/Game.h"
 #include "src/audio/AudioManager.h"
@@ -24,15 +26,20 @@
 #include "src/data/CardData.h"
 #include "src/data/GameManager.h"
 #include "src/platform/AdsManager.h"
+#include "src/scenes/LoadingScene.h"
 #include "src/ui/CardImage.h"
 #include "src/ui/MenuNavigator.h"
 #include "src/ui/SmartText.h"
 #include "src/ui/TapImage.h"
 #include "src/ui/UIHeaderBattleNode.h"
+#include "src/ui/popups/UIDrawCardNode.h"
 #include "src/ui/popups/UIPopupBattleContinuePage.h"
 #include "src/ui/popups/UIPopupBattleRevivePage.h"
+#include "src/ui/popups/UIPopupRewardPage.h"
+#include "src/ui/popups/UIStoryDialogNode.h"
 
 #include <cstdio>
+#include <memory>
 
 namespace {
 
@@ -245,10 +252,24 @@ void BattleScene::showReviveCardAnimation() {
 // --- Boss-floor stories and rewards ---
 
 void BattleScene::showStory(int stage, bool before) {
-    // The story dialog panel is not on this branch yet: the story is skipped as for a floor without lines.
-    (void)before;
-    kyr::log("BattleScene: no story dialog for stage %d; skipped", stage);
-    storyDoneBtnCallback(nullptr, before);
+    // A floor without lines ends its story inside create (the callback has then already moved the screen on).
+    auto done = std::make_shared<bool>(false);
+    UIStoryDialogNode* dialog =
+        UIStoryDialogNode::create(storyManager->getStoryList(stage, before), [this, before, done](kyr::Ref* sender) {
+            *done = true;
+            storyDoneBtnCallback(sender, before);
+        });
+    if (!dialog || dialog->isFinished()) {
+        if (!*done) {
+            kyr::log("BattleScene: no story dialog for stage %d; skipped", stage);
+            storyDoneBtnCallback(nullptr, before);
+        }
+        return;
+    }
+    dialog->setName(STORY_NAME);
+    dialog->setPosition(Game::SCREEN_CENTER);
+    addChild(dialog, POPUP_Z);
+    storyDialog = dialog;
 }
 
 void BattleScene::storyDoneBtnCallback(kyr::Ref*, bool before) {
@@ -684,10 +705,18 @@ void BattleScene::drawCardBtnCallback(kyr::Ref* sender) {
     AudioManager::getInstance()->playSfx(TAP_SOUND, false);
     if (sender && checkBtn)
         checkBtn->setVisible(false);
-    // The card pack panel is not on this branch yet: the cards are already in the collection (paid at the end
-    // of the run), so the screen goes on as when the panel closes.
-    kyr::log("BattleScene: no card pack panel; %zu drawn cards not shown", drawnCards.size());
-    drawCardCloseBtnCallback(nullptr);
+    UIDrawCardNode* panel =
+        UIDrawCardNode::create([this](kyr::Ref* s) { drawCardCloseBtnCallback(s); }, drawnCards, drawnNewFlags);
+    if (!panel) {
+        // The cards are already in the collection: the screen goes on as when the panel closes.
+        kyr::log("BattleScene: the card pack panel could not be made");
+        drawCardCloseBtnCallback(nullptr);
+        return;
+    }
+    panel->setName(DRAW_CARD_PANEL_NAME);
+    panel->setPosition(Game::SCREEN_CENTER);
+    addChild(panel, CARD_PACK_Z);
+    drawCardPanel = panel;
 }
 
 void BattleScene::drawCardCloseBtnCallback(kyr::Ref*) {
@@ -715,10 +744,11 @@ void BattleScene::homeBtnCallback(kyr::Ref*) {
 void BattleScene::retryBtnCallback(kyr::Ref*) {
     AudioManager::getInstance()->playSfx(TAP_SOUND, false);
     AudioManager::getInstance()->playBgm(STAGE_MUSIC, true, STAGE_MUSIC_VOLUME);
-    // The loading screen and the card selection panel are not on this branch yet: a new run cannot be set up
-    // here, so retry returns home, where play starts the next run.
-    kyr::log("BattleScene: retry goes home until the loading screen is there");
-    MenuNavigator::go(MenuNavigator::Screen::HOME);
+    // The rules were reset by the end of the run: the new screen opens with the card selection panel.
+    BattleScene* next = BattleScene::create();
+    kyr::Scene* loading = next ? LoadingScene::create(next) : nullptr;
+    if (loading)
+        kyr::Director::getInstance()->replaceScene(kyr::TransitionFade::create(MenuNavigator::FADE_SECONDS, loading));
 }
 
 // --- Sharing ---
@@ -748,8 +778,16 @@ void BattleScene::payEndShareReward() {
         gameManager->receivedGameoverReward();
     }
     gameManager->addCoin(amount);
-    // The reward popup is not on this branch yet: the coins are paid without it.
-    kyr::log("BattleScene: share reward of %d coins paid", amount);
+    if (rewardPopup)
+        closePopup(rewardPopup);
+    UIPopupRewardPage* page = UIPopupRewardPage::create([this](kyr::Ref* s) { rewardCloseBtnCallback(s); }, amount, 0);
+    if (!page)
+        return;
+    page->setName(REWARD_POPUP_NAME);
+    page->setPosition(Game::SCREEN_CENTER);
+    addChild(page, REWARD_POPUP_Z);
+    page->showByScale(false, SLIDE_SECONDS);
+    rewardPopup = page;
 }
 
 void BattleScene::onSocialShareSuccess() {
