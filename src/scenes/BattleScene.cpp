@@ -308,7 +308,7 @@ kyr::ui::Button* BattleScene::addFrameButton(kyr::Node* parent, const char* name
 }
 
 void BattleScene::setActionEnabled(kyr::ui::Button* button, bool enabled) {
-    // The pass and give-up pictures have no disabled look of their own: a disabled one is shown greyed.
+    // The pass, give-up and skill pictures have no disabled look of their own: a disabled one is shown greyed.
     button->setEnabled(enabled);
     button->setColor(enabled ? kyr::Color3B(255, 255, 255) : DISABLED_TINT);
 }
@@ -756,7 +756,7 @@ void BattleScene::selectCardBtnCallback(kyr::Ref* sender, int slot) {
             towerManager->useSkill(slot, skillSlot);
             const auto at = static_cast<size_t>(skillSlot);
             skillSlotBtns[at]->setVisible(true);
-            skillSlotBtns[at]->setEnabled(false);
+            setActionEnabled(skillSlotBtns[at], false);
             skillHighlights[at]->setVisible(false);
             skillTitle->setVisible(false);
             setSlotButtonsTouchable(false);

@@ -361,7 +361,7 @@ void BattleScene::renewSkillButton(int skillSlot) {
                          kyr::ui::TextureResType::PLIST);
     button->setTag(type);
     button->setScale(SKILL_COPY_SCALE);
-    button->setEnabled(true);
+    setActionEnabled(button, true);
     skillHighlights[at]->setSpriteFrame(format("btn_skill_%02d_on.png", type + 1));
     skillBtn->setEnabled(true);
 }

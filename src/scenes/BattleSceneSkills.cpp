@@ -101,7 +101,7 @@ void BattleScene::createSkillGroup() {
         button->setScale(SKILL_SCALE);
         button->setTag(type);
         button->setSwallowTouches(false);
-        button->setEnabled(towerManager->canUseSkill(s));
+        setActionEnabled(button, towerManager->canUseSkill(s));
         skillSlotBtns[at] = button;
         kyr::Sprite* highlight = frameSprite(format("btn_skill_%02d_on.png", type + 1));
         highlight->setPosition(button->getPosition());
