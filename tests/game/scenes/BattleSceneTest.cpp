@@ -2,6 +2,7 @@
 // card choice to the next stage, boss floors, the end of the run, the continue offer, the pass and give-up
 // dialogs, the skill drag and sharing.
 #include "src/scenes/BattleScene.h"
+#include "engine/director/Director.h"
 #include "engine/scene/LookupNamed.h"
 #include "engine/ui/Button.h"
 #include "src/app/Game.h"
@@ -42,6 +43,8 @@ class BattleSceneTest : public UiTestWorld {
 protected:
     void SetUp() override {
         UiTestWorld::SetUp();
+        // These tests read the scene graph only: stepping without drawing keeps a whole run's frames cheap.
+        kyr::Director::getInstance()->setDrawingSkipped(true);
         srand48(7);
         gameManager = Game::getInstance()->getGameManager();
         ASSERT_NE(gameManager, nullptr);
@@ -53,6 +56,7 @@ protected:
     }
     void TearDown() override {
         tower->reset();
+        kyr::Director::getInstance()->setDrawingSkipped(false);
         UiTestWorld::TearDown();
     }
 
