@@ -255,7 +255,9 @@ def run_match(args, work, with_flood):
     b.start(side_script("b", 2, "0"), pb, pa, script_name="match_side.txt")
     ca, cb = a.wait(args.timeout), b.wait(args.timeout)
     stop.set()
-    file_pictures(args, [a, b])
+    # The flooded match shows the same screens under the same names: the gallery keeps the plain match's.
+    if not with_flood:
+        file_pictures(args, [a, b])
     if ca != 0 or cb != 0:
         fail(f"exit codes {ca} / {cb}\n--- a\n{a.out[-4000:]}\n--- b\n{b.out[-4000:]}")
     check_match(a, b)
