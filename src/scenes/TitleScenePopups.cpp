@@ -2,6 +2,7 @@
 // and the special card.
 #include "src/scenes/TitleScene.h"
 
+#include "engine/base/Log.h"
 #include "src/app/Game.h"
 #include "src/audio/AudioManager.h"
 #include "src/data/AchievementManager.h"
@@ -30,8 +31,11 @@ void TitleScene::checkLoginBonus() {
                                                    [this] { loginVideoBtnCallback(); }, gameManager->getLoginCount(),
                                                    gameManager->getLoginTotalCount());
     if (!loginBonusPage) {
-        // The bonus is recorded already: without its popup the cards are still handed over in the panel.
-        loginCloseBtnCallback(nullptr);
+        // The bonus is recorded already (coins added, cards in the collection): only its presentation is lost.
+        kyr::log("TitleScene: the login bonus popup could not be made; the bonus is recorded");
+        gameManager->getLoginBonusCardList().clear();
+        gameManager->getLoginBonusNewFlagList().clear();
+        headerNode->setCoin(gameManager->getCoin());
         return;
     }
     loginBonusPage->setPosition(Game::SCREEN_CENTER);

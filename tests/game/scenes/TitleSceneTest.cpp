@@ -504,7 +504,6 @@ TEST_F(HomeScreen, TheWholeCollectionShowsItsPageWhetherReceivedAloneOrWithTheRe
             ASSERT_NE(page->getAllCardPage(), nullptr);
             EXPECT_EQ(title->getRewardPage(), nullptr) << "the reward waits for the celebration page";
             EXPECT_TRUE(achievements->canReceiveReward());
-            advance(1.1f);
             page->allCardAchievementConfirmBtnCallback(nullptr);
         }
         UIPopupRewardPage* reward = title->getRewardPage();
@@ -514,7 +513,6 @@ TEST_F(HomeScreen, TheWholeCollectionShowsItsPageWhetherReceivedAloneOrWithTheRe
         EXPECT_EQ(manager()->getCoin(), coins) << "handed out when the reward page closes";
         EXPECT_NE(reward->getBaseNode()->getChildByName(UIPopupRewardPage::COIN_GROUP_NAME), nullptr);
         EXPECT_NE(reward->getBaseNode()->getChildByName(UIPopupRewardPage::PACK_GROUP_NAME), nullptr);
-        advance(0.4f);
         reward->closeBtnCallback(nullptr);
         EXPECT_EQ(title->getRewardPage(), nullptr);
         EXPECT_GE(manager()->getCoin(), coins + c.coins) << "duplicates of the packs pay coins too";
@@ -522,7 +520,8 @@ TEST_F(HomeScreen, TheWholeCollectionShowsItsPageWhetherReceivedAloneOrWithTheRe
         EXPECT_EQ(title->getDrawCardNode()->getCards().size(), static_cast<size_t>(2 * c.packs));
         closeDrawCardPanel();
         EXPECT_FLOAT_EQ(title->getHeaderNode()->getTargetCoin(), static_cast<float>(manager()->getCoin()));
-        advance(0.5f);
-        EXPECT_EQ(title->getChildByName(UIPopupRewardPage::CLOSE_BTN_NAME), nullptr);
+        frames(1);
+        for (kyr::Node* child : title->getChildren())
+            EXPECT_EQ(dynamic_cast<UIPopupRewardPage*>(child), nullptr) << "the reward page is removed";
     }
 }
