@@ -27,6 +27,7 @@
 #include "src/data/DataManager.h"
 
 #include <algorithm>
+#include <climits>
 #include <cstdio>
 #include <cstdlib>
 
@@ -268,13 +269,19 @@ bool GameManager::processLoginBonus() {
     // A new day brings both share rewards back; the very first login keeps the initial values.
     if (!lastLoginDate.empty())
         resetShareFlag();
-    loginCount = lastLoginDate == yesterday ? loginCount + 1 : 1;
+    // A run of days goes on only from a sound count: a damaged one (it reads as -1) restarts the cycle at day 1
+    // rather than landing on 0, which would count as a fifth day.
+    const bool continues = lastLoginDate == yesterday && loginCount > 0 && loginCount < INT_MAX;
+    if (lastLoginDate == yesterday && !continues)
+        kyr::log("GameManager: stored login count %d is no count of days; the login days start again", loginCount);
+    loginCount = continues ? loginCount + 1 : 1;
     addCard(1, loginBonusCards, loginBonusNewFlags);
     addCoin(LOGIN_BONUS_COIN);
     if (loginCount % LOGIN_BONUS_EXTRA_EVERY == 0)
         addCard(LOGIN_BONUS_EXTRA_PACKS, loginBonusCards, loginBonusNewFlags);
     lastLoginDate = today;
-    ++loginTotalCount;
+    // A damaged total counts again from this day.
+    loginTotalCount = loginTotalCount > 0 && loginTotalCount < INT_MAX ? loginTotalCount + 1 : 1;
     store()->saveData(KEY_GAME_LOGIN_COUNT, loginCount, true);
     store()->saveData(KEY_GAME_LOGIN_TOTAL_COUNT, loginTotalCount, true);
     store()->saveData(KEY_GAME_LOGIN_LAST_DATE, lastLoginDate, true);

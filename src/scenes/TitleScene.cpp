@@ -233,9 +233,14 @@ void TitleScene::onExit() {
 void TitleScene::update(float dt) {
     AdsManager::getInstance()->update(dt, this);
     headerNode->update(dt);
-    if (isTutorialRunning() || AdsManager::getInstance()->isCrossPromotionAdShowing())
+    // The tutorial, the cross-promotion and the login bonus (with its card pack panel) come first: the special
+    // card and the news wait for them, and the news waits for the special card.
+    if (isTutorialRunning() || AdsManager::getInstance()->isCrossPromotionAdShowing() || loginBonusPage)
         return;
-    if (!newsPage && newsPending) {
+    if (spCardPending) {
+        spCardPending = false;
+        showSpCardPage();
+    } else if (!spCardPage && !newsPage && newsPending) {
         newsPending = false;
         OneTimeFlags::setNewsPending(false);
         showNewsPage(NEWS_FRAME);

@@ -23,12 +23,16 @@ class GameManager;
 class HoleButton;
 class TapImage;
 class UICustomPage;
+class UIDrawCardNode;
 class UIFooterMenuNode;
 class UIHeaderCoinNode;
 class UIPopupAchievementPage;
 class UIPopupHelpPage;
+class UIPopupLoginBonusPage;
 class UIPopupRankingPage;
 class UIPopupReviewPage;
+class UIPopupRewardPage;
+class UIPopupSPCardPage;
 class UISelectCardNode;
 class UITutorialDialogNode;
 
@@ -79,6 +83,8 @@ public:
     static constexpr const char* PLAY_SOUND = "sounds/NSE-S421-122.mp3";
     static constexpr const char* HELP_SOUND = "sounds/NSE-S391-043.mp3";
     static constexpr const char* NEWS_FRAME = "popup_newcard.png";
+    // The achievement for the whole collection, received with its celebration page first.
+    static constexpr int ALL_CARD_ACHIEVEMENT_INDEX = 7;
 
     // The scene, set up; null when set-up fails. Autoreleased.
     static TitleScene* create();
@@ -111,9 +117,14 @@ public:
     void achievementReceiveBtnCallback(int index);
     void achievementReceiveAllBtnCallback();
     void achievementShowAllCardCloseBtnCallback();
-    void reviewCloseBtnCallback(bool reviewed);
+    void rewardCloseBtnCallback(kyr::Ref* sender);
     void rankingCloseBtnCallback(kyr::Ref* sender);
     void helpCloseBtnCallback(kyr::Ref* sender);
+    void reviewCloseBtnCallback(bool reviewed);
+    void loginCloseBtnCallback(kyr::Ref* sender);
+    void loginVideoBtnCallback();
+    void drawCardCloseBtnCallback(kyr::Ref* sender);
+    void spCardReceiveCloseBtnCallback(kyr::Ref* sender);
     void newsPageCloseBtnCallback(kyr::Ref* sender);
 
     // --- Helpers ---
@@ -124,6 +135,10 @@ public:
     void checkLoginBonus();
     // A plain page with the frame's picture and an OK button.
     void showNewsPage(const std::string& imageFrame);
+    // Draws and records that many card packs and opens the card pack panel on them; nothing for none.
+    void addAndShowDrawCardUI(int packs);
+    // The popup of the achievement rewards just collected (the two counters).
+    void showAchievementRewardPage();
 
     // --- What tests and scripts look at ---
     [[nodiscard]] kyr::ui::Button* getPlayBtn() const { return playBtn; }
@@ -140,6 +155,10 @@ public:
     [[nodiscard]] UISelectCardNode* getSelectCardNode() const { return selectCardNode; }
     [[nodiscard]] UIPopupRankingPage* getRankingPage() const { return rankingPage; }
     [[nodiscard]] UIPopupReviewPage* getReviewPage() const { return reviewPage; }
+    [[nodiscard]] UIDrawCardNode* getDrawCardNode() const { return drawCardNode; }
+    [[nodiscard]] UIPopupLoginBonusPage* getLoginBonusPage() const { return loginBonusPage; }
+    [[nodiscard]] UIPopupRewardPage* getRewardPage() const { return rewardPage; }
+    [[nodiscard]] UIPopupSPCardPage* getSpCardPage() const { return spCardPage; }
     [[nodiscard]] bool isSpCardPending() const { return spCardPending; }
     [[nodiscard]] bool isNewsPending() const { return newsPending; }
     // The text of the best-stage label: the localized format with the stage, or "---" for none.
@@ -179,14 +198,22 @@ private:
     void openHelpPage(bool tutorialMode);
     // The review prompt at the centre, growing in.
     void showReviewPage();
+    // The special-card popup for card 154, which is marked owned first.
+    void showSpCardPage();
+    // Coins won go to the player and the header's count; packs won open the card pack panel.
+    void handOutReward(int coins, int packs);
 
     GameManager* gameManager = nullptr;
     UICustomPage* newsPage = nullptr;
+    UIDrawCardNode* drawCardNode = nullptr;
     UIHeaderCoinNode* headerNode = nullptr;
     UIPopupAchievementPage* achievementPage = nullptr;
     UIPopupHelpPage* helpPage = nullptr;
+    UIPopupLoginBonusPage* loginBonusPage = nullptr;
     UIPopupRankingPage* rankingPage = nullptr;
     UIPopupReviewPage* reviewPage = nullptr;
+    UIPopupRewardPage* rewardPage = nullptr;
+    UIPopupSPCardPage* spCardPage = nullptr;
     UISelectCardNode* selectCardNode = nullptr;
     UIFooterMenuNode* footerNode = nullptr;
     UITutorialDialogNode* tutorialDialog = nullptr;

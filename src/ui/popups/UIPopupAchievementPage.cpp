@@ -61,7 +61,9 @@ constexpr int REWARD_OUTLINE_SIZE = 3;
 // Celebration page.
 const Vec2 ALL_CARD_IMAGE_POSITION(0, 70);
 constexpr float CONFIRM_BTN_DROP = 400.0f; // below the image
-constexpr float SHARE_BTN_OFFSET_X = 190.0f;
+// From the middle of OK: the share button sits beside it, clear of its edge (the pack panel's share button keeps the
+// same distance from the same OK).
+constexpr float SHARE_BTN_OFFSET_X = 220.0f;
 constexpr float ALL_CARD_GROW_SECONDS = 0.5f;
 constexpr float CONFIRM_BTN_DELAY = 1.0f;
 constexpr float CELEBRATION_HIDE_SECONDS = 0.3f;

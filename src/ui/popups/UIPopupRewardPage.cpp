@@ -57,6 +57,9 @@ bool UIPopupRewardPage::setup(CloseCallback callback, int coins, int cardPacks) 
     if (coinGroup && packGroup) {
         coinGroup->setPositionY(coinGroup->getPositionY() + COIN_GROUP_RISE);
         packGroup->setPositionY(packGroup->getPositionY() - PACK_GROUP_DROP);
+        // The two lines are one coin line apart: a card pack taller than that would cover the coin above it.
+        if (Node* pack = packGroup->getChildByName("icon"); pack && pack->getContentSize().height > COIN_ICON_HEIGHT)
+            pack->setScale(COIN_ICON_HEIGHT / pack->getContentSize().height);
     }
     return true;
 }

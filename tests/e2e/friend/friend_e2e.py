@@ -54,7 +54,9 @@ class Side:
         self.data = os.path.join(self.dir, "data")
         os.makedirs(self.dir)
         p = PLAYERS[key]
+        # Today's login bonus already given: no login bonus popup covers the home screen's footer.
         self.tool("player", "--coins", "300", "--tutorial", "done", "--seen", "news,review,special-card,help-pages",
+                  "--login-count", "1", "--last-login", time.strftime("%Y-%m-%d"),
                   "--own", p["own"], "--name", p["name"], "--profile-card", str(p["card"]))
         self.coins_before = self.coins()
         self.proc = None

@@ -4,7 +4,8 @@
 #
 # kyr_add_gallery_test(NAME SCRIPT [ARGS game args...] [PLAYER kyrcard-tool player args...]
 #                      [CONTAINS TREE_FILE=TEXT...] [REFERENCES picture names...] [NEEDS asset files...])
-#   Runs the game headless with SCRIPT (its `screenshot NAME.png` lines name the gallery's pictures),
+#   Runs the game headless with SCRIPT (its `screenshot NAME.png` lines name the gallery's pictures) on the
+#   virtual clock of KYR_GALLERY_CLOCK unless ARGS give a --clock,
 #   after preparing the player with `kyrcard-tool player` when PLAYER is given (write a ";" inside a value,
 #   such as the ranking's record separator, as "%3B"). Every picture must not be
 #   blank; the pictures named in REFERENCES must match tests/e2e/gallery/references/NAME.png within the
@@ -19,6 +20,10 @@
 #   set (they save each picture there, see galleryPicture in tests/game/ui/UiTestWorld.h) and files the named
 #   pictures, none of which may be blank or missing.
 set(KYR_GALLERY_DIR ${CMAKE_BINARY_DIR}/gallery)
+# Every gallery run starts on this day (unless its ARGS give a --clock of their own), so that a player prepared
+# with a login on KYR_GALLERY_DAY gets no login bonus popup over the screen being pictured.
+set(KYR_GALLERY_DAY 2026-03-10)
+set(KYR_GALLERY_CLOCK "${KYR_GALLERY_DAY} 10:00:00")
 set(KYR_GALLERY_SOURCE ${CMAKE_CURRENT_LIST_DIR})
 set_property(GLOBAL PROPERTY KYR_GALLERY_COUNT 0)
 # The sizes of the sweep, each WxH, then after a ":" the game arguments that go with it ("|" between them): the short
@@ -70,6 +75,9 @@ function(kyr_add_gallery_test name script)
     cmake_parse_arguments(G "" "" "ARGS;PLAYER;CONTAINS;REFERENCES;NEEDS" ${ARGN})
     if(NOT G_CONTAINS AND NOT G_REFERENCES)
         message(FATAL_ERROR "kyr_add_gallery_test(${name}): give CONTAINS (tree checks) or REFERENCES")
+    endif()
+    if(NOT "--clock" IN_LIST G_ARGS)
+        list(PREPEND G_ARGS --clock "${KYR_GALLERY_CLOCK}")
     endif()
     # The order of registration is the order of the index.
     kyr_next_gallery_order(order)

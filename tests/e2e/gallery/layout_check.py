@@ -7,7 +7,9 @@ more than a few points. Left out on purpose:
   - full-screen tap targets (a popup's background button, a tutorial's tap-anywhere button) and every button
     behind the front-most one, which no finger reaches;
   - the parts of a button cut away by a clipping ancestor (a scroll view's rows out of its window);
-  - buttons wholly outside the visible area (groups parked off screen until they slide in).
+  - buttons wholly outside the visible area (groups parked off screen until they slide in);
+  - bands across the whole width that lie wholly outside the usable area (the black band that covers a tall
+    screen above the capped play area and swallows its touches).
 
 usage: layout_check.py TREE_FILE... (each `dump-tree` output); prints one line per fault, exits 1 on any.
 """
@@ -146,6 +148,8 @@ def check(path):
         if empty(box) or empty(intersect(box, visible), TOLERANCE):
             continue  # cut away by a scroll view, or parked off screen
         on_usable = intersect(box, usable)
+        if empty(on_usable) and width(box) >= FULL_SCREEN_SHARE[0] * width(usable):
+            continue  # a band covering the margin beyond the usable area
         if node.covers_screen_with_others() or (width(on_usable) >= FULL_SCREEN_SHARE[0] * width(usable) and
                                                 height(on_usable) >= FULL_SCREEN_SHARE[1] * height(usable)):
             blocked = True  # a full-screen tap target: nothing behind it is reached

@@ -153,6 +153,26 @@ TEST_F(ProgressTest, DamagedCoinsLoadWithinTheBounds) {
     EXPECT_EQ(game()->getCoin(), 40);
 }
 
+// A damaged login count (it reads as -1) after a login yesterday restarts the cycle at day 1: one pack, not the
+// fifth day's three; a damaged total counts again from 1.
+TEST_F(ProgressTest, ADamagedLoginCountRestartsTheDaysAtOne) {
+    game()->setLoginRecord(4, 9, "2026/03/08");
+    kyr::UserDefault::getInstance()->setStringForKey("KEY_GAME_LOGIN_COUNT", "not base64 at all");
+    kyr::UserDefault::getInstance()->setStringForKey("KEY_GAME_LOGIN_TOTAL_COUNT", "not base64 at all");
+    world->restart();
+    ASSERT_EQ(game()->getLoginCount(), -1);
+    ASSERT_TRUE(game()->processLoginBonus());
+    EXPECT_EQ(game()->getLoginCount(), 1);
+    EXPECT_EQ(game()->getLoginTotalCount(), 1);
+    EXPECT_EQ(game()->getLoginBonusCardList().size(), 2u);
+    // The sound count it saved goes on the next day.
+    world->restart();
+    kyr::WallClock::advance(DAY);
+    ASSERT_TRUE(game()->processLoginBonus());
+    EXPECT_EQ(game()->getLoginCount(), 2);
+    EXPECT_EQ(game()->getLoginTotalCount(), 2);
+}
+
 TEST_F(ProgressTest, CardPacksDrawTwoCardsAndPayForDuplicates) {
     std::vector<Card*> cards;
     std::vector<bool> fresh;

@@ -6,6 +6,7 @@
 #include "engine/scene/LookupNamed.h"
 #include "engine/ui/Button.h"
 #include "src/app/Game.h"
+#include "src/app/TextUtils.h"
 #include "src/battle/BattleCard.h"
 #include "src/battle/BattleTowerManager.h"
 #include "src/data/BattleFloorStoryManager.h"
@@ -50,6 +51,8 @@ protected:
         ASSERT_NE(gameManager, nullptr);
         tower = gameManager->getBattleTowerManager();
         gameManager->setTutorialIndex(GameConstant::TUTORIAL_FINISHED);
+        // Today's login bonus given: the home screen that a run ends on hands out no coins of its own.
+        gameManager->setLoginRecord(1, 1, TextUtils::getDateTxt(0));
         for (int index : {1, 2, 3, 4})
             gameManager->getCardManager()->getCard(index)->setHasOwned(true);
         tower->reset();

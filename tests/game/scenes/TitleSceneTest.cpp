@@ -2,12 +2,14 @@
 // pages (news, review), the popups it keeps, the back key, and what stops when the screen starts to leave.
 #include "src/scenes/TitleScene.h"
 
+#include "engine/base/WallClock.h"
 #include "engine/director/Director.h"
 #include "engine/director/Scheduler.h"
 #include "engine/scene/TextLabel.h"
 #include "engine/scene/TransitionFade.h"
 #include "engine/ui/Button.h"
 #include "src/app/TextUtils.h"
+#include "src/data/AchievementManager.h"
 #include "src/data/Card.h"
 #include "src/data/CardManager.h"
 #include "src/data/GameManager.h"
@@ -17,9 +19,14 @@
 #include "src/ui/UIFooterMenuNode.h"
 #include "src/ui/UIHeaderCoinNode.h"
 #include "src/ui/UITutorialDialogNode.h"
+#include "src/ui/popups/UIDrawCardNode.h"
+#include "src/ui/popups/UIPopupAchievementPage.h"
 #include "src/ui/popups/UIPopupHelpPage.h"
+#include "src/ui/popups/UIPopupLoginBonusPage.h"
 #include "src/ui/popups/UIPopupRankingPage.h"
 #include "src/ui/popups/UIPopupReviewPage.h"
+#include "src/ui/popups/UIPopupRewardPage.h"
+#include "src/ui/popups/UIPopupSPCardPage.h"
 #include "tests/game/ui/UiTestWorld.h"
 
 using namespace GameConstant;
@@ -52,7 +59,27 @@ protected:
         return button && button->isVisible() && button->isTouchEnabled();
     }
 
+    static Card* specialCard() { return manager()->getCardManager()->getCard(OneTimeFlags::SPECIAL_CARD_INDEX); }
+    // Leaves the card pack panel the way a player does: skip to the result page, then its OK.
+    void closeDrawCardPanel() {
+        UIDrawCardNode* panel = title->getDrawCardNode();
+        ASSERT_NE(panel, nullptr);
+        panel->skipBtnCallback(nullptr);
+        panel->backBtnCallback(nullptr);
+        EXPECT_EQ(title->getDrawCardNode(), nullptr);
+        frames(1);
+    }
+
     TitleScene* title = nullptr;
+};
+
+// The virtual clock for a test, back to the system's clock afterwards.
+class ClockAt {
+public:
+    explicit ClockAt(const char* when) { EXPECT_TRUE(kyr::WallClock::startAt(when)); }
+    ~ClockAt() { kyr::WallClock::useSystemClock(); }
+    ClockAt(const ClockAt&) = delete;
+    ClockAt& operator=(const ClockAt&) = delete;
 };
 
 } // namespace
@@ -304,4 +331,197 @@ TEST_F(HomeScreen, LeavingStopsTheLoginTimerAndTheUpdateWhenTheFadeStarts) {
     EXPECT_EQ(leaving->getHeaderNode()->getDisplayedCoin(), shown);
     advance(0.5f);
     leaving->release();
+}
+
+TEST_F(HomeScreen, ANewDaysLoginBonusComesFirstWithItsExtraPackAndOnlyOnceThatDay) {
+    ClockAt clock("2026-03-10 09:00:00");
+    settledPlayer();
+    specialCard()->setHasOwned(false);
+    manager()->setLoginRecord(3, 8, "2026/03/09");
+    open();
+    UIPopupLoginBonusPage* login = title->getLoginBonusPage();
+    ASSERT_NE(login, nullptr);
+    EXPECT_EQ(login->getLocalZOrder(), TitleScene::DAILY_POPUP_Z);
+    EXPECT_EQ(manager()->getLoginCount(), 4);
+    EXPECT_EQ(manager()->getLoginTotalCount(), 9);
+    EXPECT_EQ(manager()->getLoginBonusCardList().size(), 2u);
+    // The special card waits for the login popup (and its panel).
+    advance(0.5f);
+    EXPECT_EQ(title->getSpCardPage(), nullptr);
+    EXPECT_FALSE(specialCard()->hasOwned());
+
+    login->videoBtnCallback(nullptr);
+    EXPECT_EQ(manager()->getLoginBonusCardList().size(), 4u);
+    tapOn(login->getGetBtn());
+    UIDrawCardNode* panel = title->getDrawCardNode();
+    ASSERT_NE(panel, nullptr);
+    EXPECT_EQ(panel->getLocalZOrder(), TitleScene::CARD_PACK_Z);
+    EXPECT_EQ(panel->getCards(), manager()->getLoginBonusCardList());
+    advance(0.5f);
+    EXPECT_EQ(title->getSpCardPage(), nullptr);
+
+    closeDrawCardPanel();
+    EXPECT_EQ(title->getLoginBonusPage(), nullptr);
+    EXPECT_TRUE(manager()->getLoginBonusCardList().empty());
+    EXPECT_TRUE(manager()->getLoginBonusNewFlagList().empty());
+    // The header shows the new total: the bonus coins and the coins of duplicates.
+    EXPECT_FLOAT_EQ(title->getHeaderNode()->getTargetCoin(), static_cast<float>(manager()->getCoin()));
+    // Now the special card.
+    EXPECT_NE(title->getSpCardPage(), nullptr);
+    EXPECT_TRUE(specialCard()->hasOwned());
+
+    // The 3-s checks, and a restart the same day, open nothing more.
+    advance(3.5f);
+    EXPECT_EQ(title->getLoginBonusPage(), nullptr);
+    store.restart();
+    open();
+    advance(3.5f);
+    EXPECT_EQ(title->getLoginBonusPage(), nullptr);
+    EXPECT_EQ(manager()->getLoginCount(), 4);
+}
+
+TEST_F(HomeScreen, TheLoginBonusWaitsForTheTutorialAndComesWithTheNextCheckAfterIt) {
+    ClockAt clock("2026-03-10 09:00:00");
+    settledPlayer();
+    manager()->setLoginRecord(3, 8, "2026/03/09");
+    manager()->setTutorialIndex(TUTORIAL_STEP_4);
+    open();
+    advance(3.5f);
+    EXPECT_EQ(title->getLoginBonusPage(), nullptr);
+    EXPECT_EQ(manager()->getLastLoginDate(), "2026/03/09") << "nothing granted during the tutorial";
+    advance(0.5f);
+    tapAt(Game::SCREEN_CENTER);
+    ASSERT_EQ(manager()->getCurrTutorialIndex(), TUTORIAL_FINISHED);
+    advance(3.1f);
+    EXPECT_NE(title->getLoginBonusPage(), nullptr);
+}
+
+TEST_F(HomeScreen, TheSpecialCardIsOwnedWhenItsPopupOpensAndTheNewsWaitsForIt) {
+    settledPlayer();
+    specialCard()->setHasOwned(false);
+    OneTimeFlags::setNewsPending(true);
+    open();
+    frames(1);
+    UIPopupSPCardPage* special = title->getSpCardPage();
+    ASSERT_NE(special, nullptr);
+    EXPECT_EQ(special->getCardIndex(), OneTimeFlags::SPECIAL_CARD_INDEX);
+    EXPECT_TRUE(specialCard()->hasOwned());
+    EXPECT_FALSE(title->isSpCardPending());
+    advance(0.5f);
+    EXPECT_EQ(title->getNewsPage(), nullptr);
+    EXPECT_TRUE(OneTimeFlags::isNewsPending());
+
+    special->receiveBtnCallback(nullptr);
+    UIDrawCardNode* reveal = special->getDrawCardNode();
+    ASSERT_NE(reveal, nullptr);
+    advance(0.5f);
+    EXPECT_EQ(title->getNewsPage(), nullptr);
+    reveal->backBtnCallback(nullptr);
+    EXPECT_EQ(title->getSpCardPage(), nullptr);
+    EXPECT_FALSE(special->isVisible());
+    frames(1);
+    EXPECT_NE(title->getNewsPage(), nullptr);
+
+    // Owned for good: a restart shows no special card.
+    store.restart();
+    open();
+    advance(0.5f);
+    EXPECT_EQ(title->getSpCardPage(), nullptr);
+}
+
+TEST_F(HomeScreen, AchievementsReceivedOneByOnePayCoinsToTheHeaderAndOpenPacks) {
+    settledPlayer();
+    AchievementManager* achievements = manager()->getAchievementManager();
+    // 2 (200 coins) and 3 (1 pack) receivable.
+    achievements->loadStateFromString("2,0,1;3,0,1");
+    open();
+    EXPECT_TRUE(title->getAchievementNotice()->isVisible());
+    title->achievementBtnCallback(nullptr);
+    UIPopupAchievementPage* page = title->getAchievementPage();
+    ASSERT_NE(page, nullptr);
+    advance(0.4f);
+
+    const int coins = manager()->getCoin();
+    title->achievementReceiveBtnCallback(2);
+    EXPECT_EQ(manager()->getCoin(), coins + 200);
+    EXPECT_FLOAT_EQ(title->getHeaderNode()->getTargetCoin(), static_cast<float>(coins + 200));
+    EXPECT_EQ(title->getDrawCardNode(), nullptr);
+    EXPECT_EQ(page->getAllCardPage(), nullptr);
+
+    title->achievementReceiveBtnCallback(3);
+    ASSERT_NE(title->getDrawCardNode(), nullptr);
+    EXPECT_EQ(title->getDrawCardNode()->getCards().size(), 2u);
+    closeDrawCardPanel();
+    EXPECT_FLOAT_EQ(title->getHeaderNode()->getTargetCoin(), static_cast<float>(manager()->getCoin()));
+    EXPECT_FALSE(achievements->canReceiveReward());
+    // A second report for the same achievement hands out nothing.
+    const int after = manager()->getCoin();
+    title->achievementReceiveBtnCallback(2);
+    EXPECT_EQ(manager()->getCoin(), after);
+    EXPECT_EQ(title->getDrawCardNode(), nullptr);
+
+    // The badge follows at once when the popup closes.
+    EXPECT_TRUE(title->getAchievementNotice()->isVisible());
+    title->achievementCloseBtnCallback();
+    EXPECT_FALSE(title->getAchievementNotice()->isVisible());
+}
+
+TEST_F(HomeScreen, TheWholeCollectionShowsItsPageWhetherReceivedAloneOrWithTheRest) {
+    settledPlayer();
+    AchievementManager* achievements = manager()->getAchievementManager();
+    struct Case {
+        const char* state;
+        bool all;  // received with get-all
+        int coins; // coins of the reward page
+        int packs; // packs opened afterwards
+        bool celebration;
+    };
+    const Case cases[] = {
+        {"7,0,1", false, 0, 5, true},
+        {"2,0,1;7,0,1", true, 200, 5, true},
+        {"2,0,1;3,0,1", true, 200, 1, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.state);
+        achievements->loadStateFromString("1,0,0;2,0,0;3,0,0;7,0,0");
+        achievements->loadStateFromString(c.state);
+        open();
+        title->achievementBtnCallback(nullptr);
+        UIPopupAchievementPage* page = title->getAchievementPage();
+        ASSERT_NE(page, nullptr);
+        advance(0.4f);
+        const int coins = manager()->getCoin();
+        if (!c.all) {
+            title->achievementReceiveBtnCallback(TitleScene::ALL_CARD_ACHIEVEMENT_INDEX);
+            EXPECT_NE(page->getAllCardPage(), nullptr);
+            ASSERT_NE(title->getDrawCardNode(), nullptr);
+            EXPECT_EQ(title->getDrawCardNode()->getCards().size(), static_cast<size_t>(2 * c.packs));
+            closeDrawCardPanel();
+            continue;
+        }
+        page->receiveAllBtnCallback(nullptr);
+        if (c.celebration) {
+            ASSERT_NE(page->getAllCardPage(), nullptr);
+            EXPECT_EQ(title->getRewardPage(), nullptr) << "the reward waits for the celebration page";
+            EXPECT_TRUE(achievements->canReceiveReward());
+            page->allCardAchievementConfirmBtnCallback(nullptr);
+        }
+        UIPopupRewardPage* reward = title->getRewardPage();
+        ASSERT_NE(reward, nullptr);
+        EXPECT_EQ(reward->getLocalZOrder(), TitleScene::REWARD_Z);
+        EXPECT_FALSE(achievements->canReceiveReward());
+        EXPECT_EQ(manager()->getCoin(), coins) << "handed out when the reward page closes";
+        EXPECT_NE(reward->getBaseNode()->getChildByName(UIPopupRewardPage::COIN_GROUP_NAME), nullptr);
+        EXPECT_NE(reward->getBaseNode()->getChildByName(UIPopupRewardPage::PACK_GROUP_NAME), nullptr);
+        reward->closeBtnCallback(nullptr);
+        EXPECT_EQ(title->getRewardPage(), nullptr);
+        EXPECT_GE(manager()->getCoin(), coins + c.coins) << "duplicates of the packs pay coins too";
+        ASSERT_NE(title->getDrawCardNode(), nullptr);
+        EXPECT_EQ(title->getDrawCardNode()->getCards().size(), static_cast<size_t>(2 * c.packs));
+        closeDrawCardPanel();
+        EXPECT_FLOAT_EQ(title->getHeaderNode()->getTargetCoin(), static_cast<float>(manager()->getCoin()));
+        frames(1);
+        for (kyr::Node* child : title->getChildren())
+            EXPECT_EQ(dynamic_cast<UIPopupRewardPage*>(child), nullptr) << "the reward page is removed";
+    }
 }

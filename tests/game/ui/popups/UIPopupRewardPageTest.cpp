@@ -34,6 +34,10 @@ TEST_F(PanelTestWorld, RewardPageShowsALineForEachKindOfReward) {
         }
         if (pack) {
             EXPECT_EQ(pack->getPosition(), Vec2(0, c.packY));
+            // Below a coin line the pack's icon keeps clear of the coin.
+            if (coin)
+                EXPECT_LE(pack->getChildByName("icon")->getBoundingBox().size.height,
+                          coin->getPositionY() - pack->getPositionY());
             EXPECT_EQ(dynamic_cast<TextLabel*>(pack->getChildByName("amount"))->getString(),
                       "x " + std::to_string(c.packs));
         }
