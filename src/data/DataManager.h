@@ -25,7 +25,6 @@ public:
     static DataManager* getInstance();
 
     void setStorageMode(StorageMode mode) { storageMode = mode; }
-    [[nodiscard]] StorageMode getStorageMode() const { return storageMode; }
     // The store this manager writes to (not owned); null means the engine's process-wide store.
     void setUserDefault(kyr::UserDefault* store) { userDefault = store; }
     // The key string values are encrypted with: setting store.value_key, default "Plumb+rive/Q".
