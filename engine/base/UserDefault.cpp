@@ -3,6 +3,7 @@
 
 #include "engine/base/FileUtils.h"
 #include "engine/base/Log.h"
+#include "engine/base/NumberText.h"
 
 #include <sqlite3.h>
 
@@ -16,12 +17,6 @@
 namespace kyr {
 namespace {
 std::unique_ptr<UserDefault> sharedStore;
-
-std::string formatFloat(double value, int digits) {
-    char buffer[64];
-    std::snprintf(buffer, sizeof(buffer), "%.*g", digits, value);
-    return buffer;
-}
 } // namespace
 
 UserDefault* UserDefault::getInstance() {
@@ -247,7 +242,7 @@ void UserDefault::setStringForKey(const std::string& key, const std::string& val
 
 int UserDefault::getIntegerForKey(const std::string& key, int defaultValue) const {
     auto it = values.find(key);
-    return it == values.end() ? defaultValue : std::atoi(it->second.c_str());
+    return it == values.end() ? defaultValue : parseLeadingInt(it->second);
 }
 void UserDefault::setIntegerForKey(const std::string& key, int value) {
     setStringForKey(key, std::to_string(value));
@@ -255,7 +250,7 @@ void UserDefault::setIntegerForKey(const std::string& key, int value) {
 
 bool UserDefault::getBoolForKey(const std::string& key, bool defaultValue) const {
     auto it = values.find(key);
-    return it == values.end() ? defaultValue : it->second == "true" || std::atoi(it->second.c_str()) != 0;
+    return it == values.end() ? defaultValue : it->second == "true" || parseLeadingInt(it->second) != 0;
 }
 void UserDefault::setBoolForKey(const std::string& key, bool value) {
     setStringForKey(key, value ? "true" : "false");

@@ -248,7 +248,7 @@ void Director::updateStats(float dt) {
 // --- Sizes ---
 
 Size Director::getWinSize() const {
-    return view ? view->getDesignResolutionSize() : Size(640, 1136);
+    return view ? view->getDesignResolutionSize() : Size();
 }
 
 Size Director::getWinSizeInPixels() const {

@@ -85,10 +85,6 @@ GLContextAttrs GLView::getGLContextAttrs() {
     return contextAttrs;
 }
 
-GLView* GLView::create(const std::string& viewName) {
-    return createWithFrameSize(viewName, Size(DEFAULT_FRAME_WIDTH, DEFAULT_FRAME_HEIGHT), true);
-}
-
 GLView* GLView::createWithFrameSize(const std::string& viewName, const Size& size, bool resizable) {
     auto* view = new GLView();
     if (!view->initWindow(viewName, size, resizable, false)) {

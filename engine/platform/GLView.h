@@ -33,14 +33,11 @@ enum class ResolutionPolicy { EXACT_FIT, NO_BORDER, SHOW_ALL, FIXED_HEIGHT, FIXE
 // (GL ES through Mesa's EGL, no display needed); the choice is made when the view is created.
 class GLView final : public Ref {
 public:
-    static constexpr float DEFAULT_FRAME_WIDTH = 640.0f;
-    static constexpr float DEFAULT_FRAME_HEIGHT = 1136.0f;
-
     static void setGLContextAttrs(const GLContextAttrs& attrs);
     [[nodiscard]] static GLContextAttrs getGLContextAttrs();
 
-    // A resizable window of the default portrait frame, made smaller to fit the monitor when needed.
-    static GLView* create(const std::string& viewName);
+    // A window of that frame, made smaller to fit the monitor when needed (keeping its shape). Until a design
+    // resolution is set, the design size is the frame size.
     static GLView* createWithFrameSize(const std::string& viewName, const Size& frameSize, bool resizable = true);
     // An offscreen surface of that size.
     static GLView* createHeadless(const std::string& viewName, const Size& frameSize);
@@ -139,8 +136,8 @@ private:
     bool inBackground = false;
     bool mouseDown = false;
     Size frameSize;
-    Size requestedDesignSize{DEFAULT_FRAME_WIDTH, DEFAULT_FRAME_HEIGHT};
-    Size designSize{DEFAULT_FRAME_WIDTH, DEFAULT_FRAME_HEIGHT};
+    Size requestedDesignSize;
+    Size designSize;
     ResolutionPolicy policy = ResolutionPolicy::SHOW_ALL;
     float scaleX = 1.0f;
     float scaleY = 1.0f;

@@ -4,6 +4,7 @@
 #include "engine/base/FileUtils.h"
 #include "engine/base/Log.h"
 #include "engine/base/MainThreadQueue.h"
+#include "engine/base/NumberText.h"
 #include "engine/base/UserDefault.h"
 #include "hosts/desktop/DesktopOverlay.h"
 #include "src/app/StringSplit.h"
@@ -85,7 +86,7 @@ std::string DesktopGameServices::getAccountInfo(const std::string& field) {
 std::vector<long> DesktopGameServices::getScores(const std::string& leaderboard) const {
     std::vector<long> scores;
     for (const auto& item : splitList(store()->getStringForKey(KEY_SCORES + cleanName(leaderboard))))
-        scores.push_back(std::atol(item.c_str()));
+        scores.push_back(static_cast<long>(kyr::parseLeadingInteger(item).value_or(0)));
     return scores;
 }
 
@@ -198,7 +199,7 @@ void DesktopGameServices::incrementAchievement(const std::string& achievement, i
         if (item == name)
             return; // already unlocked
         if (item.rfind(name + ":", 0) == 0) {
-            total += std::atoi(item.c_str() + name.size() + 1);
+            total += kyr::parseLeadingInt(std::string_view(item).substr(name.size() + 1));
             item = name + ":" + std::to_string(total);
             found = true;
         }

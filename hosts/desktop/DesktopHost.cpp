@@ -73,10 +73,8 @@ bool DesktopHost::createView() {
     kyr::GLView* view = nullptr;
     if (options.headless)
         view = kyr::GLView::createHeadless(VIEW_NAME, frame);
-    else if (options.frameSizeGiven)
-        view = kyr::GLView::createWithFrameSize(VIEW_NAME, frame);
     else
-        view = kyr::GLView::create(VIEW_NAME);
+        view = kyr::GLView::createWithFrameSize(VIEW_NAME, frame);
     if (!view) {
         std::fprintf(stderr, "kyrcard: cannot open the game's view: %s\n", SDL_GetError());
         return false;

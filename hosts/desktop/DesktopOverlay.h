@@ -26,7 +26,6 @@ public:
     // Adds the overlay to the running scene; false when there is none.
     bool present();
     void close();
-    [[nodiscard]] size_t getChoiceCount() const { return choices.size(); }
 
 private:
     bool setup(const std::string& title, const std::vector<std::string>& lines, std::vector<Choice> list);

@@ -2,6 +2,7 @@
 #include "hosts/desktop/DesktopRadio.h"
 
 #include "engine/base/Log.h"
+#include "engine/base/NumberText.h"
 #include "engine/base/Settings.h"
 
 #include <arpa/inet.h>
@@ -33,15 +34,11 @@ bool parseHostPort(const std::string& text, bool allowZeroPort, sockaddr_in& out
         return false;
     }
     std::string portText = text.substr(colon + 1);
-    long port = 0;
-    for (char c : portText) {
-        if (c < '0' || c > '9' || port > 65535) {
-            port = -1;
-            break;
-        }
-        port = port * 10 + (c - '0');
-    }
-    if (port < (allowZeroPort ? 0 : 1) || port > 65535) {
+    // Digits only (no sign); an empty port reads as 0.
+    const long long port = portText.empty()     ? 0
+                           : portText[0] == '-' ? -1
+                                                : kyr::parseWholeInteger(portText, 0, 65535).value_or(-1);
+    if (port < (allowZeroPort ? 0 : 1)) {
         kyr::log("DesktopRadio: address \"%s\" has no valid port", kyr::logSafe(text).c_str());
         return false;
     }

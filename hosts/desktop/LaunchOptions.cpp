@@ -1,6 +1,7 @@
 // Command-line parsing for the desktop game.
 #include "hosts/desktop/LaunchOptions.h"
 
+#include "engine/base/NumberText.h"
 #include "engine/base/WallClock.h"
 
 #include <cctype>
@@ -15,15 +16,10 @@ constexpr int MAX_FRAME_SIDE = 16384;
 
 // A whole decimal integer: an optional minus and digits only (no space, no plus, nothing after).
 bool parseLong(const std::string& text, long& out) {
-    const size_t first = !text.empty() && text[0] == '-' ? 1 : 0;
-    if (text.size() == first || !std::isdigit(static_cast<unsigned char>(text[first])))
+    const std::optional<long long> value = kyr::parseWholeInteger(text, LONG_MIN, LONG_MAX);
+    if (!value)
         return false;
-    errno = 0;
-    char* end = nullptr;
-    long value = std::strtol(text.c_str(), &end, 10);
-    if (errno != 0 || *end != '\0')
-        return false;
-    out = value;
+    out = static_cast<long>(*value);
     return true;
 }
 
@@ -144,7 +140,6 @@ ParsedLaunch LaunchOptions::parse(const std::vector<std::string>& args) {
         } else if (name == "--frame-size") {
             if (!value(v) || !parseFrameSize(v, o.frameWidth, o.frameHeight))
                 return fail("--frame-size needs WIDTHxHEIGHT (1 to 16384 each), got '" + v + "'");
-            o.frameSizeGiven = true;
         } else if (name == "--run-seconds") {
             double seconds = 0;
             if (!value(v) || !parseSeconds(v, seconds))

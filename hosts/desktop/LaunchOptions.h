@@ -16,8 +16,7 @@ struct LaunchOptions {
     std::string assetsDir; // empty: the pack beside the binary
     std::optional<long> seed;
     int frameWidth = 640;
-    int frameHeight = 1136;
-    bool frameSizeGiven = false;
+    int frameHeight = 1136; // the game's portrait window unless --frame-size says otherwise
     std::optional<double> runSeconds;
     std::string screenshot; // written when the run ends
     std::string script;

@@ -1,6 +1,8 @@
 // Parsing of `--script` files.
 #include "hosts/desktop/Script.h"
 
+#include "engine/base/NumberText.h"
+
 #include <cctype>
 #include <cerrno>
 #include <cmath>
@@ -128,11 +130,10 @@ std::optional<Script> Script::parse(const std::string& text, std::string& error)
                 return bad(verb + " needs NAME [N]");
             c.text = w[1];
             if (n == 3) {
-                char* end = nullptr;
-                long index = std::strtol(w[2].c_str(), &end, 10);
-                if (*end != '\0' || index < 1 || index > 100000)
+                const std::optional<long long> index = kyr::parseWholeInteger(w[2], 1, 100000);
+                if (!index)
                     return bad(verb + ": N counts from 1");
-                c.index = static_cast<int>(index);
+                c.index = static_cast<int>(*index);
             }
         } else if (verb == "tap-at") {
             c.type = Type::TapAt;

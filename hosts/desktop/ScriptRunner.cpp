@@ -3,6 +3,7 @@
 
 #include "engine/base/FileUtils.h"
 #include "engine/base/Log.h"
+#include "engine/base/NumberText.h"
 #include "engine/base/Utf8.h"
 #include "engine/base/WallClock.h"
 #include "engine/director/Director.h"
@@ -374,10 +375,8 @@ bool ScriptRunner::runCommand(const ScriptCommand& c, float) {
                 return true;
         }
         if (commandElapsed + 1e-6 >= c.seconds) {
-            char seconds[32];
-            std::snprintf(seconds, sizeof seconds, "%g", c.seconds);
-            fail(c, "neither a scene nor a visible node " + c.text + " appeared within " + seconds +
-                        " s; the running scene is " + runningSceneName());
+            fail(c, "neither a scene nor a visible node " + c.text + " appeared within " +
+                        kyr::formatFloat(c.seconds, 6) + " s; the running scene is " + runningSceneName());
         }
         return finished;
     }

@@ -18,6 +18,9 @@
 namespace {
 constexpr const char* VIEW_NAME = "KYRCard";
 constexpr double FRAME_INTERVAL = 1.0 / 60.0;
+// The portrait window the game opens when no host made its view first.
+constexpr float WINDOW_WIDTH = 640.0f;
+constexpr float WINDOW_HEIGHT = 1136.0f;
 } // namespace
 
 kyr::ResolutionPolicy AppDelegate::resolutionPolicyFor(const kyr::Size& frameSize) {
@@ -34,7 +37,7 @@ void AppDelegate::initGLContextAttrs() {
 bool AppDelegate::applicationDidFinishLaunching() {
     auto* director = kyr::Director::getInstance();
     if (!director->getOpenGLView()) {
-        if (auto* view = kyr::GLView::create(VIEW_NAME))
+        if (auto* view = kyr::GLView::createWithFrameSize(VIEW_NAME, kyr::Size(WINDOW_WIDTH, WINDOW_HEIGHT)))
             director->setOpenGLView(view);
     }
     if (auto* view = director->getOpenGLView()) {

@@ -3,6 +3,7 @@
 #include "src/app/Game.h"
 
 #include "engine/base/Log.h"
+#include "engine/base/NumberText.h"
 #include "engine/base/WallClock.h"
 #include "engine/director/Director.h"
 #include "engine/network/HttpClient.h"
@@ -177,7 +178,7 @@ void Game::onCommonCallback(const std::string& key, const std::string& value) {
         return;
     }
     if (gameCenterListener && key.find("GameCenter_Rank") != std::string::npos) {
-        gameCenterListener->onGameCenterRank(key, std::atoi(value.c_str()));
+        gameCenterListener->onGameCenterRank(key, kyr::parseLeadingInt(value));
         return;
     }
     if (commonListener)

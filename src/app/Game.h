@@ -54,7 +54,6 @@ public:
 
     // Brings the subsystems up, once; a second call returns at once.
     void init();
-    [[nodiscard]] bool isInitialized() const { return initialized; }
 
     // --- Build mode ---
     void setMode(GameMode value);
@@ -85,10 +84,7 @@ public:
     void setGameCenterListener(GameCenterListener* listener) { gameCenterListener = listener; }
     void setSocialShareListener(SocialShareListener* listener) { socialShareListener = listener; }
     void setStoreReviewListener(StoreReviewListener* listener) { storeReviewListener = listener; }
-    [[nodiscard]] CommonListener* getCommonListener() const { return commonListener; }
-    [[nodiscard]] GameCenterListener* getGameCenterListener() const { return gameCenterListener; }
     [[nodiscard]] SocialShareListener* getSocialShareListener() const { return socialShareListener; }
-    [[nodiscard]] StoreReviewListener* getStoreReviewListener() const { return storeReviewListener; }
 
     // --- Advertisement on screen (set and cleared by the advertising subsystem) ---
     void setShowingAds(bool showing) { showingAds = showing; }
@@ -96,7 +92,6 @@ public:
 
     // --- Game services sign-in permission (cleared for the run when the plugin reports status 1002) ---
     void setSignInAllowed(bool allowed) { signInAllowed = allowed; }
-    [[nodiscard]] bool isSignInAllowed() const { return signInAllowed; }
 
     [[nodiscard]] GameManager* getGameManager() const { return gameManager; }
 

@@ -3,6 +3,7 @@
 #include "src/app/Game.h"
 
 #include "engine/base/Log.h"
+#include "engine/base/NumberText.h"
 #include "engine/base/Settings.h"
 #include "engine/base/UserDefault.h"
 #include "engine/base/WallClock.h"
@@ -244,7 +245,7 @@ void Game::showSocialMediaPromotion() {
     if (count >= 3)
         return;
     long long now = static_cast<long long>(kyr::WallClock::now());
-    long long last = std::atoll(store->getStringForKey(KEY_SOCIAL_MEDIA_PROMOTION_TIME, "0").c_str());
+    long long last = kyr::parseLeadingInteger(store->getStringForKey(KEY_SOCIAL_MEDIA_PROMOTION_TIME, "0")).value_or(0);
     if (last == 0) {
         // The first return only starts the clock.
         store->setStringForKey(KEY_SOCIAL_MEDIA_PROMOTION_TIME, std::to_string(now));

@@ -3,8 +3,11 @@
 // them as members; the data classes call them here directly so that they need no `Game` instance.
 #pragma once
 
+#include "engine/base/NumberText.h"
+
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace TextUtils {
@@ -32,13 +35,6 @@ void replaceAll(std::string& text, const std::string& from, const std::string& t
 // lists (the card records hold hundreds of numbers each). Returns the number of pieces.
 template <typename F> size_t forEachDelimitedInt(const std::string& text, const std::string& delimiter, F&& f);
 
-// atoi rules on the bytes [begin, end), which end early at a zero byte.
-[[nodiscard]] int parseInt(const char* begin, const char* end);
-
-// C atoi rules without atoi's undefined overflow: leading white space, optional sign, digits up to the
-// first non-digit; no digits gives 0; values beyond int are clamped.
-[[nodiscard]] int parseInt(const char* text);
-
 } // namespace TextUtils
 
 template <typename F>
@@ -49,10 +45,10 @@ size_t TextUtils::forEachDelimitedInt(const std::string& text, const std::string
     size_t start = 0, count = 0;
     if (!delimiter.empty()) {
         for (size_t found = text.find(delimiter); found != std::string::npos; found = text.find(delimiter, start)) {
-            f(count++, parseInt(data + start, data + found));
+            f(count++, kyr::parseLeadingInt(std::string_view(data + start, found - start)));
             start = found + delimiter.size();
         }
     }
-    f(count++, parseInt(data + start, data + text.size()));
+    f(count++, kyr::parseLeadingInt(std::string_view(data + start, text.size() - start)));
     return count;
 }

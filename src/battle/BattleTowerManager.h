@@ -65,8 +65,6 @@ public:
     [[nodiscard]] int getTotalGiftCoin() const { return giftCoin; }
     [[nodiscard]] Card* getOpponentCard() const { return opponentCard; }
     [[nodiscard]] int getBattleWinCount() const { return battleWinCount; }
-    [[nodiscard]] int getContinueCount() const { return continueCount; }
-    [[nodiscard]] int getReviveCount() const { return reviveCount; }
     [[nodiscard]] int getStageRewardGift() const { return 1; }
     // 100 + 200 per revive already granted in this run.
     [[nodiscard]] int getReviveRequiredCoin() const { return 100 + 200 * reviveCount; }

@@ -2,6 +2,7 @@
 #include "src/battle/FriendBattleMessage.h"
 
 #include "engine/base/Log.h"
+#include "engine/base/NumberText.h"
 #include "engine/base/Utf8.h"
 #include "src/app/TextUtils.h"
 #include "src/data/CardData.h"
@@ -34,7 +35,7 @@ Profile parseProfile(const std::string& message) {
     if (at == std::string::npos)
         kyr::log("FriendBattleMessage: a profile without the separator; read as a card index without a name");
     const std::string number = message.substr(0, at);
-    const int cardIndex = std::atoi(number.c_str());
+    const int cardIndex = kyr::parseLeadingInt(number);
     if (isCatalogueCard(cardIndex))
         profile.cardIndex = cardIndex;
     else

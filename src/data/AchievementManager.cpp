@@ -5,6 +5,8 @@
 #include "src/data/DataManager.h"
 #include "src/data/GameDataFile.h"
 
+#include <rapidjson/document.h>
+
 using namespace GameConstant;
 
 AchievementManager::AchievementManager() {

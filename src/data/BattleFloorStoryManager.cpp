@@ -1,10 +1,13 @@
 // Boss floors and their stories.
 #include "src/data/BattleFloorStoryManager.h"
 
+#include "engine/base/NumberText.h"
 #include "src/app/TextUtils.h"
 #include "src/data/DataManager.h"
 #include "src/data/GameDataFile.h"
 #include "src/data/LocaleManager.h"
+
+#include <rapidjson/document.h>
 
 namespace {
 const std::string TEXT_BOSS_NAME = "TEXT_GAME_FLOOR_BOSS_NAME";
@@ -90,8 +93,7 @@ void BattleFloorStoryManager::loadTxtDataFromJson() {
                 std::string name = locale->getString(TEXT_BOSS_STORY, {b, part, n, 1}, "");
                 if (name == TEXT_BOSS_STORY)
                     break;
-                const int cardIndex =
-                    TextUtils::parseInt(locale->getString(TEXT_BOSS_STORY, {b, part, n, 0}, "").c_str());
+                const int cardIndex = kyr::parseLeadingInt(locale->getString(TEXT_BOSS_STORY, {b, part, n, 0}, ""));
                 story.push_back(std::make_unique<BattleFloorStoryData>(
                     cardIndex, std::move(name), locale->getString(TEXT_BOSS_STORY, {b, part, n, 2}, "")));
             }

@@ -1,6 +1,7 @@
 // The player's record of one card.
 #include "src/data/Card.h"
 
+#include "engine/base/NumberText.h"
 #include "src/app/TextUtils.h"
 #include "src/data/DataManager.h"
 
@@ -76,8 +77,8 @@ void Card::loadFromString(const std::string& text) {
         static const std::string missing;
         return i < fields.size() ? fields[i] : missing;
     };
-    owned = TextUtils::parseInt(field(1).c_str()) != 0;
-    newFlag = TextUtils::parseInt(field(2).c_str()) != 0;
+    owned = kyr::parseLeadingInt(field(1)) != 0;
+    newFlag = kyr::parseLeadingInt(field(2)) != 0;
     readFlags(field(3), newResult);
     readFlags(field(4), win);
     readFlags(field(5), lose);

@@ -8,6 +8,7 @@
 #include "src/data/LocaleManager.h"
 
 #include <algorithm>
+#include <rapidjson/document.h>
 
 using namespace GameConstant;
 

@@ -2,11 +2,13 @@
 #include "src/data/DataManager.h"
 
 #include "engine/base/Log.h"
+#include "engine/base/NumberText.h"
 #include "engine/base/Settings.h"
 #include "engine/base/UserDefault.h"
 #include "src/data/DataEncryptor.h"
 #include "src/platform/GameServicesPlugin.h"
 
+#include <rapidjson/document.h>
 #include <rapidjson/stringbuffer.h>
 #include <rapidjson/writer.h>
 
@@ -16,22 +18,13 @@
 #include <cstdlib>
 
 namespace {
-std::string formatGeneral(double value, int digits) {
-    char buffer[64];
-    std::snprintf(buffer, sizeof(buffer), "%.*g", digits, value);
-    return buffer;
-}
-
 // A decimal integer from the start of the text (leading white space skipped, trailing text ignored);
 // false when there is none. Values beyond int are clamped.
 bool parseInteger(const std::string& text, int& out) {
-    const char* begin = text.c_str();
-    char* end = nullptr;
-    errno = 0;
-    long value = std::strtol(begin, &end, 10);
-    if (end == begin)
+    const std::optional<long long> value = kyr::parseLeadingInteger(text);
+    if (!value)
         return false;
-    out = value > INT_MAX ? INT_MAX : value < INT_MIN ? INT_MIN : static_cast<int>(value);
+    out = *value > INT_MAX ? INT_MAX : *value < INT_MIN ? INT_MIN : static_cast<int>(*value);
     return true;
 }
 } // namespace
@@ -41,9 +34,15 @@ DataManager* DataManager::getInstance() {
     return instance;
 }
 
-DataManager::DataManager() {
-    cloudDocument.SetObject();
+struct DataManager::CloudDocument {
+    rapidjson::Document document;
+};
+
+DataManager::DataManager() : cloud(std::make_unique<CloudDocument>()) {
+    cloud->document.SetObject();
 }
+
+DataManager::~DataManager() = default;
 
 kyr::UserDefault* DataManager::store() const {
     return userDefault ? userDefault : kyr::UserDefault::getInstance();
@@ -59,10 +58,10 @@ std::string DataManager::toText(int value) {
     return std::to_string(value);
 }
 std::string DataManager::toText(float value) {
-    return formatGeneral(value, 7);
+    return kyr::formatFloat(value, 7);
 }
 std::string DataManager::toText(double value) {
-    return formatGeneral(value, 16);
+    return kyr::formatFloat(value, 16);
 }
 std::string DataManager::toText(bool value) {
     return value ? "1" : "0";
@@ -110,20 +109,20 @@ void DataManager::saveDataLocal(const std::string& key, const std::string& value
 }
 
 void DataManager::saveDataCloud(const std::string& key, const std::string& value) {
-    if (!cloudDocument.IsObject())
-        cloudDocument.SetObject();
-    auto& allocator = cloudDocument.GetAllocator();
+    if (!cloud->document.IsObject())
+        cloud->document.SetObject();
+    auto& allocator = cloud->document.GetAllocator();
     rapidjson::Value text(value.data(), static_cast<rapidjson::SizeType>(value.size()), allocator);
-    auto member = cloudDocument.FindMember(rapidjson::StringRef(key.data(), key.size()));
-    if (member != cloudDocument.MemberEnd()) {
+    auto member = cloud->document.FindMember(rapidjson::StringRef(key.data(), key.size()));
+    if (member != cloud->document.MemberEnd()) {
         member->value = text;
     } else {
         rapidjson::Value name(key.data(), static_cast<rapidjson::SizeType>(key.size()), allocator);
-        cloudDocument.AddMember(name, text, allocator);
+        cloud->document.AddMember(name, text, allocator);
     }
     rapidjson::StringBuffer buffer;
     rapidjson::Writer<rapidjson::StringBuffer> writer(buffer);
-    cloudDocument.Accept(writer);
+    cloud->document.Accept(writer);
     GameServicesPlugin* plugin = GameServicesPlugin::getInstance();
     if (!plugin) {
         kyr::log("DataManager: no game services; cloud copy of %s not sent", key.c_str());
@@ -190,5 +189,9 @@ void DataManager::onLoadGameData(const std::string& json) {
         kyr::log("DataManager: loaded saved game is not a JSON object; kept the current cloud copy");
         return;
     }
-    cloudDocument.Swap(loaded);
+    cloud->document.Swap(loaded);
+}
+
+bool DataManager::hasCloudValue(const std::string& key) const {
+    return cloud->document.IsObject() && cloud->document.HasMember(rapidjson::StringRef(key.data(), key.size()));
 }

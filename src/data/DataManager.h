@@ -7,8 +7,7 @@
 
 #include "src/app/GameConstant.h"
 
-#include <rapidjson/document.h>
-
+#include <memory>
 #include <string>
 
 namespace kyr {
@@ -26,7 +25,6 @@ public:
     static DataManager* getInstance();
 
     void setStorageMode(StorageMode mode) { storageMode = mode; }
-    [[nodiscard]] StorageMode getStorageMode() const { return storageMode; }
     // The store this manager writes to (not owned); null means the engine's process-wide store.
     void setUserDefault(kyr::UserDefault* store) { userDefault = store; }
     // The key string values are encrypted with: setting store.value_key, default "Plumb+rive/Q".
@@ -63,7 +61,8 @@ public:
     // Replaces the cloud document with the loaded saved game. Text that is not a JSON object is logged
     // and leaves the current document as it is.
     void onLoadGameData(const std::string& json);
-    [[nodiscard]] const rapidjson::Document& getCloudDocument() const { return cloudDocument; }
+    // Whether the cloud document holds a member of that name.
+    [[nodiscard]] bool hasCloudValue(const std::string& key) const;
 
     // The text forms of typed values.
     [[nodiscard]] static std::string toText(int value);
@@ -73,9 +72,12 @@ public:
 
 private:
     DataManager();
+    ~DataManager();
+    // The cloud copy: a JSON object of key → value text (kept out of this header with its JSON library).
+    struct CloudDocument;
     [[nodiscard]] kyr::UserDefault* store() const;
 
     kyr::UserDefault* userDefault = nullptr;
     StorageMode storageMode = STORAGE_MODE_LOCAL;
-    rapidjson::Document cloudDocument;
+    std::unique_ptr<CloudDocument> cloud;
 };

@@ -4,6 +4,8 @@
 #include "engine/base/FileUtils.h"
 #include "engine/base/Log.h"
 
+#include <rapidjson/document.h>
+
 namespace GameDataFile {
 
 std::string read() {

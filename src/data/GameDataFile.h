@@ -2,7 +2,8 @@
 // each catalogue manager reads and parses it by itself when it loads.
 #pragma once
 
-#include <rapidjson/document.h>
+// The JSON types by name only; the readers include the document where they walk the rows.
+#include <rapidjson/fwd.h>
 
 #include <string>
 

@@ -7,6 +7,7 @@
 #include "engine/actions/IntervalActions.h"
 #include "engine/base/FileUtils.h"
 #include "engine/base/Log.h"
+#include "engine/base/NumberText.h"
 #include "engine/director/Director.h"
 #include "engine/scene/Label.h"
 #include "engine/scene/Node.h"
@@ -123,7 +124,7 @@ void GameManager::loadRanking() {
         return;
     for (const std::string& entry : entries) {
         const std::vector<std::string> parts = TextUtils::getDelimitedStringList(entry, ",");
-        const int stage = parts.empty() ? 0 : TextUtils::parseInt(parts[0].c_str());
+        const int stage = parts.empty() ? 0 : kyr::parseLeadingInt(parts[0]);
         std::vector<int> indices;
         if (parts.size() > 1)
             indices = TextUtils::getDelimitedIntList(parts[1], "&");

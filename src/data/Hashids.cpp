@@ -1,6 +1,8 @@
 // Hashids encoder and decoder.
 #include "src/data/Hashids.h"
 
+#include "src/app/StringSplit.h"
+
 #include <algorithm>
 #include <cctype>
 #include <cmath>
@@ -60,13 +62,17 @@ unsigned code(char c) {
 
 // The text cut at every character of the set (empty pieces kept).
 std::vector<std::string> splitAtAny(const std::string& text, const std::string& set) {
-    std::vector<std::string> pieces(1);
-    for (char c : text) {
+    if (set.empty())
+        return {text};
+    // Every character of the set becomes its first one, and the text is split there; a trailing cut (and the
+    // empty text) gives a last empty piece.
+    std::string unified = text;
+    for (char& c : unified)
         if (set.find(c) != std::string::npos)
-            pieces.emplace_back();
-        else
-            pieces.back() += c;
-    }
+            c = set[0];
+    std::vector<std::string> pieces = split(unified, set[0]);
+    if (unified.empty() || unified.back() == set[0])
+        pieces.emplace_back();
     return pieces;
 }
 } // namespace

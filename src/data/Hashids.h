@@ -26,9 +26,7 @@ public:
     [[nodiscard]] std::string encodeHex(const std::string& hex) const;
     [[nodiscard]] std::string decodeHex(const std::string& hash) const;
 
-    [[nodiscard]] const std::string& getSalt() const { return salt; }
     [[nodiscard]] const std::string& getAlphabet() const { return alphabet; }
-    [[nodiscard]] unsigned getMinLength() const { return minLength; }
     [[nodiscard]] const std::string& getSeparators() const { return separators; }
     [[nodiscard]] const std::string& getGuards() const { return guards; }
 

@@ -8,7 +8,11 @@
 #include "src/data/DataManager.h"
 #include "src/platform/CommonFunction.h"
 
+#include <rapidjson/document.h>
+
 #include <memory>
+#include <string_view>
+#include <unordered_map>
 
 namespace {
 std::unique_ptr<LocaleManager> sharedLocale;
@@ -44,7 +48,17 @@ bool LocaleManager::isAcceptedLanguage(int number) {
            number == LANGUAGE_JAPANESE;
 }
 
-LocaleManager::LocaleManager() {
+struct LocaleManager::Table {
+    // The string file's text, parsed in place: the document's strings point into it.
+    std::string text;
+    rapidjson::Document document;
+    // Top-level members by name (views into the document's own strings).
+    std::unordered_map<std::string_view, const rapidjson::Value*> members;
+};
+
+LocaleManager::~LocaleManager() = default;
+
+LocaleManager::LocaleManager() : table(std::make_unique<Table>()) {
     const int device = deviceLanguageNumber(kyr::Device::getLanguageCode(), kyr::Device::getCountryCode());
     const int stored = DataManager::getInstance()->loadData(KEY_LANGUAGE, -1, true);
     if (stored == -1) {
@@ -67,26 +81,27 @@ void LocaleManager::loadDocumentFromText(std::string text) {
     // The old document goes first (its memory with it; its strings point into the old text). The new
     // text is then parsed in place where it stays; in-place parsing ends at a zero byte, and a text
     // holding one is no JSON the table accepts anyway.
-    members.clear();
+    rapidjson::Document& document = table->document;
+    table->members.clear();
     {
         rapidjson::Document empty;
         document.Swap(empty);
     }
-    documentText = std::move(text);
-    document.ParseInsitu<rapidjson::kParseIterativeFlag>(documentText.data());
+    table->text = std::move(text);
+    document.ParseInsitu<rapidjson::kParseIterativeFlag>(table->text.data());
     if (document.HasParseError() || !document.IsObject()) {
         kyr::log("LocaleManager: %s does not parse as a JSON object; texts show their keys", STRING_FILE);
         document.SetNull();
         return;
     }
-    members.reserve(document.MemberCount());
+    table->members.reserve(document.MemberCount());
     for (auto it = document.MemberBegin(); it != document.MemberEnd(); ++it)
-        members.emplace(std::string_view(it->name.GetString(), it->name.GetStringLength()), &it->value);
+        table->members.emplace(std::string_view(it->name.GetString(), it->name.GetStringLength()), &it->value);
 }
 
 const rapidjson::Value* LocaleManager::findMember(const std::string& key) const {
-    auto it = members.find(std::string_view(key));
-    return it == members.end() ? nullptr : it->second;
+    auto it = table->members.find(std::string_view(key));
+    return it == table->members.end() ? nullptr : it->second;
 }
 
 // --- Lookups ---

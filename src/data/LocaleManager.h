@@ -2,14 +2,13 @@
 // are texts or nested arrays of texts) and the player's language. A missing text shows as its key.
 #pragma once
 
-#include <rapidjson/document.h>
+// Only the JSON value type is named here (getStringFromArray takes one); the document lives in the source file.
+#include <rapidjson/fwd.h>
 
 #include <initializer_list>
+#include <memory>
 #include <span>
-
 #include <string>
-#include <string_view>
-#include <unordered_map>
 #include <vector>
 
 namespace kyr {
@@ -30,6 +29,7 @@ public:
 
     // The singleton; the first call reads the device and stored language and loads the string file.
     static LocaleManager* getInstance();
+    ~LocaleManager();
     // Drops the singleton so that the next getInstance starts afresh (tests, language changes in tools).
     static void destroyInstance();
     // The device locale the next start-up reads (language code such as "ja", country code such as "JP"),
@@ -95,9 +95,7 @@ private:
 
     bool specified = false;
     int language = LANGUAGE_ENGLISH;
-    // The string file's text, parsed in place: the document's strings point into it.
-    std::string documentText;
-    rapidjson::Document document;
-    // Top-level members by name (views into the document's own strings).
-    std::unordered_map<std::string_view, const rapidjson::Value*> members;
+    // The parsed string file and its members by name.
+    struct Table;
+    std::unique_ptr<Table> table;
 };

@@ -2,6 +2,7 @@
 #include "src/link/BluetoothManager.h"
 
 #include "engine/base/Log.h"
+#include "engine/base/NumberText.h"
 #include "src/app/GameRandom.h"
 #include "src/link/BluetoothListener.h"
 #include "src/platform/CommonFunction.h"
@@ -198,7 +199,7 @@ bool BluetoothManager::isConnected() const {
 }
 
 bool BluetoothManager::isHostSide() const {
-    return std::atoi(myId.c_str()) > std::atoi(friendId.c_str());
+    return kyr::parseLeadingInt(myId) > kyr::parseLeadingInt(friendId);
 }
 
 // --- Sending ---

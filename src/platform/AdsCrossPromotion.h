@@ -39,7 +39,6 @@ public:
     void offerBtnCallback();
 
     [[nodiscard]] bool isShowing() const { return showing; }
-    [[nodiscard]] bool isBuilt() const { return root.get() != nullptr; }
     [[nodiscard]] const std::string& getTarget() const { return target; }
     [[nodiscard]] kyr::Node* getRootNode() const { return root.get(); }
 

@@ -89,8 +89,6 @@ public:
     void setInterstitialListener(AdsInterstitialListener* listener) { interstitialListener = listener; }
     void setVideoListener(AdsVideoListener* listener) { videoListener = listener; }
     [[nodiscard]] int getLaunchCounter() const { return launchCounter; }
-    [[nodiscard]] bool isInterstitialShowing() const { return interstitialShowing; }
-    [[nodiscard]] bool isVideoShowing() const { return videoShowing; }
     // The two hidden views made by init (no screen shows them).
     [[nodiscard]] kyr::ui::WebView* getMoreAppsView() const { return moreAppsView.get(); }
     [[nodiscard]] kyr::ui::WebView* getIconView() const { return iconView.get(); }

@@ -3,6 +3,7 @@
 
 #include "engine/base/Base64.h"
 #include "engine/base/Log.h"
+#include "engine/base/NumberText.h"
 #include "engine/base/Settings.h"
 #include "engine/base/UserDefault.h"
 #include "engine/network/HttpClient.h"
@@ -131,7 +132,7 @@ void QUARN::onHttpRequestCompleted(kyr::HttpClient*, kyr::HttpResponse* response
         if (userId->value.IsInt())
             store->setIntegerForKey(KEY_DEVICE_ID, userId->value.GetInt());
         else if (userId->value.IsString() && isDecimalInt(userId->value.GetString()))
-            store->setIntegerForKey(KEY_DEVICE_ID, std::atoi(userId->value.GetString()));
+            store->setIntegerForKey(KEY_DEVICE_ID, kyr::parseLeadingInt(userId->value.GetString()));
         else
             kyr::log("QUARN: the registration answer's id is not an integer; the stored id is kept");
     }

@@ -1,5 +1,9 @@
 #include "tools/assetgen/AssetList.h"
 
+#include "src/app/StringSplit.h"
+
+#include <algorithm>
+
 #include <fstream>
 #include <set>
 
@@ -9,18 +13,13 @@ namespace {
 
 const std::set<std::string> KINDS = {"sheet", "frame", "file", "music", "sound", "voice", "font", "shader", "imagekey"};
 
-std::vector<std::string> splitTabs(const std::string& line) {
-    std::vector<std::string> fields;
-    std::string field;
-    for (char ch : line) {
-        if (ch == '\t') {
-            fields.push_back(field);
-            field.clear();
-        } else if (ch != '\r') {
-            field += ch;
-        }
-    }
-    fields.push_back(field);
+// The fields of a line without its carriage returns; a trailing tab ends it with an empty field, and an empty
+// line is one empty field.
+std::vector<std::string> splitTabs(std::string line) {
+    line.erase(std::remove(line.begin(), line.end(), '\r'), line.end());
+    std::vector<std::string> fields = split(line, '\t');
+    if (line.empty() || line.back() == '\t')
+        fields.emplace_back();
     return fields;
 }
 

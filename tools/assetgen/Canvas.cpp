@@ -4,6 +4,7 @@
 #include <cmath>
 #include <sstream>
 
+#include "src/app/StringSplit.h"
 #include "tools/assetgen/FontSet.h"
 
 namespace assetgen {
@@ -22,12 +23,7 @@ cairo_status_t appendBytes(void* closure, const unsigned char* data, unsigned in
 }
 
 std::vector<std::string> splitLines(const std::string& text) {
-    std::vector<std::string> lines;
-    std::string line;
-    std::istringstream in(text);
-    while (std::getline(in, line)) {
-        lines.push_back(line);
-    }
+    std::vector<std::string> lines = split(text, '\n');
     if (lines.empty()) {
         lines.emplace_back();
     }

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <string>
 
+#include "engine/base/NumberText.h"
 #include "tools/assetgen/ArtText.h"
 
 namespace assetgen {
@@ -235,12 +236,11 @@ void winMark(Canvas& c, int n, bool win, int frame) {
     c.text(std::to_string(n), cx, cy + r * 0.08, st);
 }
 
+// The number whose digits start at pos (0 when there are none).
 int numberAt(const std::string& s, std::size_t pos) {
-    int v = 0;
-    while (pos < s.size() && std::isdigit(static_cast<unsigned char>(s[pos]))) {
-        v = v * 10 + (s[pos++] - '0');
-    }
-    return v;
+    return pos < s.size() && std::isdigit(static_cast<unsigned char>(s[pos]))
+               ? kyr::parseLeadingInt(std::string_view(s).substr(pos))
+               : 0;
 }
 
 } // namespace

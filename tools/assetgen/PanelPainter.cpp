@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <string>
 
+#include "engine/base/NumberText.h"
 #include "src/app/ArtSizes.h"
 #include "tools/assetgen/ArtText.h"
 #include "tools/assetgen/UiPainter.h"
@@ -244,7 +245,7 @@ void rewardCell(Canvas& c, const std::string& base) {
         c.text(panelText(base), w * 0.64, h / 2, ink(30), w * 0.5);
     } else {
         const std::string digits = base.substr(std::string("friend_reward_").size(), 3);
-        const int v = std::stoi(digits);
+        const int v = kyr::parseLeadingInt(digits);
         UiPainter::coin(c, 48, h / 2, h * 0.3);
         c.text(std::to_string(v), w * 0.6, h / 2 - 8, label(40, Palette::AMBER.shade(0.5), 3), w * 0.5);
         c.text(panelText("friend_reward_coins"), w * 0.6, h * 0.76, ink(20), w * 0.5);
@@ -259,7 +260,7 @@ bool PanelPainter::paint(std::string_view name, Canvas& c) {
 
     if (startsWith(base, "skill_balloon_")) {
         // The effect text's balloon: blue for a weakening skill, white for a fair one, gold for a strong one.
-        const int level = std::stoi(base.substr(14));
+        const int level = kyr::parseLeadingInt(base.substr(14));
         const Rgba col = level <= 1 ? rgb(214, 232, 255) : level == 2 ? Palette::WHITE : rgb(255, 236, 160);
         const Rgba rim = level <= 1 ? Palette::ROYAL : level == 2 ? Palette::INK : Palette::AMBER;
         cairo_t* cr = c.cr();
@@ -285,7 +286,7 @@ bool PanelPainter::paint(std::string_view name, Canvas& c) {
         return true;
     }
     if (startsWith(base, "flame_clct_") && base != "flame_clct_details" && base != "flame_clct_txt_list") {
-        rarityFrame(c, std::stoi(base.substr(11)) - 1);
+        rarityFrame(c, kyr::parseLeadingInt(base.substr(11)) - 1);
         return true;
     }
     if (base == "flame_clct_details") {
@@ -518,7 +519,7 @@ bool PanelPainter::paint(std::string_view name, Canvas& c) {
         st.shadow = true;
         c.text(panelText(base), w / 2, record ? 50 : h * 0.4, st, w - 60);
         if (!record) {
-            const int stage = std::stoi(base.substr(std::string("addcard_cutin_stage").size())) + 1;
+            const int stage = kyr::parseLeadingInt(base.substr(std::string("addcard_cutin_stage").size())) + 1;
             char reach[64];
             std::snprintf(reach, sizeof reach, panelText("addcard_cutin_reach"), stage);
             c.text(reach, w / 2, h * 0.75, label(28, Palette::INK, 3), w - 80);
@@ -614,7 +615,7 @@ bool PanelPainter::paint(std::string_view name, Canvas& c) {
         return true;
     }
     if (startsWith(base, "coins_")) {
-        const int v = std::stoi(base.substr(6));
+        const int v = kyr::parseLeadingInt(base.substr(6));
         UiPainter::coin(c, 20, h / 2, 16);
         TextStyle st = label(30, Palette::AMBER.shade(0.5), 3);
         st.fill = Palette::GOLD.shade(-0.4);
@@ -622,7 +623,7 @@ bool PanelPainter::paint(std::string_view name, Canvas& c) {
         return true;
     }
     if (startsWith(base, "open_pack_")) {
-        const int part = std::stoi(base.substr(10));
+        const int part = kyr::parseLeadingInt(base.substr(10));
         Canvas pack(c.width(), c.height());
         UiPainter::cardPack(pack, 20, 20, w - 40, h - 40, 1);
         pack.text("KYR", w / 2, h * 0.2, label(44, Palette::INK, 4), w * 0.6);

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <string>
 
+#include "engine/base/NumberText.h"
 #include "src/app/ArtSizes.h"
 
 namespace assetgen {
@@ -23,7 +24,7 @@ int trailingNumber(std::string_view s) {
     while (i > 0 && std::isdigit(static_cast<unsigned char>(s[i - 1]))) {
         --i;
     }
-    return i == s.size() ? 0 : std::stoi(std::string(s.substr(i)));
+    return kyr::parseLeadingInt(s.substr(i));
 }
 
 TextStyle labelStyle(double size, const Rgba& stroke, double strokeWidth = 3) {

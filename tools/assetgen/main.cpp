@@ -1,8 +1,11 @@
 // kyr-assetgen: makes the game's asset pack (see tools/assetgen/README.md).
+#include <climits>
 #include <cstdlib>
 #include <iostream>
+#include <optional>
 #include <string>
 
+#include "engine/base/NumberText.h"
 #include "tools/assetgen/Generator.h"
 
 namespace {
@@ -31,10 +34,12 @@ int main(int argc, char** argv) {
             o.force = true;
         } else if (a == "--jobs") {
             std::string n;
-            if (!value(n) || n.find_first_not_of("0123456789") != std::string::npos || n.empty()) {
+            const std::optional<long long> jobs =
+                value(n) && n[0] != '-' ? kyr::parseWholeInteger(n, 0, INT_MAX) : std::nullopt;
+            if (!jobs) {
                 return usage("--jobs needs a number");
             }
-            o.jobs = std::atoi(n.c_str());
+            o.jobs = static_cast<int>(*jobs);
         } else if ((a == "--list" && value(o.listPath)) || (a == "--out" && value(o.outDir)) ||
                    (a == "--font-text" && value(o.textFont)) || (a == "--font-bold" && value(o.boldFont)) ||
                    (a == "--game-data" && value(o.gameData)) || (a == "--strings" && value(o.strings)) ||

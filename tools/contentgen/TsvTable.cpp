@@ -1,21 +1,19 @@
 // Reading of the tab-separated content tables.
 #include "tools/contentgen/TsvTable.h"
 
+#include "engine/base/NumberText.h"
+#include "src/app/StringSplit.h"
+
 #include <cerrno>
 #include <cstdlib>
 #include <fstream>
 
 namespace {
+// The cells of a line; a trailing tab ends the row with an empty cell, and an empty line is one empty cell.
 std::vector<std::string> splitTabs(const std::string& line) {
-    std::vector<std::string> cells;
-    size_t start = 0;
-    while (true) {
-        size_t tab = line.find('\t', start);
-        cells.push_back(line.substr(start, tab == std::string::npos ? std::string::npos : tab - start));
-        if (tab == std::string::npos)
-            break;
-        start = tab + 1;
-    }
+    std::vector<std::string> cells = split(line, '\t');
+    if (line.empty() || line.back() == '\t')
+        cells.emplace_back();
     return cells;
 }
 } // namespace
@@ -86,12 +84,10 @@ int TsvTable::integer(size_t row, const std::string& column, std::string& error)
     std::string cell = text(row, column, error);
     if (!error.empty())
         return 0;
-    char* end = nullptr;
-    errno = 0;
-    long value = std::strtol(cell.c_str(), &end, 10);
-    if (cell.empty() || *end != '\0' || errno != 0 || value < -1000000000L || value > 1000000000L) {
+    const std::optional<long long> value = kyr::parseWholeInteger(cell, -1000000000LL, 1000000000LL);
+    if (!value) {
         error = where(row) + ": column \"" + column + "\" needs a whole number, not \"" + cell + "\"";
         return 0;
     }
-    return static_cast<int>(value);
+    return static_cast<int>(*value);
 }

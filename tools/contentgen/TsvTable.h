@@ -13,7 +13,6 @@ public:
     [[nodiscard]] bool load(const std::string& path, std::string& error);
 
     [[nodiscard]] size_t rowCount() const { return rows.size(); }
-    [[nodiscard]] bool hasColumn(const std::string& name) const { return columns.count(name) != 0; }
     // The source line of a row, for messages.
     [[nodiscard]] std::string where(size_t row) const;
 

@@ -10,6 +10,7 @@
 // acknowledged (a refused one prints "send-fail" and the next follows). Exits after T seconds of
 // link time (default 60) or after "disconnected"; exit code 1 when the radio does not start.
 #include "engine/base/Log.h"
+#include "engine/base/NumberText.h"
 #include "hosts/desktop/DesktopRadio.h"
 #include "hosts/desktop/RadioBridge.h"
 #include "src/app/GameRandom.h"
@@ -113,11 +114,12 @@ bool parseOptions(const tool::Args& args, LinkOptions& options, std::string& err
         } else if (name == "--peer") {
             options.peers.push_back(value);
         } else if (name == "--seed") {
-            options.seed = std::strtol(value.c_str(), &end, 10);
-            if (value.empty() || *end != '\0') {
+            const std::optional<long long> seed = kyr::parseWholeInteger(value, LONG_MIN, LONG_MAX);
+            if (!seed) {
                 error = "--seed needs an integer";
                 return false;
             }
+            options.seed = static_cast<long>(*seed);
             options.seeded = true;
         } else if (name == "--first-message") {
             options.firstMessage = value;

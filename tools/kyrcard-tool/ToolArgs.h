@@ -8,9 +8,7 @@
 
 namespace tool {
 
-// A whole decimal integer (an optional minus, then digits only) from min to max; nullopt for anything else.
-std::optional<long long> parseIntegerArg(const std::string& text, long long min, long long max);
-// The same for an int.
+// A whole decimal integer (an optional minus, then digits only) that fits an int; nullopt for anything else.
 std::optional<int> parseIntArg(const std::string& text);
 
 // Takes "--key K" out of the arguments when present; the store's value key otherwise. False when

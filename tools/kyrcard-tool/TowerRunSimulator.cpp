@@ -19,6 +19,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <numeric>
+#include <rapidjson/document.h>
 
 using namespace GameConstant;
 

@@ -163,6 +163,10 @@ void UIStoryDialogNode::finish() {
     txtIndex = static_cast<int>(lines.size());
     tapBtn->stopAllActions();
     tapBtn->setVisible(false);
+    // The callback usually removes the dialog; it stays alive to the end of the frame so that the callback (held
+    // by the dialog) and the tap that led here do not run on freed memory.
+    retain();
+    autorelease();
     if (doneCallback)
         doneCallback(nullptr);
 }

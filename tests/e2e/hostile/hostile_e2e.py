@@ -35,6 +35,7 @@ class Context:
         self.tool = os.path.abspath(args.tool)
         self.assets = os.path.abspath(args.assets)
         self.work = os.path.abspath(args.work)
+        self.address_sanitizer = args.address_sanitizer
         shutil.rmtree(self.work, ignore_errors=True)
         os.makedirs(self.work)
         self.config = os.path.join(self.work, "config")
@@ -142,8 +143,15 @@ def case_huge_png(c):
     # 40000x40000 declared with enough data behind it to pass for a real picture: refused before any decoder
     # allocates the 6.4 GB it claims (the run has a 4 GB address space).
     assets = c.overlay({"splash.png": png_declaring(40000, 40000, 6_300_000)})
-    c.expect(c.game_run(["--run-seconds", "1"], assets=assets, limits={resource.RLIMIT_AS: 4 << 30}), 0,
-             "40000x40000 is refused")
+    if c.address_sanitizer:
+        # The sanitizer reserves far more address space than any limit allows; its own allocator then plays the
+        # limit, failing the run on any allocation above 4 GB.
+        options = os.environ.get("ASAN_OPTIONS", "")
+        env = {"ASAN_OPTIONS": (options + ":" if options else "") + "max_allocation_size_mb=4096:allocator_may_return_null=0"}
+        code = c.game_run(["--run-seconds", "1"], assets=assets, env_extra=env)
+    else:
+        code = c.game_run(["--run-seconds", "1"], assets=assets, limits={resource.RLIMIT_AS: 4 << 30})
+    c.expect(code, 0, "40000x40000 is refused")
 
 
 def case_script_dev_zero(c):
@@ -332,6 +340,8 @@ def main():
     parser.add_argument("--tool")
     parser.add_argument("--assets")
     parser.add_argument("--work")
+    parser.add_argument("--address-sanitizer", action="store_true",
+                        help="the binaries are built with AddressSanitizer, which cannot run in a small address space")
     args = parser.parse_args()
     if args.case == "list":
         print(";".join(sorted(CASES)))

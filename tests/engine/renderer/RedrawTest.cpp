@@ -111,8 +111,9 @@ TEST_F(RedrawTest, ARunningActionDrawsEveryFrameUntilItEnds) {
 }
 
 TEST_F(RedrawTest, TheLastPictureStaysReadableAndCapturesAndRequestsDraw) {
-    Image* before = ScreenCapture::readFramebuffer();
-    ASSERT_NE(before, nullptr);
+    // Held across the frames, whose end releases autoreleased objects.
+    const RefPtr<Image> before(ScreenCapture::readFramebuffer());
+    ASSERT_NE(before.get(), nullptr);
     EXPECT_EQ(frames(5), 0u);
     Image* after = ScreenCapture::readFramebuffer();
     ASSERT_NE(after, nullptr);

@@ -159,7 +159,7 @@ TEST_F(DataManagerTest, CloudModeSendsTheWholeDocument) {
 
     // A damaged saved game is logged and leaves the document as it was.
     dm().onLoadGameData("{broken");
-    EXPECT_TRUE(dm().getCloudDocument().HasMember("KEY_GAME_COIN"));
+    EXPECT_TRUE(dm().hasCloudValue("KEY_GAME_COIN"));
     dm().onLoadGameData(R"({"A":"b"})");
-    EXPECT_FALSE(dm().getCloudDocument().HasMember("KEY_GAME_COIN"));
+    EXPECT_FALSE(dm().hasCloudValue("KEY_GAME_COIN"));
 }

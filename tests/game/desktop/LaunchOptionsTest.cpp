@@ -34,7 +34,6 @@ TEST(LaunchOptions, ReadsEveryOption) {
     EXPECT_EQ(o.seed, -42);
     EXPECT_EQ(o.frameWidth, 1080);
     EXPECT_EQ(o.frameHeight, 2400);
-    EXPECT_TRUE(o.frameSizeGiven);
     EXPECT_DOUBLE_EQ(*o.runSeconds, 3.5);
     EXPECT_EQ(o.screenshot, "out.PNG");
     EXPECT_EQ(o.script, "s.txt");
@@ -52,7 +51,6 @@ TEST(LaunchOptions, DefaultsWithoutOptions) {
     EXPECT_FALSE(parsed.options->headless);
     EXPECT_EQ(parsed.options->frameWidth, 640);
     EXPECT_EQ(parsed.options->frameHeight, 1136);
-    EXPECT_FALSE(parsed.options->frameSizeGiven);
     EXPECT_FALSE(parsed.options->seed);
     EXPECT_FALSE(parsed.options->runSeconds);
 }

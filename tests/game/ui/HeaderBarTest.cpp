@@ -211,6 +211,7 @@ TEST_F(HeaderBar, ProfileTapOpensTheEditorOnceAndConfirmSavesAndShowsTheCard) {
     tapOn(header->getProfileBtn());
     EXPECT_EQ(opened, 1) << "one editor at a time";
 
+    const kyr::RefPtr<kyr::Node> keep(editor); // read after the screen lets go of it
     confirm(17, "ルゥ");
     EXPECT_EQ(header->getProfileNode(), nullptr);
     EXPECT_EQ(editor->getParent(), nullptr) << "the editor is removed";
@@ -281,6 +282,7 @@ TEST_F(HeaderBar, SettingsOpenOverTheScreenFromBothHeadersAndCloseThroughTheirHa
         EXPECT_EQ(page->getParent(), scene);
         EXPECT_EQ(page->getLocalZOrder(), header->getLocalZOrder());
         tapOn(header->getSettingBtn());
+        const kyr::RefPtr<kyr::Node> keep(page); // read after the screen lets go of it
         close(page);
         EXPECT_EQ(header->getSettingPage(), nullptr);
         EXPECT_EQ(page->getParent(), nullptr);
