@@ -53,8 +53,10 @@ inline Texture2D* addPatternSheet(const std::string& key, int width = 1024, int 
     return TextureCache::getInstance()->addImage(&sheet, key);
 }
 
-// One frame of the director at 60 frames a second, waited for until GL has drawn it (so that drawing is counted).
+// One frame of the director at 60 frames a second, drawn even when nothing moved (these benchmarks compare what
+// drawing costs; a still frame would otherwise be skipped) and waited for until GL has drawn it.
 inline void runFrame() {
+    Director::getInstance()->setNeedsRedraw();
     Director::getInstance()->mainLoop(1.0f / 60.0f);
     glFinish();
 }

@@ -6,10 +6,11 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <string>
 
 TEST(UserDefaultLock, SecondOpenerFindsStoreInUseAndMovesNothing) {
-    char pattern[] = "/tmp/kyr-store-lock-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
+    std::string pattern = (std::filesystem::temp_directory_path() / "kyr-store-lock-XXXXXX").string();
+    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
     const std::filesystem::path dir = pattern;
     const std::string path = (dir / "store.sqlite3").string();
     {
