@@ -42,9 +42,10 @@ constexpr const char* PACK_PANEL_FRAME = "bg_cardpack_shop.png";
 constexpr float PACK_PANEL_RAISE = 250.0f;
 constexpr float RARITY_BTN_LEFT_OF_EDGE = 70.0f;
 constexpr float RARITY_BTN_BELOW_TOP = 30.0f;
-constexpr float ONE_PACK_RIGHT_OF_CENTRE = 20.0f;
-constexpr float ONE_PACK_BELOW_CENTRE = 75.0f;
+// The two offers stand side by side, centred on the panel (the five packs 200 points right of the one pack).
 constexpr float FIVE_PACKS_RIGHT_OF_ONE = 200.0f;
+constexpr float ONE_PACK_RIGHT_OF_CENTRE = -FIVE_PACKS_RIGHT_OF_ONE / 2;
+constexpr float ONE_PACK_BELOW_CENTRE = 75.0f;
 constexpr float BUY_BTN_BELOW_PACK_CENTRE = 52.0f;
 // A buy button the balance does not pay for shows darkened (the artwork has no look of its own for it).
 const Color3B DISABLED_BUY_BTN_TINT(110, 110, 110);
