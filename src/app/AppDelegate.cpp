@@ -4,13 +4,16 @@
 #include "engine/base/FileUtils.h"
 #include "engine/director/Director.h"
 #include "engine/platform/GLView.h"
+#include "engine/scene/SpriteFrameCache.h"
 #include "src/app/Game.h"
 #include "src/audio/AudioManager.h"
 #include "src/platform/AdsManager.h"
+#include "src/platform/CommonFunction.h"
 #include "src/platform/NotificationManager.h"
 #include "src/platform/TimeManager.h"
-#include "src/platform/CommonFunction.h"
+#include "src/scenes/GalleryScene.h"
 #include "src/scenes/SplashScene.h"
+#include "src/ui/popups/HeaderPopups.h"
 
 namespace {
 constexpr const char* VIEW_NAME = "KYRCard";
@@ -44,7 +47,16 @@ bool AppDelegate::applicationDidFinishLaunching() {
     director->setDisplayStats(game->isDebugMode());
     director->setAnimationInterval(FRAME_INTERVAL);
     kyr::FileUtils::getInstance()->addSearchPath("artworks");
+    HeaderPopups::install();
 
+    // The developer's widget gallery takes the splash screen's place (and its sprite sheets).
+    if (GalleryScene::isEnabled()) {
+        kyr::SpriteFrameCache::getInstance()->addSpriteFramesWithFiles(SplashScene::getSpriteSheetList());
+        if (auto* gallery = GalleryScene::create()) {
+            director->runWithScene(gallery);
+            return true;
+        }
+    }
     if (auto* splash = SplashScene::create())
         director->runWithScene(splash);
     return true;

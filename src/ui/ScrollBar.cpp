@@ -47,11 +47,14 @@ bool ScrollBar::setup(const std::string& trackFrame, const std::string& thumbFra
     addChild(thumb, THUMB_Z);
 
     if (scrollView && isVertical()) {
-        track->setContentSize(Size(track->getContentSize().width, scrollView->getContentSize().height));
-        thumb->setPosition(track->getPositionX(), track->getPositionY() + track->getContentSize().height / 2);
+        // The frame is stretched (not merely given a taller box, which a sprite would draw at the picture's size).
+        if (track->getContentSize().height > 0)
+            track->setScaleY(scrollView->getContentSize().height / track->getContentSize().height);
+        thumb->setPosition(track->getPositionX(), track->getPositionY() + trackSize().height / 2);
     } else if (scrollView && isHorizontal()) {
-        track->setContentSize(Size(scrollView->getContentSize().width, track->getContentSize().height));
-        thumb->setPosition(track->getPositionX() - track->getContentSize().width / 2, track->getPositionY());
+        if (track->getContentSize().width > 0)
+            track->setScaleX(scrollView->getContentSize().width / track->getContentSize().width);
+        thumb->setPosition(track->getPositionX() - trackSize().width / 2, track->getPositionY());
     }
 
     Director* director = Director::peekInstance();
@@ -70,10 +73,14 @@ bool ScrollBar::setup(const std::string& trackFrame, const std::string& thumbFra
     return true;
 }
 
+Size ScrollBar::trackSize() const {
+    return track->getBoundingBox().size;
+}
+
 // --- Touches ---
 
 float ScrollBar::percentAt(const Vec2& p) const {
-    const Size& size = track->getContentSize();
+    const Size size = trackSize();
     if (isVertical()) {
         float top = track->getPositionY() + size.height / 2;
         return size.height > 0 ? (top - p.y) * 100.0f / size.height : 0.0f;
@@ -119,7 +126,7 @@ void ScrollBar::onTouchEnded(Touch*, Event*) {
 void ScrollBar::update(float) {
     if (!scrollView)
         return;
-    const Size& size = track->getContentSize();
+    const Size size = trackSize();
     if (isVertical()) {
         float p = getBoundedValue(scrollView->getScrolledPercentVertical());
         float top = track->getPositionY() + size.height / 2;

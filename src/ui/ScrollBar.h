@@ -37,6 +37,8 @@ public:
     void update(float dt) override;
 
     [[nodiscard]] kyr::Sprite* getTrack() const { return track; }
+    // The track's drawn size (its frame stretched along the list).
+    [[nodiscard]] kyr::Size trackSize() const;
     [[nodiscard]] kyr::Sprite* getThumb() const { return thumb; }
     [[nodiscard]] bool isDragging() const { return dragging; }
 

@@ -5,7 +5,8 @@
 # kyr_add_gallery_test(NAME SCRIPT [ARGS game args...] [PLAYER kyrcard-tool player args...]
 #                      [CONTAINS TREE_FILE=TEXT...] [REFERENCES picture names...] [NEEDS asset files...])
 #   Runs the game headless with SCRIPT (its `screenshot NAME.png` lines name the gallery's pictures),
-#   after preparing the player with `kyrcard-tool player` when PLAYER is given. Every picture must not be
+#   after preparing the player with `kyrcard-tool player` when PLAYER is given (write a ";" inside a value,
+#   such as the ranking's record separator, as "%3B"). Every picture must not be
 #   blank; the pictures named in REFERENCES must match tests/e2e/gallery/references/NAME.png within the
 #   tolerance of GL rasterisers' rounding (use them only where any difference is a fault). The structure of
 #   the others is checked through the script's `dump-tree` files: each TREE_FILE must hold TEXT.

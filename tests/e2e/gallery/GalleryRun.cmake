@@ -65,6 +65,8 @@ endif()
 file(REMOVE_RECURSE "${WORK}")
 file(MAKE_DIRECTORY "${WORK}")
 if(DEFINED PLAYER)
+    # A ";" inside one value (the ranking's record separator) is written "%3B" in the CMake call.
+    string(REPLACE "%3B" "\\;" PLAYER "${PLAYER}")
     execute_process(COMMAND "${TOOL}" player --data-dir "${WORK}/data" --assets "${ASSETS}" ${PLAYER}
                     RESULT_VARIABLE tool_code ERROR_VARIABLE tool_err)
     if(NOT tool_code EQUAL 0)

@@ -46,7 +46,7 @@ TEST_F(StandardScrollListTest, ListTallerThanItsViewCarriesABarWhoseThumbFollows
     EXPECT_EQ(list.scrollView->getLocalZOrder(), 2000);
     EXPECT_EQ(list.scrollBar->getLocalZOrder(), 2005);
     EXPECT_EQ(list.scrollBar->getPosition(), BAR);
-    EXPECT_FLOAT_EQ(list.scrollBar->getTrack()->getContentSize().height, 600.0f);
+    EXPECT_FLOAT_EQ(list.scrollBar->trackSize().height, 600.0f);
     EXPECT_TRUE(list.scrollView->isTouchEnabled());
     EXPECT_EQ(list.scrollView->getScrollBarOpacity(), 0);
 
