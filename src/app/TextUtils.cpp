@@ -88,6 +88,26 @@ void replaceAll(std::string& text, const std::string& from, const std::string& t
     }
 }
 
+std::string fillStrings(const std::string& format, const std::vector<std::string>& values) {
+    std::string out;
+    out.reserve(format.size() + 32);
+    size_t next = 0;
+    for (size_t i = 0; i < format.size(); ++i) {
+        if (format[i] == '%' && i + 1 < format.size() && format[i + 1] == 's') {
+            if (next < values.size())
+                out += values[next];
+            ++next;
+            ++i;
+        } else if (format[i] == '%' && i + 1 < format.size() && format[i + 1] == '%') {
+            out += '%';
+            ++i;
+        } else {
+            out += format[i];
+        }
+    }
+    return out;
+}
+
 int parseInt(const char* begin, const char* end) {
     const char* p = begin;
     while (p < end && (*p == ' ' || (*p >= '\t' && *p <= '\r')))

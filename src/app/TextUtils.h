@@ -24,6 +24,9 @@ namespace TextUtils {
 [[nodiscard]] std::string getDateTxt(int dayOffset);
 // Replaces every occurrence of from by to; text inserted by a replacement is not searched again.
 void replaceAll(std::string& text, const std::string& from, const std::string& to);
+// A text of the string file with its %s placeholders filled by the values in order ("%%" gives "%"); a placeholder
+// past the last value stays empty. Nothing else is interpreted, so a text can never act as a format of its own.
+[[nodiscard]] std::string fillStrings(const std::string& format, const std::vector<std::string>& values);
 
 // Calls f(index, value) for each piece of getDelimitedIntList(text, delimiter), without building the
 // lists (the card records hold hundreds of numbers each). Returns the number of pieces.

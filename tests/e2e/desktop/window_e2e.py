@@ -72,8 +72,15 @@ def main():
         if not window:
             failures.append("no window called KYRCard appeared")
         else:
-            props = subprocess.run(["xprop", "-id", window, "WM_NAME", "_NET_WM_ICON"], env=env,
-                                   capture_output=True, text=True).stdout
+            # The name and icon are set just after the window is mapped: poll until both are there (or the
+            # game ends), so a busy machine does not read the window between the two calls.
+            deadline = time.time() + 30
+            while True:
+                props = subprocess.run(["xprop", "-id", window, "WM_NAME", "_NET_WM_ICON"], env=env,
+                                       capture_output=True, text=True).stdout
+                if "_NET_WM_ICON(CARDINAL) = " in props or time.time() > deadline or game.poll() is not None:
+                    break
+                time.sleep(0.1)
             if 'WM_NAME(STRING) = "KYRCard"' not in props and 'WM_NAME(UTF8_STRING) = "KYRCard"' not in props:
                 failures.append("the window's name is not KYRCard: " + props)
             if "_NET_WM_ICON(CARDINAL) = " not in props:

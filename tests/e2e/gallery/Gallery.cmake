@@ -10,6 +10,11 @@
 #   blank; the pictures named in REFERENCES must match tests/e2e/gallery/references/NAME.png within the
 #   tolerance of GL rasterisers' rounding (use them only where any difference is a fault). The structure of
 #   the others is checked through the script's `dump-tree` files: each TREE_FILE must hold TEXT.
+#
+# kyr_add_gallery_unit_test(NAME TARGET FILTER PICTURES picture names...)
+#   For widgets that no screen opens yet: runs the unit tests of TARGET matching FILTER with KYR_GALLERY_DIR
+#   set (they save each picture there, see galleryPicture in tests/game/ui/UiTestWorld.h) and files the named
+#   pictures, none of which may be blank or missing.
 set(KYR_GALLERY_DIR ${CMAKE_BINARY_DIR}/gallery)
 set(KYR_GALLERY_SOURCE ${CMAKE_CURRENT_LIST_DIR})
 set_property(GLOBAL PROPERTY KYR_GALLERY_COUNT 0)
@@ -24,21 +29,42 @@ add_test(NAME gallery.index COMMAND ${CMAKE_COMMAND} -DGALLERY=${KYR_GALLERY_DIR
 set_tests_properties(gallery.prepare PROPERTIES LABELS gallery FIXTURES_SETUP kyr_gallery)
 set_tests_properties(gallery.index PROPERTIES LABELS gallery FIXTURES_CLEANUP kyr_gallery)
 
-function(kyr_add_gallery_test name script)
-    cmake_parse_arguments(G "" "" "ARGS;PLAYER;CONTAINS;REFERENCES;NEEDS" ${ARGN})
-    if(NOT G_CONTAINS AND NOT G_REFERENCES)
-        message(FATAL_ERROR "kyr_add_gallery_test(${name}): give CONTAINS (tree checks) or REFERENCES")
-    endif()
-    # The order of registration is the order of the index.
+# The next place in the index, as a three-digit text.
+function(kyr_next_gallery_order out)
     get_property(count GLOBAL PROPERTY KYR_GALLERY_COUNT)
     math(EXPR count "${count} + 1")
     set_property(GLOBAL PROPERTY KYR_GALLERY_COUNT ${count})
     string(LENGTH "${count}" digits)
     math(EXPR zeros "3 - ${digits}")
     string(REPEAT "0" ${zeros} pad)
+    set(${out} ${pad}${count} PARENT_SCOPE)
+endfunction()
+
+function(kyr_add_gallery_unit_test name target filter)
+    cmake_parse_arguments(G "" "" "PICTURES" ${ARGN})
+    if(NOT G_PICTURES)
+        message(FATAL_ERROR "kyr_add_gallery_unit_test(${name}): give PICTURES")
+    endif()
+    kyr_next_gallery_order(order)
+    string(REPLACE ";" "|" pictures "${G_PICTURES}")
+    add_test(NAME gallery.${name}
+             COMMAND ${CMAKE_COMMAND} -DTEST_BIN=$<TARGET_FILE:${target}> -DFILTER=${filter} -DPICTURES=${pictures}
+                     -DNAME=${name} -DORDER=${order} -DWORK=${KYR_E2E_WORK}/gallery-${name} -DGALLERY=${KYR_GALLERY_DIR}
+                     -DPNG_CHECK=$<TARGET_FILE:kyr_png_check> -P ${KYR_GALLERY_SOURCE}/GalleryUnitRun.cmake)
+    set_tests_properties(gallery.${name} PROPERTIES LABELS "gallery;e2e" ENVIRONMENT "${KYR_TEST_ENV}" TIMEOUT 150
+                                                     FIXTURES_REQUIRED kyr_gallery)
+endfunction()
+
+function(kyr_add_gallery_test name script)
+    cmake_parse_arguments(G "" "" "ARGS;PLAYER;CONTAINS;REFERENCES;NEEDS" ${ARGN})
+    if(NOT G_CONTAINS AND NOT G_REFERENCES)
+        message(FATAL_ERROR "kyr_add_gallery_test(${name}): give CONTAINS (tree checks) or REFERENCES")
+    endif()
+    # The order of registration is the order of the index.
+    kyr_next_gallery_order(order)
     get_filename_component(script_path "${script}" ABSOLUTE BASE_DIR ${CMAKE_CURRENT_SOURCE_DIR})
     set(defs -DGAME=$<TARGET_FILE:kyrcard> -DTOOL=$<TARGET_FILE:kyrcard-tool> -DNAME=${name}
-             -DORDER=${pad}${count} -DSCRIPT=${script_path} -DWORK=${KYR_E2E_WORK}/gallery-${name}
+             -DORDER=${order} -DSCRIPT=${script_path} -DWORK=${KYR_E2E_WORK}/gallery-${name}
              -DGALLERY=${KYR_GALLERY_DIR} -DASSETS=${KYR_ASSET_DIR} -DPNG_CHECK=$<TARGET_FILE:kyr_png_check>
              -DPNG_COMPARE=$<TARGET_FILE:kyr_png_compare> -DREFERENCE_DIR=${KYR_GALLERY_SOURCE}/references)
     foreach(list ARGS PLAYER CONTAINS REFERENCES NEEDS)

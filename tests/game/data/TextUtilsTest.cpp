@@ -100,6 +100,23 @@ TEST(TextUtils, ReplaceAllDoesNotRescanInsertedText) {
     }
 }
 
+TEST(TextUtils, FillStringsTakesOnlyPercentSInOrder) {
+    struct Case {
+        const char* format;
+        std::vector<std::string> values;
+        const char* expected;
+    } cases[] = {
+        {"ついに%sでコンプリート！", {"KYR"}, "ついにKYRでコンプリート！"},
+        {"%s「%s」を%sで", {"SR", "ユウ", "KYR"}, "SR「ユウ」をKYRで"},
+        {"%d%% and %n %x %s", {"v"}, "%d% and %n %x v"}, // never a printf format
+        {"%s%s", {"one"}, "one"},                        // a missing value stays empty
+        {"tail %", {}, "tail %"},
+        {"%s", {"%s%d"}, "%s%d"}, // a value is not read again
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(TextUtils::fillStrings(c.format, c.values), c.expected) << c.format;
+}
+
 TEST(TextUtils, DateTxtCrossesTheYear) {
     setenv("TZ", "UTC", 1);
     tzset();

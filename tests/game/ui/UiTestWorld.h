@@ -74,6 +74,16 @@ protected:
         EXPECT_FALSE(kyr::ScreenCapture::captureNow(std::string(folder) + "/" + name + ".png").empty());
     }
 
+    // Saves the screen as NAME.png into the gallery folder named by KYR_GALLERY_DIR (nothing without it); the
+    // gallery tests set it and list the pictures in build/gallery/index.html.
+    static void galleryPicture(const std::string& name) {
+        const char* folder = std::getenv("KYR_GALLERY_DIR");
+        if (!folder || !*folder)
+            return;
+        std::filesystem::create_directories(folder);
+        EXPECT_FALSE(kyr::ScreenCapture::captureNow(std::string(folder) + "/" + name + ".png").empty()) << name;
+    }
+
     TempStore store{"ui-kit"};
     ScopedHeadlessView headless{kyr::Size(640, 1136)};
     kyr::Scene* scene = nullptr;
