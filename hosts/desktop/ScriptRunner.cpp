@@ -10,9 +10,12 @@
 #include "engine/input/TextInput.h"
 #include "engine/platform/GLView.h"
 #include "engine/renderer/ScreenCapture.h"
+#include "engine/scene/CharMapLabel.h"
+#include "engine/scene/Label.h"
 #include "engine/scene/LookupNamed.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/TransitionScene.h"
+#include "engine/ui/Widget.h"
 #include "hosts/desktop/HostRecord.h"
 
 #include <algorithm>
@@ -79,7 +82,23 @@ void dumpNode(const kyr::Node* node, int depth, std::ostringstream& out) {
     std::snprintf(geometry, sizeof geometry, " tag=%d pos=(%.1f,%.1f) size=(%.1f,%.1f) z=%d opacity=%d%s",
                   node->getTag(), p.x, p.y, s.width, s.height, node->getLocalZOrder(), node->getOpacity(),
                   node->isVisible() ? "" : " hidden");
-    out << geometry << "\n";
+    out << geometry;
+    // What a player reads and whether a control takes taps: a label's text (line breaks as "\n"), a disabled
+    // widget.
+    const std::string* text = nullptr;
+    if (auto* label = dynamic_cast<const kyr::Label*>(node))
+        text = &label->getString();
+    else if (auto* digits = dynamic_cast<const kyr::CharMapLabel*>(node))
+        text = &digits->getString();
+    if (text) {
+        out << " text=\"";
+        for (char c : *text)
+            out << (c == '\n' ? std::string("\\n") : std::string(1, c));
+        out << "\"";
+    }
+    if (auto* widget = dynamic_cast<const kyr::ui::Widget*>(node); widget && !widget->isEnabled())
+        out << " disabled";
+    out << "\n";
     for (const kyr::Node* child : node->getChildren())
         dumpNode(child, depth + 1, out);
 }
