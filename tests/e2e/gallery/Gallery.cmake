@@ -4,14 +4,15 @@
 #
 # kyr_add_gallery_test(NAME SCRIPT [ARGS game args...] [PLAYER kyrcard-tool player args...]
 #                      [CONTAINS TREE_FILE=TEXT...] [REFERENCES picture names...] [NEEDS asset files...]
-#                      [RELAUNCH scripts...])
+#                      [LACKS TREE_FILE=TEXT...] [RELAUNCH scripts...])
 #   Runs the game headless with SCRIPT (its `screenshot NAME.png` lines name the gallery's pictures),
 #   after preparing the player with `kyrcard-tool player` when PLAYER is given (write a ";" inside a value,
 #   such as the ranking's record separator, as "%3B"). Every picture must not be
 #   blank; the pictures named in REFERENCES must match tests/e2e/gallery/references/NAME.png within the
 #   tolerance of GL rasterisers' rounding (use them only where any difference is a fault). The structure of
-#   the others is checked through the script's `dump-tree` files: each TREE_FILE must hold TEXT. Each RELAUNCH
-#   script runs afterwards in a new launch of the game on the same data directory (what survives a restart).
+#   the others is checked through the script's `dump-tree` files: each CONTAINS TREE_FILE must hold TEXT, each
+#   LACKS TREE_FILE must not (what must be gone). Each RELAUNCH script runs afterwards in a new launch of the
+#   game on the same data directory (what survives a restart).
 #
 # kyr_add_gallery_unit_test(NAME TARGET FILTER PICTURES picture names...)
 #   For widgets that no screen opens yet: runs the unit tests of TARGET matching FILTER with KYR_GALLERY_DIR
@@ -58,7 +59,7 @@ function(kyr_add_gallery_unit_test name target filter)
 endfunction()
 
 function(kyr_add_gallery_test name script)
-    cmake_parse_arguments(G "" "" "ARGS;PLAYER;CONTAINS;REFERENCES;NEEDS;RELAUNCH" ${ARGN})
+    cmake_parse_arguments(G "" "" "ARGS;PLAYER;CONTAINS;LACKS;REFERENCES;NEEDS;RELAUNCH" ${ARGN})
     if(NOT G_CONTAINS AND NOT G_REFERENCES)
         message(FATAL_ERROR "kyr_add_gallery_test(${name}): give CONTAINS (tree checks) or REFERENCES")
     endif()
@@ -75,7 +76,7 @@ function(kyr_add_gallery_test name script)
         list(APPEND relaunch "${again_path}")
     endforeach()
     set(G_RELAUNCH ${relaunch})
-    foreach(list ARGS PLAYER CONTAINS REFERENCES NEEDS RELAUNCH)
+    foreach(list ARGS PLAYER CONTAINS LACKS REFERENCES NEEDS RELAUNCH)
         if(G_${list})
             string(REPLACE ";" "|" joined "${G_${list}}")
             list(APPEND defs "-D${list}=${joined}")

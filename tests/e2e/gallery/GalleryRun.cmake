@@ -5,9 +5,9 @@
 #   RELAUNCH        further scripts (joined with "|"), each run by a new launch of the game on the same data
 #   WORK, GALLERY   a fresh working folder (holds the data directory) and the gallery folder
 #   ASSETS          the asset pack; REFERENCE_DIR the stored reference pictures
-#   ARGS, PLAYER, CONTAINS, REFERENCES, NEEDS  as kyr_add_gallery_test takes them, joined with "|"
+#   ARGS, PLAYER, CONTAINS, LACKS, REFERENCES, NEEDS  as kyr_add_gallery_test takes them, joined with "|"
 cmake_minimum_required(VERSION 3.25)
-foreach(list ARGS PLAYER CONTAINS REFERENCES NEEDS RELAUNCH)
+foreach(list ARGS PLAYER CONTAINS LACKS REFERENCES NEEDS RELAUNCH)
     if(DEFINED ${list})
         string(REPLACE "|" ";" ${list} "${${list}}")
     endif()
@@ -104,6 +104,22 @@ foreach(pair IN LISTS CONTAINS)
     string(FIND "${content}" "${text}" at)
     if(at EQUAL -1)
         message(FATAL_ERROR "${tree} lacks '${text}':\n${content}")
+    endif()
+endforeach()
+
+foreach(pair IN LISTS LACKS)
+    if(NOT pair MATCHES "^([^=]+)=(.+)$")
+        message(FATAL_ERROR "LACKS takes TREE_FILE=TEXT, not ${pair}")
+    endif()
+    set(tree "${CMAKE_MATCH_1}")
+    set(text "${CMAKE_MATCH_2}")
+    if(NOT EXISTS "${WORK}/${tree}")
+        message(FATAL_ERROR "the script wrote no ${tree}\n--- stderr\n${err}")
+    endif()
+    file(READ "${WORK}/${tree}" content)
+    string(FIND "${content}" "${text}" at)
+    if(NOT at EQUAL -1)
+        message(FATAL_ERROR "${tree} still holds '${text}':\n${content}")
     endif()
 endforeach()
 

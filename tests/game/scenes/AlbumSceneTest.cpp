@@ -3,6 +3,7 @@
 // the new-result flag, and the help page shown once.
 #include "src/scenes/AlbumScene.h"
 
+#include "engine/input/KeyCode.h"
 #include "engine/scene/Sprite.h"
 #include "engine/scene/TransitionFade.h"
 #include "engine/ui/Button.h"
@@ -221,4 +222,23 @@ TEST_F(Album, TheHelpPageOpensOnceWhenTheEntryHasFinished) {
     AlbumScene* again = open();
     frames(30);
     EXPECT_EQ(again->getTutorialPage(), nullptr);
+}
+
+TEST_F(Album, TheBackKeyDoesNothingOnTheAlbumOrItsHelpPage) {
+    OneTimeFlags::setHelpPageShown(GameConstant::TUTORIAL_PAGE_ALBUM, false);
+    AlbumScene* scene = open();
+    frames(30);
+    ASSERT_NE(scene->getTutorialPage(), nullptr);
+    for (int round = 0; round < 2; ++round) {
+        const size_t children = scene->getChildrenCount();
+        headless.get()->injectKeyPress(kyr::KeyCode::KEY_BACK);
+        frames(30);
+        EXPECT_EQ(running(), scene);
+        EXPECT_EQ(scene->getChildrenCount(), children);
+        if (round == 0) {
+            EXPECT_NE(scene->getTutorialPage(), nullptr) << "the help page stays";
+            tapOn(scene->getTutorialPage()->getCloseBtn());
+            frames(30);
+        }
+    }
 }

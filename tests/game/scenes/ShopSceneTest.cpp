@@ -3,6 +3,7 @@
 // its per-frame work when its fade starts.
 #include "src/scenes/ShopScene.h"
 
+#include "engine/input/KeyCode.h"
 #include "engine/scene/TextLabel.h"
 #include "engine/ui/Button.h"
 #include "src/data/Card.h"
@@ -188,5 +189,24 @@ TEST_F(Shop, TheFooterOpensTheOtherMenuScreens) {
         EXPECT_FALSE(footer->getShopBtn()->isLookupTouchable());
         tapOn(footer->getChildByName(button));
         EXPECT_EQ(sceneAfterFade(), scene);
+    }
+}
+
+TEST_F(Shop, TheBackKeyDoesNothingOnTheShopOrItsRarityPage) {
+    ShopScene* shop = open(1400);
+    for (bool rarityOpen : {false, true}) {
+        SCOPED_TRACE(rarityOpen);
+        if (rarityOpen) {
+            shop->rarityBtnCallback(nullptr);
+            frames(30);
+        }
+        const size_t children = shop->getChildrenCount();
+        headless.get()->injectKeyPress(kyr::KeyCode::KEY_BACK);
+        frames(30);
+        EXPECT_EQ(running(), shop);
+        EXPECT_EQ(shop->getChildrenCount(), children);
+        EXPECT_EQ(manager()->getCoin(), 1400);
+        if (rarityOpen)
+            EXPECT_EQ(shop->getRarityPage()->getPageNode()->getScale(), 1.0f) << "the page stays open";
     }
 }
