@@ -22,6 +22,9 @@ const std::vector<GalleryPage>& GalleryPages::all() {
         {"review-no", "UIPopupReviewPage: mail", [](kyr::Node* p) { buildReview(p, 2); }},
         {"ranking", "UIPopupRankingPage", buildRanking},
         {"profile", "UIProfileNode", buildProfile},
+        {"select-card", "UISelectCardNode", [](kyr::Node* p) { buildSelectCard(p, false); }},
+        {"select-card-add", "UISelectCardNode: add a card", [](kyr::Node* p) { buildSelectCard(p, true); }},
+        {"story", "UIStoryDialogNode", buildStory},
     };
     return pages;
 }

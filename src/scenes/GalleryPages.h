@@ -40,4 +40,8 @@ void buildReview(kyr::Node* page, int step);
 void buildRanking(kyr::Node* page);
 void buildProfile(kyr::Node* page);
 
+// The card selection panel and the story dialog (GallerySelectStoryPages.cpp).
+void buildSelectCard(kyr::Node* page, bool addForm);
+void buildStory(kyr::Node* page);
+
 } // namespace GalleryPages

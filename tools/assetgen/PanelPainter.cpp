@@ -384,8 +384,9 @@ bool PanelPainter::paint(std::string_view name, Canvas& c) {
         return true;
     }
     if (base == "dialog_boss_text") {
+        // A light face: the story's lines are drawn on it in dark brown ink (49, 33, 29).
         c.roundedRect(4, 4, w - 8, h - 8, 20);
-        c.fillVertical(rgb(40, 10, 20, 0.92), rgb(20, 6, 14, 0.92), 4, h - 4, true);
+        c.fillVertical(Palette::CREAM, Palette::PARCHMENT, 4, h - 4, true);
         c.strokePreserve(Palette::CORAL, 4);
         c.stroke(Palette::GOLD.withAlpha(0.7), 1.5);
         c.star(w - 30, h - 26, 12, 5, 4);
