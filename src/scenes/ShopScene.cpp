@@ -4,6 +4,7 @@
 #include "engine/actions/CompositeActions.h"
 #include "engine/actions/InstantActions.h"
 #include "engine/actions/IntervalActions.h"
+#include "engine/base/Log.h"
 #include "engine/scene/Sprite.h"
 #include "engine/scene/TextLabel.h"
 #include "engine/ui/Button.h"
@@ -112,6 +113,13 @@ bool ShopScene::setup() {
         return false;
     cardManager = gameManager->getCardManager();
     inTutorial = gameManager->getCurrTutorialIndex() == GameConstant::TUTORIAL_STEP_3;
+    if (inTutorial && gameManager->getCoin() < ONE_PACK_PRICE) {
+        // The tutorial's overlay leaves only the one-pack offer to tap; a balance that cannot pay for it (a damaged
+        // store) would hold the player there for good, so the shop opens as it does after the tutorial.
+        kyr::log("ShopScene: %d coins cannot pay the tutorial's pack; the tutorial ends here", gameManager->getCoin());
+        gameManager->setTutorialIndex(GameConstant::TUTORIAL_FINISHED);
+        inTutorial = false;
+    }
     gameManager->setParentNode(this);
 
     headerNode = MenuScreenParts::addCoinHeader(this, HEADER_Z);

@@ -210,3 +210,13 @@ TEST_F(Shop, TheBackKeyDoesNothingOnTheShopOrItsRarityPage) {
             EXPECT_EQ(shop->getRarityPage()->getPageNode()->getScale(), 1.0f) << "the page stays open";
     }
 }
+
+TEST_F(Shop, ATutorialPlayerWhoCannotPayForThePackGetsTheShopWithoutTheTutorial) {
+    manager()->setTutorialIndex(GameConstant::TUTORIAL_STEP_3);
+    ShopScene* shop = open(120); // a damaged store: the tutorial's player always has the price of a pack
+    EXPECT_FALSE(shop->isInTutorial());
+    EXPECT_EQ(shop->getTutorialHole(), nullptr) << "nothing covers the footer";
+    EXPECT_EQ(manager()->getCurrTutorialIndex(), GameConstant::TUTORIAL_FINISHED);
+    tapOn(shop->getFooterNode()->getHomeBtn());
+    EXPECT_EQ(sceneAfterFade(), "TitleScene");
+}
