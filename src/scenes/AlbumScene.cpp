@@ -2,6 +2,7 @@
 #include "src/scenes/AlbumScene.h"
 
 #include "src/app/Game.h"
+#include "src/audio/AudioManager.h"
 #include "src/data/Card.h"
 #include "src/data/CardManager.h"
 #include "src/data/GameManager.h"
@@ -84,6 +85,9 @@ void AlbumScene::onEnterTransitionDidFinish() {
 void AlbumScene::onExitTransitionDidStart() {
     unscheduleAllCallbacks();
     unscheduleUpdate();
+    // The footer stays tappable over an open card information popup; a card's own music ends with the album.
+    if (albumNode->getCardInformPage())
+        AudioManager::getInstance()->playBgm(UIAlbumNode::MENU_MUSIC, true, UIAlbumNode::MENU_MUSIC_VOLUME);
     Scene::onExitTransitionDidStart();
 }
 

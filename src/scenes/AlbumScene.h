@@ -26,7 +26,8 @@ public:
     // --- Lifecycle (the engine's calls) ---
     // Opens the album's help page once per installation.
     void onEnterTransitionDidFinish() override;
-    // Stops every timer and the per-frame update first, so nothing of the leaving album runs during the fade.
+    // Stops every timer and the per-frame update first, so nothing of the leaving album runs during the fade; a card's
+    // music playing under its open information popup gives way to the menu music.
     void onExitTransitionDidStart() override;
     // The advertising subsystem's call, then the header's counting.
     void update(float dt) override;

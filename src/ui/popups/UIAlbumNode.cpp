@@ -247,7 +247,7 @@ Node* UIAlbumNode::createCell(const Card& card, int position) {
 
     if (card.isNew()) {
         if (auto* badge = Sprite::createWithSpriteFrameName(NEW_BADGE_FRAME)) {
-            badge->setName("newBadge");
+            badge->setName(formatNumber("newBadge%03d", cardIndex));
             badge->setPosition(button->getPosition() + BADGE_OFFSET);
             badge->runAction(RepeatForever::create(Sequence::create(
                 ScaleTo::create(BADGE_PULSE_SECONDS, BADGE_PULSE_SCALE), ScaleTo::create(BADGE_PULSE_SECONDS, 1.0f))));

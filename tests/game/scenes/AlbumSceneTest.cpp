@@ -154,8 +154,9 @@ TEST_F(Album, TheFirstTapClearsTheNewBadgeForGood) {
     tapOn(album->getSortBtn(1));
     for (int i = 0; i < CardData::CARD_COUNT; ++i) {
         kyr::Sprite* other = album->getNewBadge(i);
-        if (other)
+        if (other) {
             EXPECT_NE(other->getParent()->getName(), "cell005");
+        }
     }
     tapOn(album->getSortBtn(0));
     album = open()->getAlbumNode();

@@ -206,8 +206,9 @@ TEST_F(Shop, TheBackKeyDoesNothingOnTheShopOrItsRarityPage) {
         EXPECT_EQ(running(), shop);
         EXPECT_EQ(shop->getChildrenCount(), children);
         EXPECT_EQ(manager()->getCoin(), 1400);
-        if (rarityOpen)
+        if (rarityOpen) {
             EXPECT_EQ(shop->getRarityPage()->getPageNode()->getScale(), 1.0f) << "the page stays open";
+        }
     }
 }
 
