@@ -1,6 +1,8 @@
 // The engine's whole frame (update, draw, glFinish) for 2,000 atlas sprites and 100 labels, against a plain
 // hand-written GL ES batch of the same quads in the same context, and the engine's draw calls against the number
-// of texture and program changes in drawing order.
+// of texture and program changes in drawing order. Beside it, the main thread's CPU time of both frames without
+// the wait for the rasteriser (frame-cpu-vs-raw): what a phone's CPU pays for the engine's update, visit,
+// batching and GL calls against filling the same vertices and issuing the same calls by hand.
 #include "engine/base/Log.h"
 #include "engine/base/Ref.h"
 #include "engine/director/Director.h"
@@ -30,6 +32,7 @@
 #include <numbers>
 #include <random>
 #include <string>
+#include <time.h>
 #include <vector>
 
 using namespace kyr;
@@ -41,6 +44,7 @@ constexpr int LABELS = 100;
 constexpr int FRAMES_PER_SIDE = 8; // an 8 x 8 grid of 32 x 32 frames in a 272 x 272 atlas (2-pixel gaps)
 constexpr int FRAME = 32;
 constexpr double TARGET_RATIO = 1.25;
+constexpr double CPU_TARGET_RATIO = 1.5;
 constexpr int INTERLEAVED_ROUNDS = 200;
 const Size SCREEN(640, 1136);
 
@@ -180,8 +184,9 @@ public:
         glDeleteBuffers(1, &ibo);
     }
 
-    // Transforms every quad to clip space, uploads them and draws one call per run of the same texture.
-    void draw(GLView* view) {
+    // Transforms every quad to clip space, uploads them and draws one call per run of the same texture; with
+    // `finish`, waits until GL has drawn them.
+    void draw(GLView* view, bool finish = true) {
         const float sx = 2.0f / SCREEN.width, sy = 2.0f / SCREEN.height;
         for (size_t i = 0; i < quads.size(); ++i) {
             const RawQuad& q = quads[i];
@@ -233,7 +238,8 @@ public:
                 start = i;
             }
         }
-        glFinish();
+        if (finish)
+            glFinish();
     }
 
     unsigned int draws = 0;
@@ -244,6 +250,13 @@ private:
     GLProgram* program = nullptr;
     GLuint vbo = 0, ibo = 0;
 };
+
+// CPU seconds the calling thread has used (the rasteriser's worker threads not included).
+double threadCpuSeconds() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) / 1e9;
+}
 
 // --- Benchmarks ---
 
@@ -341,6 +354,23 @@ int main(int argc, char** argv) {
         engineTimes.push_back(std::chrono::duration<double>(t1 - t0).count());
         rawTimes.push_back(std::chrono::duration<double>(t2 - t1).count());
     }
+    // The CPU side alone: each frame's GL work is finished before the next one starts and outside the measure,
+    // so neither side waits for the rasteriser inside it.
+    std::vector<double> engineCpu, rawCpu;
+    for (int round = 0; round < INTERLEAVED_ROUNDS; ++round) {
+        director->setNeedsRedraw();
+        glFinish();
+        double c0 = threadCpuSeconds();
+        director->mainLoop(1.0f / 60.0f);
+        double c1 = threadCpuSeconds();
+        glFinish();
+        double c2 = threadCpuSeconds();
+        raw->draw(view, false);
+        double c3 = threadCpuSeconds();
+        glFinish();
+        engineCpu.push_back(c1 - c0);
+        rawCpu.push_back(c3 - c2);
+    }
     auto median = [](std::vector<double> v) {
         std::sort(v.begin(), v.end());
         return v[v.size() / 2];
@@ -357,6 +387,13 @@ int main(int argc, char** argv) {
     std::printf("bench frame-vs-raw-gl-median: %.3f ratio (target report only)\n",
                 plainMedian > 0 ? engineMedian / plainMedian : 0.0);
     std::printf("bench frame-vs-raw-gl: %.3f ratio (target <= %.2f)\n", plain > 0 ? engine / plain : 0.0, TARGET_RATIO);
+    const double cpuEngine = median(engineCpu), cpuRaw = median(rawCpu);
+    std::printf("bench engine-frame-cpu: %.3f ms (target report only; main thread, no wait for the rasteriser)\n",
+                cpuEngine * 1000.0);
+    std::printf("bench raw-gl-frame-cpu: %.3f ms (target report only; main thread, same vertices and calls)\n",
+                cpuRaw * 1000.0);
+    std::printf("bench frame-cpu-vs-raw: %.3f ratio (target <= %.1f)\n", cpuRaw > 0 ? cpuEngine / cpuRaw : 0.0,
+                CPU_TARGET_RATIO);
     std::printf("bench engine-draw-calls: %u calls (target == %u texture/shader changes in draw order)\n", engineDraws,
                 expectedDraws);
     delete raw;

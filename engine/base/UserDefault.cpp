@@ -76,9 +76,25 @@ UserDefault::OpenResult UserDefault::open() {
     // about three times cheaper. Every set is still its own committed transaction in the WAL, so a
     // killed process loses no completed write. BEGIN IMMEDIATE takes the lock at once, so a second
     // process finds the store in use here rather than at its first write.
-    const char* setup = "PRAGMA locking_mode=EXCLUSIVE;"
-                        "PRAGMA journal_mode=WAL;"
-                        "PRAGMA synchronous=NORMAL;"
+    if (sqlite3_exec(db, "PRAGMA locking_mode=EXCLUSIVE;", nullptr, nullptr, nullptr) != SQLITE_OK)
+        return failure();
+    // The switch answers with the mode in force: a file system without shared memory or locking keeps the
+    // rollback journal, which is slower but still loses no completed write.
+    std::string journal;
+    if (sqlite3_exec(
+            db, "PRAGMA journal_mode=WAL;",
+            [](void* out, int columns, char** values, char**) {
+                if (columns > 0 && values[0])
+                    *static_cast<std::string*>(out) = values[0];
+                return 0;
+            },
+            &journal, nullptr) != SQLITE_OK)
+        return failure();
+    // A store held in memory (the simulator's) keeps its journal in memory too: nothing to say about it.
+    if (journal != "wal" && !isInMemory())
+        log("Store: the write-ahead log is refused (journal mode \"%s\"); saves use the rollback journal",
+            journal.c_str());
+    const char* setup = "PRAGMA synchronous=NORMAL;"
                         // Checkpoints (the only fsyncs in this mode) every 4000 pages rather than 1000:
                         // saves of the same records fold together, and a burst of saves (a tower run)
                         // stalls a quarter as often. The log stays under about 16 MB.
@@ -270,7 +286,8 @@ void UserDefault::deleteValueForKey(const std::string& key) {
     if (!remove)
         return;
     sqlite3_bind_text(remove, 1, key.data(), static_cast<int>(key.size()), SQLITE_TRANSIENT);
-    sqlite3_step(remove);
+    if (sqlite3_step(remove) != SQLITE_DONE)
+        log("Store: delete of %s failed: %s", key.c_str(), sqlite3_errmsg(db));
     sqlite3_reset(remove);
 }
 

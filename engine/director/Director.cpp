@@ -76,8 +76,10 @@ Director::~Director() {
 void Director::setOpenGLView(GLView* glView) {
     if (glView == view)
         return;
-    if (glView)
+    if (glView) {
         glView->retain();
+        glView->makeCurrent();
+    }
     if (view)
         view->release();
     view = glView;
@@ -187,6 +189,9 @@ unsigned long Director::getDrawnFrames() const {
 
 bool Director::renderScene(bool force) {
     if (!view || !view->isOpenGLReady())
+        return false;
+    // Another view's context may have been made current since the last frame (a second view, a capture).
+    if (!view->makeCurrent())
         return false;
     Size win = getWinSize();
     if (win.width <= 0 || win.height <= 0)

@@ -60,6 +60,7 @@ struct Transfer {
     long connectTimeout = 0;
     long totalTimeout = 0;
     size_t maxResponseSize = 0;
+    std::string userAgent;
 
     CURL* easy = nullptr;
     curl_slist* headers = nullptr;
@@ -103,6 +104,12 @@ size_t writeHeader(char* data, size_t size, size_t count, void* user) {
     return bytes;
 }
 
+// Main thread only; copied into each transfer when it is sent.
+std::string& userAgentSetting() {
+    static std::string userAgent;
+    return userAgent;
+}
+
 } // namespace
 
 std::string HttpClient::addressForLog(const std::string& url) {
@@ -141,7 +148,11 @@ struct HttpClient::Impl {
         static std::once_flag curlInit;
         std::call_once(curlInit, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
         multi = curl_multi_init();
-        worker = std::thread([this] { run(); });
+        // Without a multi handle there is nothing for a worker to wait on: every request fails at once instead.
+        if (multi)
+            worker = std::thread([this] { run(); });
+        else
+            log("HttpClient: libcurl's multi handle cannot be made; every request fails");
     }
 
     ~Impl() {
@@ -157,40 +168,55 @@ struct HttpClient::Impl {
         if (!easy)
             return false;
         transfer.easy = easy;
-        curl_easy_setopt(easy, CURLOPT_URL, transfer.url.c_str());
-        curl_easy_setopt(easy, CURLOPT_PRIVATE, &transfer);
-        curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, transfer.errorBuffer);
-        curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
-        curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
-        curl_easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
-        curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 1L);
-        curl_easy_setopt(easy, CURLOPT_MAXREDIRS, 5L);
-        curl_easy_setopt(easy, CURLOPT_ACCEPT_ENCODING, "");
-        curl_easy_setopt(easy, CURLOPT_USERAGENT, "KYRCard");
-        curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT, transfer.connectTimeout);
-        curl_easy_setopt(easy, CURLOPT_TIMEOUT, transfer.totalTimeout);
-        curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &writeBody);
-        curl_easy_setopt(easy, CURLOPT_WRITEDATA, &transfer);
-        curl_easy_setopt(easy, CURLOPT_HEADERFUNCTION, &writeHeader);
-        curl_easy_setopt(easy, CURLOPT_HEADERDATA, &transfer);
+        // The first option the library refuses fails the transfer with libcurl's own reason: a request that
+        // went out without its protocol limits, timeouts or body would not be the request asked for.
+        CURLcode refused = CURLE_OK;
+        const char* option = nullptr;
+        auto set = [&](const char* name, CURLoption key, auto value) {
+            if (refused == CURLE_OK && (refused = curl_easy_setopt(easy, key, value)) != CURLE_OK)
+                option = name;
+        };
+        set("URL", CURLOPT_URL, transfer.url.c_str());
+        set("PRIVATE", CURLOPT_PRIVATE, static_cast<void*>(&transfer));
+        set("ERRORBUFFER", CURLOPT_ERRORBUFFER, transfer.errorBuffer);
+        set("NOSIGNAL", CURLOPT_NOSIGNAL, 1L);
+        set("PROTOCOLS_STR", CURLOPT_PROTOCOLS_STR, "http,https");
+        set("REDIR_PROTOCOLS_STR", CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+        set("FOLLOWLOCATION", CURLOPT_FOLLOWLOCATION, 1L);
+        set("MAXREDIRS", CURLOPT_MAXREDIRS, 5L);
+        set("ACCEPT_ENCODING", CURLOPT_ACCEPT_ENCODING, "");
+        if (!transfer.userAgent.empty())
+            set("USERAGENT", CURLOPT_USERAGENT, transfer.userAgent.c_str());
+        set("CONNECTTIMEOUT", CURLOPT_CONNECTTIMEOUT, transfer.connectTimeout);
+        set("TIMEOUT", CURLOPT_TIMEOUT, transfer.totalTimeout);
+        set("WRITEFUNCTION", CURLOPT_WRITEFUNCTION, &writeBody);
+        set("WRITEDATA", CURLOPT_WRITEDATA, static_cast<void*>(&transfer));
+        set("HEADERFUNCTION", CURLOPT_HEADERFUNCTION, &writeHeader);
+        set("HEADERDATA", CURLOPT_HEADERDATA, static_cast<void*>(&transfer));
         for (const auto& line : transfer.headerLines)
             transfer.headers = curl_slist_append(transfer.headers, line.c_str());
         if (transfer.headers)
-            curl_easy_setopt(easy, CURLOPT_HTTPHEADER, transfer.headers);
+            set("HTTPHEADER", CURLOPT_HTTPHEADER, transfer.headers);
         switch (transfer.type) {
         case HttpRequest::Type::GET:
-            curl_easy_setopt(easy, CURLOPT_HTTPGET, 1L);
+            set("HTTPGET", CURLOPT_HTTPGET, 1L);
             break;
         case HttpRequest::Type::POST:
         case HttpRequest::Type::PUT:
         case HttpRequest::Type::DELETE:
             if (transfer.type != HttpRequest::Type::DELETE || !transfer.body.empty()) {
-                curl_easy_setopt(easy, CURLOPT_POSTFIELDS, transfer.body.data());
-                curl_easy_setopt(easy, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(transfer.body.size()));
+                set("POSTFIELDS", CURLOPT_POSTFIELDS, transfer.body.data());
+                set("POSTFIELDSIZE_LARGE", CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(transfer.body.size()));
             }
             if (transfer.type != HttpRequest::Type::POST)
-                curl_easy_setopt(easy, CURLOPT_CUSTOMREQUEST, methodName(transfer.type));
+                set("CUSTOMREQUEST", CURLOPT_CUSTOMREQUEST, methodName(transfer.type));
             break;
+        }
+        if (refused != CURLE_OK) {
+            log("HttpClient: libcurl refuses the option %s: %s", option, curl_easy_strerror(refused));
+            transfer.result = refused;
+            std::snprintf(transfer.errorBuffer, sizeof transfer.errorBuffer, "libcurl refuses the option %s", option);
+            return false;
         }
         return true;
     }
@@ -206,11 +232,17 @@ struct HttpClient::Impl {
                     std::unique_ptr<Transfer> transfer = std::move(incoming.front());
                     incoming.pop_front();
                     if (!prepare(*transfer)) {
+                        if (transfer->result == CURLE_OK)
+                            transfer->result = CURLE_FAILED_INIT;
+                        complete(std::move(transfer));
+                        continue;
+                    }
+                    if (CURLMcode added = curl_multi_add_handle(multi, transfer->easy); added != CURLM_OK) {
+                        log("HttpClient: the transfer cannot be started: %s", curl_multi_strerror(added));
                         transfer->result = CURLE_FAILED_INIT;
                         complete(std::move(transfer));
                         continue;
                     }
-                    curl_multi_add_handle(multi, transfer->easy);
                     active.push_back(std::move(transfer));
                 }
                 quitting = stopping;
@@ -239,7 +271,11 @@ struct HttpClient::Impl {
                     }
                 }
             }
-            curl_multi_poll(multi, nullptr, 0, 100, nullptr);
+            // A failing wait would return at once and turn this loop into a spin: wait its time out instead.
+            if (CURLMcode waited = curl_multi_poll(multi, nullptr, 0, 100, nullptr); waited != CURLM_OK) {
+                log("HttpClient: waiting for the network fails: %s", curl_multi_strerror(waited));
+                std::this_thread::sleep_for(std::chrono::milliseconds(100));
+            }
         }
         std::lock_guard<std::mutex> lock(mutex);
         for (auto& transfer : active) {
@@ -357,20 +393,29 @@ void HttpClient::send(HttpRequest* request) {
     transfer->connectTimeout = request->getConnectTimeout() > 0 ? request->getConnectTimeout() : impl->connectTimeout;
     transfer->totalTimeout = request->getTotalTimeout() > 0 ? request->getTotalTimeout() : impl->totalTimeout;
     transfer->maxResponseSize = impl->maxResponseSize;
+    transfer->userAgent = userAgentSetting();
     {
         std::lock_guard<std::mutex> lock(impl->mutex);
-        if (!impl->stopping) {
+        if (impl->multi && !impl->stopping) {
             impl->incoming.push_back(std::move(transfer));
             transfer = nullptr;
         }
     }
     if (transfer) {
-        transfer->result = CURLE_ABORTED_BY_CALLBACK;
-        std::snprintf(transfer->errorBuffer, sizeof transfer->errorBuffer, "the client is shutting down");
+        transfer->result = impl->multi ? CURLE_ABORTED_BY_CALLBACK : CURLE_FAILED_INIT;
+        std::snprintf(transfer->errorBuffer, sizeof transfer->errorBuffer, "%s",
+                      impl->multi ? "the client is shutting down" : "libcurl cannot start transfers");
         impl->complete(std::move(transfer));
         return;
     }
     curl_multi_wakeup(impl->multi);
+}
+
+void HttpClient::setUserAgent(const std::string& userAgent) {
+    userAgentSetting() = userAgent;
+}
+const std::string& HttpClient::getUserAgent() {
+    return userAgentSetting();
 }
 
 void HttpClient::setTimeoutForConnect(int seconds) {

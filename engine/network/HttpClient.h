@@ -5,6 +5,7 @@
 #include <chrono>
 #include <cstddef>
 #include <memory>
+#include <string>
 
 namespace kyr {
 
@@ -33,6 +34,10 @@ public:
     // answered at once with a failure.
     void send(HttpRequest* request);
 
+    // The User-Agent header of requests sent afterwards, for every client of the process (set before one
+    // exists, too); empty (the default) sends none.
+    static void setUserAgent(const std::string& userAgent);
+    [[nodiscard]] static const std::string& getUserAgent();
     // Seconds; apply to requests sent afterwards.
     void setTimeoutForConnect(int seconds);
     [[nodiscard]] int getTimeoutForConnect() const;

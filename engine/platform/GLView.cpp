@@ -5,8 +5,13 @@
 #include "engine/director/Director.h"
 #include "engine/input/TextInput.h"
 #include "engine/platform/Application.h"
+#include "engine/platform/GLContext.h"
+#include "engine/renderer/FontCache.h"
 #include "engine/renderer/GLProgramCache.h"
 #include "engine/renderer/Image.h"
+#include "engine/renderer/TextureCache.h"
+#include "engine/scene/GlyphCache.h"
+#include "engine/scene/SpriteFrameCache.h"
 
 #include <GLES2/gl2.h>
 #include <GLES2/gl2ext.h>
@@ -19,6 +24,18 @@ namespace kyr {
 
 namespace {
 GLContextAttrs contextAttrs;
+// The context current now, the last id given out, and the context the caches' objects were made in.
+unsigned int currentContext = 0;
+unsigned int lastContextId = 0;
+unsigned int cachesContext = 0;
+
+// The caches hold objects of one context; before another becomes current they are emptied (while theirs still
+// is, when it is).
+void releaseCachesUnlessOf(unsigned int contextId) {
+    if (cachesContext != 0 && cachesContext != contextId)
+        glcontext::releaseCachedObjects();
+    cachesContext = contextId;
+}
 
 KeyCode keyFromSdl(SDL_Keycode key) {
     switch (key) {
@@ -45,6 +62,20 @@ KeyCode keyFromSdl(SDL_Keycode key) {
     }
 }
 } // namespace
+
+namespace glcontext {
+unsigned int currentId() {
+    return currentContext;
+}
+void releaseCachedObjects() {
+    // Frames retain their atlases: drop them before the textures.
+    SpriteFrameCache::getInstance()->removeSpriteFrames();
+    TextureCache::getInstance()->removeAllTextures();
+    GLProgramCache::getInstance()->removeAll();
+    GlyphCache::getInstance()->clear();
+    FontCache::getInstance()->clear();
+}
+} // namespace glcontext
 
 void GLView::setGLContextAttrs(const GLContextAttrs& attrs) {
     contextAttrs = attrs;
@@ -79,15 +110,32 @@ GLView* GLView::createHeadless(const std::string& viewName, const Size& size) {
 }
 
 GLView::~GLView() {
-    if (context && framebuffer != 0) {
-        glDeleteFramebuffers(1, &framebuffer);
-        glDeleteRenderbuffers(1, &colorBuffer);
-        glDeleteRenderbuffers(1, &depthStencilBuffer);
-    }
     if (context) {
-        // Programs belong to this context; they are rebuilt for the next one.
-        GLProgramCache::getInstance()->removeAll();
+        // This context's objects are deleted while it is current; then the context that was current before
+        // (another view's) is made current again.
+        SDL_Window* otherWindow = currentContext != contextId ? SDL_GL_GetCurrentWindow() : nullptr;
+        SDL_GLContext otherContext = currentContext != contextId ? SDL_GL_GetCurrentContext() : nullptr;
+        unsigned int otherId = currentContext != contextId ? currentContext : 0;
+        if (currentContext != contextId && SDL_GL_MakeCurrent(window, context) != 0)
+            log("GLView: the context cannot be made current to release it: %s", SDL_GetError());
+        currentContext = contextId;
+        if (cachesContext == contextId) {
+            glcontext::releaseCachedObjects();
+            cachesContext = 0;
+        }
+        if (framebuffer != 0) {
+            glDeleteFramebuffers(1, &framebuffer);
+            glDeleteRenderbuffers(1, &colorBuffer);
+            glDeleteRenderbuffers(1, &depthStencilBuffer);
+        }
         SDL_GL_DeleteContext(context);
+        currentContext = 0;
+        if (otherContext && otherWindow) {
+            if (SDL_GL_MakeCurrent(otherWindow, otherContext) == 0)
+                currentContext = otherId;
+            else
+                log("GLView: the previous context cannot be made current again: %s", SDL_GetError());
+        }
     }
     if (window)
         SDL_DestroyWindow(window);
@@ -144,6 +192,8 @@ bool GLView::initWindow(const std::string& viewName, const Size& size, bool resi
         log("GLView: window cannot be created: %s", SDL_GetError());
         return false;
     }
+    // The caches' objects belong to the context current until now; the new one starts without them.
+    releaseCachesUnlessOf(0);
     context = SDL_GL_CreateContext(window);
     if (!context) {
         log("GLView: GL ES 2 context cannot be created: %s", SDL_GetError());
@@ -151,8 +201,18 @@ bool GLView::initWindow(const std::string& viewName, const Size& size, bool resi
         window = nullptr;
         return false;
     }
-    SDL_GL_MakeCurrent(window, context);
-    SDL_GL_SetSwapInterval(offscreen ? 0 : 1);
+    contextId = ++lastContextId;
+    if (!makeCurrent()) {
+        SDL_GL_DeleteContext(context);
+        context = nullptr;
+        SDL_DestroyWindow(window);
+        window = nullptr;
+        return false;
+    }
+    // Windows wait for the display's refresh; headless frames never wait. A driver that cannot keep the refresh
+    // rate leaves the director's own frame pacing in charge.
+    if (SDL_GL_SetSwapInterval(offscreen ? 0 : 1) != 0)
+        log("GLView: swap interval %d refused: %s", offscreen ? 0 : 1, SDL_GetError());
     // Pictures larger than a texture can hold are refused by their decoders before any memory goes to them.
     GLint maxTextureSide = 0;
     glGetIntegerv(GL_MAX_TEXTURE_SIZE, &maxTextureSide);
@@ -173,6 +233,25 @@ bool GLView::initWindow(const std::string& viewName, const Size& size, bool resi
     designSize = frameSize;
     applyPolicy();
     return true;
+}
+
+bool GLView::makeCurrent() {
+    if (!context)
+        return false;
+    if (currentContext == contextId)
+        return true;
+    releaseCachesUnlessOf(contextId);
+    if (SDL_GL_MakeCurrent(window, static_cast<SDL_GLContext>(context)) != 0) {
+        log("GLView: the GL context cannot be made current: %s", SDL_GetError());
+        currentContext = 0;
+        return false;
+    }
+    currentContext = contextId;
+    return true;
+}
+
+bool GLView::isCurrent() const {
+    return context && currentContext == contextId;
 }
 
 void GLView::swapBuffers() {

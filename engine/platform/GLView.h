@@ -47,6 +47,11 @@ public:
     ~GLView() override;
 
     [[nodiscard]] bool isOpenGLReady() const { return context != nullptr; }
+    // Makes this view's context the current one (the director does so when it is given the view and before each
+    // frame). The GL caches hold the objects of one context: when another view's context was current they are
+    // emptied first. False, with a log line, when SDL refuses.
+    bool makeCurrent();
+    [[nodiscard]] bool isCurrent() const;
     [[nodiscard]] bool isHeadless() const { return headless; }
     // Makes this view's GL context the current one (another view may have been current, or destroyed).
     void makeCurrent() const;
@@ -124,6 +129,7 @@ private:
 
     SDL_Window* window = nullptr;
     void* context = nullptr;
+    unsigned int contextId = 0;
     unsigned int framebuffer = 0;
     unsigned int colorBuffer = 0;
     unsigned int depthStencilBuffer = 0;

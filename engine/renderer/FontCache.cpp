@@ -36,6 +36,11 @@ size_t FontCache::getHeldBytes() const {
 TTF_Font* FontCache::getFont(const std::string& fontFile, int size) {
     if (size <= 0)
         return nullptr;
+    // Font names are relative to the asset root: fonts found (or missed) under another root say nothing here.
+    if (const std::string& root = FileUtils::getInstance()->getAssetRoot(); root != filledUnderRoot) {
+        clear();
+        filledUnderRoot = root;
+    }
     auto key = std::make_pair(fontFile, size);
     if (auto it = fonts.find(key); it != fonts.end())
         return it->second;

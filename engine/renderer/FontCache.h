@@ -29,6 +29,7 @@ private:
     std::map<std::pair<std::string, int>, TTF_Font*> fonts;
     std::set<std::string> failed;
     bool initialised = false;
+    std::string filledUnderRoot; // the asset root the entries were found under
 };
 
 } // namespace kyr

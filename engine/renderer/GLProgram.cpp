@@ -5,6 +5,7 @@
 
 #include "engine/base/FileUtils.h"
 #include "engine/base/Log.h"
+#include "engine/platform/GLContext.h"
 
 #include <GLES2/gl2.h>
 
@@ -82,7 +83,7 @@ GLProgram* GLProgram::createWithFragmentFile(const std::string& fragmentFile) {
 }
 
 GLProgram::~GLProgram() {
-    if (program != 0)
+    if (program != 0 && contextId == glcontext::currentId())
         glDeleteProgram(program);
 }
 
@@ -101,6 +102,7 @@ bool GLProgram::init(const std::string& vertexSource, const std::string& fragmen
         return false;
     }
     program = glCreateProgram();
+    contextId = glcontext::currentId();
     glAttachShader(program, vs);
     glAttachShader(program, fs);
     glBindAttribLocation(program, ATTRIB_POSITION, "a_position");

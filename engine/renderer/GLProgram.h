@@ -40,6 +40,7 @@ private:
     bool init(const std::string& vertexSource, const std::string& fragmentSource);
 
     unsigned int program = 0;
+    unsigned int contextId = 0; // the GL context the program belongs to
     int textureUniform = -1;
     std::unordered_map<std::string, int> uniforms;
 };

@@ -6,6 +6,8 @@
 
 #include <GLES2/gl2.h>
 
+#include <algorithm>
+
 namespace kyr {
 
 GLProgramState* GLProgramState::create(GLProgram* program) {
@@ -98,6 +100,21 @@ void GLProgramState::apply() const {
             break;
         }
     }
+}
+
+std::vector<GLProgramState::UniformValue> GLProgramState::getUniformValues() const {
+    std::vector<UniformValue> values;
+    for (const auto& u : uniforms) {
+        if (u.location < 0)
+            continue;
+        UniformValue v;
+        v.location = u.location;
+        v.components = u.components;
+        std::copy(u.values, u.values + 4, v.values);
+        v.intValue = u.intValue;
+        values.push_back(v);
+    }
+    return values;
 }
 
 } // namespace kyr

@@ -15,6 +15,14 @@ class GLProgram;
 // quads with another state are never batched with them.
 class GLProgramState final : public Ref {
 public:
+    // One uniform's value as apply() sets it: 1 to 4 floats, or (components 0) an int.
+    struct UniformValue {
+        int location = -1;
+        int components = 1;
+        float values[4] = {0, 0, 0, 0};
+        int intValue = 0;
+    };
+
     static GLProgramState* create(GLProgram* program);
     ~GLProgramState() override;
 
@@ -27,6 +35,8 @@ public:
     [[nodiscard]] GLProgram* getGLProgram() const { return program; }
     // Uses the program and sets every uniform (renderer).
     void apply() const;
+    // The values apply() sets, in its order (uniforms the program lacks left out).
+    [[nodiscard]] std::vector<UniformValue> getUniformValues() const;
 
 private:
     struct Uniform {

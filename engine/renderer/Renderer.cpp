@@ -1,6 +1,7 @@
 // Batching of quads into GL draw calls.
 #include "engine/renderer/Renderer.h"
 
+#include "engine/platform/GLContext.h"
 #include "engine/renderer/GLProgram.h"
 #include "engine/renderer/GLProgramCache.h"
 #include "engine/renderer/GLProgramState.h"
@@ -29,12 +30,18 @@ Renderer::Renderer() {
 }
 
 Renderer::~Renderer() {
-    if (vertexBuffer != 0) {
+    releaseGLObjects();
+}
+
+void Renderer::releaseGLObjects() {
+    if (vertexBuffer != 0 && contextId == glcontext::currentId()) {
         glDeleteBuffers(1, &vertexBuffer);
         glDeleteBuffers(1, &indexBuffer);
     }
+    vertexBuffer = indexBuffer = 0;
     if (whiteTexture)
         whiteTexture->release();
+    whiteTexture = nullptr;
 }
 
 void Renderer::setupBuffers() {
@@ -50,6 +57,7 @@ void Renderer::setupBuffers() {
     }
     glGenBuffers(1, &vertexBuffer);
     glGenBuffers(1, &indexBuffer);
+    contextId = glcontext::currentId();
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, indexBuffer);
     glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices.size() * sizeof(GLushort)), indices.data(),
                  GL_STATIC_DRAW);
@@ -172,7 +180,8 @@ void Renderer::recordScissor() {
 // --- Sending the frame ---
 
 bool Renderer::repeatsPictureOnScreen() const {
-    return onScreen && customCommands.empty() && shownGeneration == resourceGeneration.load() && setup == shownSetup &&
+    // A picture drawn in another GL context is not the one on this context's screen.
+    return onScreen && contextId == glcontext::currentId() && customCommands.empty() && shownGeneration == resourceGeneration.load() && setup == shownSetup &&
            commands == shownCommands && quads.size() == shownQuads.size() &&
            (quads.empty() || std::memcmp(quads.data(), shownQuads.data(), quads.size() * sizeof(Quad)) == 0);
 }
@@ -192,6 +201,51 @@ bool Renderer::endFrame(bool force) {
     shownGeneration = resourceGeneration.load();
     onScreen = true;
     return true;
+}
+
+Renderer::DrawList Renderer::getShownDrawList() const {
+    DrawList list;
+    if (!onScreen)
+        return list;
+    list.viewport = shownSetup.viewport;
+    list.framebuffer = shownSetup.framebuffer;
+    list.clearColor = shownSetup.clearColor;
+    list.quads = shownQuads;
+    GLProgram* standard =
+        GLProgramCache::getInstance()->getGLProgram(GLProgram::SHADER_NAME_POSITION_TEXTURE_COLOR_NO_MVP);
+    for (const Command& command : shownCommands) {
+        DrawList::Step step;
+        switch (command.kind) {
+        case Command::Kind::BREAK:
+            continue;
+        case Command::Kind::CUSTOM:
+            step.kind = DrawList::Step::Kind::CUSTOM;
+            break;
+        case Command::Kind::SCISSOR:
+            step.kind = command.clip ? DrawList::Step::Kind::SCISSOR_ON : DrawList::Step::Kind::SCISSOR_OFF;
+            step.scissor[0] = static_cast<int>(std::floor(command.rect.origin.x));
+            step.scissor[1] = static_cast<int>(std::floor(command.rect.origin.y));
+            step.scissor[2] = static_cast<int>(std::ceil(command.rect.size.width));
+            step.scissor[3] = static_cast<int>(std::ceil(command.rect.size.height));
+            break;
+        case Command::Kind::QUADS: {
+            GLProgram* program = command.state ? command.state->getGLProgram() : standard;
+            if (command.count == 0 || !program)
+                continue;
+            step.texture = command.texture ? command.texture->getName() : 0;
+            step.program = program->getProgram();
+            step.textureUniform = program->getTextureUniform();
+            if (command.state)
+                step.uniforms = command.state->getUniformValues();
+            step.blend = command.blend;
+            step.firstQuad = command.first;
+            step.quadCount = command.count;
+            break;
+        }
+        }
+        list.steps.push_back(std::move(step));
+    }
+    return list;
 }
 
 void Renderer::replay() {

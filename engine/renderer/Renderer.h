@@ -3,6 +3,7 @@
 
 #include "engine/base/Types.h"
 #include "engine/renderer/BlendFunc.h"
+#include "engine/renderer/GLProgramState.h"
 
 #include <cstdint>
 #include <functional>
@@ -11,7 +12,6 @@
 namespace kyr {
 
 class GLProgram;
-class GLProgramState;
 class Texture2D;
 
 // One corner of a quad: position already in clip space, texture coordinate, premultiplied colour.
@@ -37,6 +37,31 @@ struct Quad {
 // resized window, raw GL drawn into the same framebuffer) calls invalidate.
 class Renderer final {
 public:
+    // A sent frame as plain data, for code that replays it with GL calls of its own (the screen benchmarks).
+    // Steps run in order: DRAW draws quads [firstQuad, firstQuad + quadCount) with the texture and program
+    // (GL names; the program's uniforms set to `uniforms`, its sampler to unit 0) and the blend function;
+    // SCISSOR_ON / SCISSOR_OFF set clipping (rectangle in framebuffer pixels); CUSTOM stands for raw GL of
+    // the frame that cannot be replayed from data.
+    struct DrawList {
+        struct Step {
+            enum class Kind : uint8_t { DRAW, SCISSOR_ON, SCISSOR_OFF, CUSTOM };
+            Kind kind = Kind::DRAW;
+            unsigned int texture = 0;
+            unsigned int program = 0;
+            int textureUniform = -1;
+            std::vector<GLProgramState::UniformValue> uniforms;
+            BlendFunc blend;
+            size_t firstQuad = 0;
+            size_t quadCount = 0;
+            int scissor[4] = {0, 0, 0, 0}; // x, y, width, height
+        };
+        Rect viewport;
+        Size framebuffer;
+        Color4F clearColor;
+        std::vector<Quad> quads;
+        std::vector<Step> steps;
+    };
+
     Renderer();
     ~Renderer();
     Renderer(const Renderer&) = delete;
@@ -77,6 +102,9 @@ public:
     // Frames sent to GL since the renderer was made (frames that repeated the picture on screen not counted).
     [[nodiscard]] unsigned long getDrawnFrames() const { return drawnFrames; }
 
+    // The frame on screen (the last one sent) as a draw list; empty before the first frame is sent.
+    [[nodiscard]] DrawList getShownDrawList() const;
+
     // A 2x2 white texture used for plain-colour quads (so that they batch with the standard program).
     [[nodiscard]] Texture2D* getWhiteTexture();
 
@@ -104,6 +132,7 @@ private:
         bool operator==(const FrameSetup& other) const;
     };
     void setupBuffers();
+    void releaseGLObjects();
     void recordScissor();
     void breakRun();
     [[nodiscard]] bool repeatsPictureOnScreen() const;
@@ -126,6 +155,7 @@ private:
 
     unsigned int vertexBuffer = 0;
     unsigned int indexBuffer = 0;
+    unsigned int contextId = 0; // the GL context of the buffers and the white texture
     Texture2D* whiteTexture = nullptr;
     std::vector<Rect> scissors; // in pixels
     Vec2 pixelOrigin;

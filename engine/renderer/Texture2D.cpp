@@ -2,6 +2,7 @@
 #include "engine/renderer/Texture2D.h"
 
 #include "engine/base/Log.h"
+#include "engine/platform/GLContext.h"
 #include "engine/renderer/Image.h"
 #include "engine/renderer/Renderer.h"
 
@@ -12,7 +13,7 @@
 namespace kyr {
 
 Texture2D::~Texture2D() {
-    if (name != 0)
+    if (name != 0 && contextId == glcontext::currentId())
         glDeleteTextures(1, &name);
 }
 
@@ -53,11 +54,27 @@ bool Texture2D::initWithPremultipliedData(const uint8_t* rgba, int width, int he
         log("Texture: %dx%d exceeds the GL limit of %d", width, height, maxSize);
         return false;
     }
-    if (name == 0)
+    if (name != 0 && contextId != glcontext::currentId())
+        name = 0; // made in another context: not this one's to reuse
+    if (name == 0) {
         glGenTextures(1, &name);
+        contextId = glcontext::currentId();
+    }
+    while (glGetError() != GL_NO_ERROR) {
+        // Errors of earlier calls are not this upload's.
+    }
     glBindTexture(GL_TEXTURE_2D, name);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
+    if (GLenum error = glGetError(); error != GL_NO_ERROR) {
+        log(error == GL_OUT_OF_MEMORY ? "Texture: no GL memory for %dx%d pixels"
+                                      : "Texture: the upload of %dx%d pixels fails (GL error 0x%04x)",
+            width, height, error);
+        glDeleteTextures(1, &name);
+        name = 0;
+        pixelsWide = pixelsHigh = 0;
+        return false;
+    }
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);

@@ -44,6 +44,7 @@ public:
 
 private:
     unsigned int name = 0;
+    unsigned int contextId = 0; // the GL context the name belongs to
     int pixelsWide = 0;
     int pixelsHigh = 0;
     bool mipmapped = false;

@@ -6,6 +6,7 @@
 #include "engine/base/FileUtils.h"
 #include "engine/base/Log.h"
 #include "engine/base/MainThreadQueue.h"
+#include "engine/base/Settings.h"
 #include "engine/base/WallClock.h"
 #include "engine/director/Director.h"
 #include "engine/platform/GLView.h"
@@ -177,9 +178,19 @@ bool DesktopCommonFunction::isAppInstalled(const std::string&) {
     return false;
 }
 
-// A frame shaped like a tablet (height below 1.5 times the width) gets the tablet layouts.
+// The setting host.tablet says whether the desktop is reported as a tablet ("1") or a phone ("0"); left empty, a
+// frame shaped like a tablet (height below 1.5 times the width) gets the tablet layouts.
 bool DesktopCommonFunction::isTablet() {
-    return static_cast<float>(frameHeight) / frameWidth < 1.5f;
+    const std::string setting = kyr::Settings::getInstance()->get(TABLET_SETTING);
+    if (setting == "1" || setting == "true")
+        return true;
+    if (setting == "0" || setting == "false")
+        return false;
+    if (!setting.empty() && !tabletSettingRefused) {
+        tabletSettingRefused = true;
+        kyr::log("Host: %s must be 1 or 0, not '%s'; the frame's shape decides", TABLET_SETTING, setting.c_str());
+    }
+    return static_cast<float>(frameHeight) / frameWidth < TABLET_RATIO_LIMIT;
 }
 
 // --- App session ---
@@ -327,7 +338,32 @@ void DesktopCommonFunction::attachRadio(DesktopRadio* value) {
         radio->setFrameHandler([this](const std::string& frame) { onBluetoothReceivedMsg(frame); });
 }
 
+DesktopCommonFunction::RadioState DesktopCommonFunction::configuredRadioState() {
+    const std::string value = kyr::Settings::getInstance()->get(SETTING_RADIO_STATE, "on");
+    if (value == "off")
+        return RadioState::OFF;
+    if (value == "unsupported")
+        return RadioState::UNSUPPORTED;
+    if (value != "on")
+        kyr::log("Host: setting %s: '%s' is not on, off or unsupported; the radio is on", SETTING_RADIO_STATE,
+                 kyr::logSafe(value).c_str());
+    return RadioState::ON;
+}
+
 void DesktopCommonFunction::initBluetooth(const std::string& prefix) {
+    // The setting stands for the phone's Bluetooth switch and hardware: powered off, or no radio at all.
+    switch (configuredRadioState()) {
+    case RadioState::OFF:
+        kyr::log("Host: radio with prefix %s: powered off (%s)", prefix.c_str(), SETTING_RADIO_STATE);
+        kyr::MainThreadQueue::getInstance()->post([this] { onBluetoothFailPowerOff(); });
+        return;
+    case RadioState::UNSUPPORTED:
+        kyr::log("Host: radio with prefix %s: no radio (%s)", prefix.c_str(), SETTING_RADIO_STATE);
+        reportRadioUnsupported();
+        return;
+    case RadioState::ON:
+        break;
+    }
     if (!radio) {
         kyr::log("Host: radio with prefix %s: not supported on this machine", prefix.c_str());
         reportRadioUnsupported();
@@ -365,6 +401,10 @@ void DesktopCommonFunction::reportRadioUnsupported() {
 }
 
 // --- Dialog ---
+void DesktopCommonFunction::showAIDDialog() {
+    HostRecord::getInstance()->add("aid dialog", "no advertising on the desktop");
+}
+
 void DesktopCommonFunction::showDialogAds(const std::string& title, const std::string& message,
                                           const std::string& cancelLabel, const std::string& okLabel,
                                           const std::string& url) {

@@ -26,6 +26,8 @@ public:
 
     // A frame whose height is below this many widths is shaped like a tablet and gets the tablet layouts.
     static constexpr float TABLET_RATIO_LIMIT = 1.5f;
+    // The setting that overrides the frame's shape: "1" reports a tablet, "0" a phone.
+    static constexpr const char* TABLET_SETTING = "host.tablet";
 
     DesktopCommonFunction(bool headless, std::string dataDir);
     ~DesktopCommonFunction() override;
@@ -84,12 +86,20 @@ public:
 
     // --- Radio: the UDP radio once attached (not owned); unsupported without one ---
     void attachRadio(DesktopRadio* value);
+    // The radio as the setting radio.state has it: "on" (the default), "off" (reported as powered off) or
+    // "unsupported" (reported as no radio); any other value is logged and counts as on.
+    static constexpr const char* SETTING_RADIO_STATE = "radio.state";
+    enum class RadioState { ON, OFF, UNSUPPORTED };
+    [[nodiscard]] static RadioState configuredRadioState();
     void initBluetooth(const std::string& prefix) override;
     void connectBluetooth() override;
     void sendBluetoothData(const std::string& frame) override;
     void disconnectBluetooth() override;
 
-    // --- Dialog ---
+    // --- Dialogs ---
+    // The advertising network's alternative dialog (asked for by the loading screen's back key): a desktop has
+    // no advertising, so the call is only recorded.
+    void showAIDDialog() override;
     void showDialogAds(const std::string& title, const std::string& message, const std::string& cancelLabel,
                        const std::string& okLabel, const std::string& url) override;
 
@@ -112,6 +122,7 @@ private:
     std::string dataDir;
     int frameWidth = 640;
     int frameHeight = 1136;
+    bool tabletSettingRefused = false;
     bool appSession = false;
     bool inBackground = false;
     std::chrono::steady_clock::time_point hostCausedBackgroundUntil{};

@@ -45,6 +45,13 @@ void DesktopHost::requestQuit() {
 }
 
 int DesktopHost::run() {
+    if (!launch())
+        return 1;
+    runLoop();
+    return finish();
+}
+
+bool DesktopHost::launch() {
     bridge = std::make_unique<DesktopCommonFunction>(options.headless, options.dataDir);
     CommonFunction::setInstance(bridge.get());
     bridge->attachRadio(&radio);
@@ -54,10 +61,9 @@ int DesktopHost::run() {
     app = std::make_unique<AppDelegate>();
     app->initGLContextAttrs();
     if (!createView())
-        return 1;
+        return false;
     app->applicationDidFinishLaunching();
-    runLoop();
-    return finish();
+    return true;
 }
 
 // The view is made here, before launch, so that it has the frame size asked for on the command line;

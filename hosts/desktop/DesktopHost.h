@@ -33,6 +33,11 @@ public:
 
     // Launches the game and runs it to its end; returns the process exit code.
     int run();
+    // The first half of run: the bridge, plugins and view, then the game's launch (its first scene set up);
+    // false when no view can be made.
+    bool launch();
+    // One frame: the director's frame, then the script's commands that its time allows.
+    void step(float dt);
     // Asks the loop to end after the current frame (signals).
     static void requestQuit();
 
@@ -41,8 +46,6 @@ private:
     void installEngineServices();
     void installPlugins();
     void runLoop();
-    // One frame: the director's frame, then the script's commands that its time allows.
-    void step(float dt);
     [[nodiscard]] bool shouldStop() const;
     // Keeps stepping while HTTP answers or handed-over work are still coming back (bounded).
     void waitForWorkInFlight();

@@ -122,16 +122,16 @@ std::optional<Script> Script::parse(const std::string& text, std::string& error)
             c.type = verb == "wait" ? Type::Wait : Type::AdvanceClock;
             if (n != 2 || !toSeconds(w[1], c.seconds))
                 return bad(verb + " needs SECONDS (0 or more)");
-        } else if (verb == "tap") {
-            c.type = Type::Tap;
+        } else if (verb == "tap" || verb == "tap-if") {
+            c.type = verb == "tap" ? Type::Tap : Type::TapIf;
             if (n < 2 || n > 3)
-                return bad("tap needs NAME [N]");
+                return bad(verb + " needs NAME [N]");
             c.text = w[1];
             if (n == 3) {
                 char* end = nullptr;
                 long index = std::strtol(w[2].c_str(), &end, 10);
                 if (*end != '\0' || index < 1 || index > 100000)
-                    return bad("tap: N counts from 1");
+                    return bad(verb + ": N counts from 1");
                 c.index = static_cast<int>(index);
             }
         } else if (verb == "tap-at") {

@@ -23,7 +23,8 @@ struct ScriptCommand {
         Quit,          // quit
         TypeText,      // type TEXT
         KeyReturn,     // key return
-        WaitFor,       // wait-for NAME SECONDS
+        WaitFor,       // wait-for NAME[|NAME...] SECONDS
+        TapIf,         // tap-if NAME [N]
     };
     Type type = Type::Quit;
     int line = 0;

@@ -15,8 +15,12 @@
 #include "engine/scene/LookupNamed.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/TransitionScene.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/ClippingArea.h"
 #include "engine/ui/Widget.h"
 #include "hosts/desktop/HostRecord.h"
+#include "src/app/Game.h"
+#include "src/app/StringSplit.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -72,6 +76,59 @@ std::vector<std::string> lookupNames(const kyr::Node* node) {
     return names;
 }
 
+// What a layout check needs beside the local geometry: the content box in world (design) coordinates, the
+// opacity as drawn, whether the node is a button, takes touches or is disabled, and the rectangle a clipping
+// node cuts its descendants to.
+std::string layoutFacts(const kyr::Node* node) {
+    const kyr::Size s = node->getContentSize();
+    const kyr::Rect box = node->getNodeToWorldTransform().applyToRect(kyr::Rect(0, 0, s.width, s.height));
+    char text[200];
+    std::snprintf(text, sizeof text, " world=(%.1f,%.1f,%.1f,%.1f) alpha=%d", box.getMinX(), box.getMinY(),
+                  box.getMaxX(), box.getMaxY(), node->getDisplayedOpacity());
+    std::string facts = text;
+    if (dynamic_cast<const kyr::ui::Button*>(node))
+        facts += " button";
+    auto* widget = dynamic_cast<const kyr::ui::Widget*>(node);
+    if (widget && !widget->isEnabled())
+        facts += " disabled";
+    auto* named = dynamic_cast<const kyr::LookupNamed*>(node);
+    bool touchable = widget ? widget->isLookupTouchable()
+                            : (!named || named->isLookupTouchable()) &&
+                                  kyr::Director::getInstance()->getEventDispatcher()->hasEventListenersForTarget(
+                                      const_cast<kyr::Node*>(node));
+    if (touchable)
+        facts += " touchable";
+    kyr::Rect clip;
+    if (auto* area = dynamic_cast<const kyr::ui::ClippingArea*>(node); area && area->getClippingWorldRect(clip)) {
+        std::snprintf(text, sizeof text, " clip=(%.1f,%.1f,%.1f,%.1f)", clip.getMinX(), clip.getMinY(), clip.getMaxX(),
+                      clip.getMaxY());
+        facts += text;
+    }
+    return facts;
+}
+
+// What a player reads on a label, last on its line: ` text="..."` with line breaks as \n and quotes and
+// backslashes escaped; nothing for other nodes.
+std::string labelText(const kyr::Node* node) {
+    const std::string* text = nullptr;
+    if (auto* label = dynamic_cast<const kyr::Label*>(node))
+        text = &label->getString();
+    else if (auto* digits = dynamic_cast<const kyr::CharMapLabel*>(node))
+        text = &digits->getString();
+    if (!text)
+        return {};
+    std::string out = " text=\"";
+    for (char c : *text) {
+        if (c == '\n')
+            out += "\\n";
+        else if (c == '"' || c == '\\')
+            out += std::string("\\") + c;
+        else
+            out += c;
+    }
+    return out + "\"";
+}
+
 void dumpNode(const kyr::Node* node, int depth, std::ostringstream& out) {
     out << std::string(depth * 2, ' ') << className(node);
     for (const auto& name : lookupNames(node))
@@ -82,23 +139,7 @@ void dumpNode(const kyr::Node* node, int depth, std::ostringstream& out) {
     std::snprintf(geometry, sizeof geometry, " tag=%d pos=(%.1f,%.1f) size=(%.1f,%.1f) z=%d opacity=%d%s",
                   node->getTag(), p.x, p.y, s.width, s.height, node->getLocalZOrder(), node->getOpacity(),
                   node->isVisible() ? "" : " hidden");
-    out << geometry;
-    // What a player reads and whether a control takes taps: a label's text (line breaks as "\n"), a disabled
-    // widget.
-    const std::string* text = nullptr;
-    if (auto* label = dynamic_cast<const kyr::Label*>(node))
-        text = &label->getString();
-    else if (auto* digits = dynamic_cast<const kyr::CharMapLabel*>(node))
-        text = &digits->getString();
-    if (text) {
-        out << " text=\"";
-        for (char c : *text)
-            out << (c == '\n' ? std::string("\\n") : std::string(1, c));
-        out << "\"";
-    }
-    if (auto* widget = dynamic_cast<const kyr::ui::Widget*>(node); widget && !widget->isEnabled())
-        out << " disabled";
-    out << "\n";
+    out << geometry << layoutFacts(node) << labelText(node) << "\n";
     for (const kyr::Node* child : node->getChildren())
         dumpNode(child, depth + 1, out);
 }
@@ -179,6 +220,14 @@ std::string ScriptRunner::dumpTree() {
         dumpNode(scene, 0, out);
     else
         out << "(no running scene)\n";
+    // The screen the layout is checked against: the visible area and the usable area's top-right corner.
+    const kyr::Vec2 origin = director->getVisibleOrigin();
+    const kyr::Size visible = director->getVisibleSize();
+    char screen[200];
+    std::snprintf(screen, sizeof screen, "screen: visible=(%.1f,%.1f,%.1f,%.1f) usable=(%.1f,%.1f)\n", origin.x,
+                  origin.y, origin.x + visible.width, origin.y + visible.height, Game::SCREEN_SIZE.width,
+                  Game::SCREEN_SIZE.height);
+    out << screen;
     out << "host:\n";
     for (const auto& entry : HostRecord::getInstance()->getEntries())
         out << "  " << entry << "\n";
@@ -221,7 +270,8 @@ void ScriptRunner::touch(kyr::TouchPhase phase, const kyr::Vec2& point) {
 
 bool ScriptRunner::runCommand(const ScriptCommand& c, float) {
     using Type = ScriptCommand::Type;
-    const bool startsTouch = c.type == Type::Tap || c.type == Type::TapAt || c.type == Type::Drag;
+    const bool startsTouch =
+        c.type == Type::Tap || c.type == Type::TapIf || c.type == Type::TapAt || c.type == Type::Drag;
     if (startsTouch && !fingerDown && kyr::Director::getInstance()->isInTransition()) {
         // The engine drops touches that begin during a scene fade: the finger waits for the new scene,
         // and the command's time starts once it goes down.
@@ -233,6 +283,12 @@ bool ScriptRunner::runCommand(const ScriptCommand& c, float) {
         // A wait of S lets exactly the frames of S seconds of game time run.
         return commandElapsed + 1e-6 >= c.seconds;
 
+    case Type::TapIf:
+        // A tap on a node that may not be there (a step one side of a two-player game skips): nothing to
+        // touch, nothing done.
+        if (!fingerDown && !findTouchable(c.text, c.index))
+            return true;
+        [[fallthrough]];
     case Type::Tap:
     case Type::TapAt: {
         if (fingerDown) { // the frame after the finger went down: lift it where it went down
@@ -241,7 +297,7 @@ bool ScriptRunner::runCommand(const ScriptCommand& c, float) {
             return true;
         }
         fingerAt = kyr::Vec2(c.x1, c.y1);
-        if (c.type == Type::Tap) {
+        if (c.type != Type::TapAt) {
             kyr::Node* node = findTouchable(c.text, c.index);
             if (!node) {
                 fail(c, "no visible, touchable node answers to " + c.text + " (#" + std::to_string(c.index) + ")");
@@ -336,9 +392,12 @@ bool ScriptRunner::runCommand(const ScriptCommand& c, float) {
 
     case Type::WaitFor: {
         // A scene counts once it runs on its own (as expect-scene sees it), not while it fades in.
-        const kyr::Node* node = findVisible(c.text);
-        if (runningSceneName() == c.text || (node && node != sceneShown()))
-            return true;
+        // NAME|NAME...: whichever comes first.
+        for (const std::string& name : split(c.text, '|')) {
+            const kyr::Node* node = findVisible(name);
+            if (runningSceneName() == name || (node && node != sceneShown()))
+                return true;
+        }
         if (commandElapsed + 1e-6 >= c.seconds) {
             char seconds[32];
             std::snprintf(seconds, sizeof seconds, "%g", c.seconds);

@@ -5,6 +5,7 @@
 #include "engine/base/Log.h"
 #include "engine/base/WallClock.h"
 #include "engine/director/Director.h"
+#include "engine/network/HttpClient.h"
 #include "engine/platform/Device.h"
 #include "engine/platform/GLView.h"
 #include "src/app/GameRandom.h"
@@ -95,7 +96,8 @@ void Game::init() {
     // 2. Host bridge: initLoadingIndicator, initGameShare, setGameShareInfo with the placeholder texts
     //    "Title", "Desc", a placeholder address and "share.png".
     initHostShare();
-    // 3. Device registration.
+    // 3. Device registration (the game's HTTP requests name the game).
+    kyr::HttpClient::setUserAgent(USER_AGENT);
     QUARN::getInstance()->logIn();
     // 4. Advertising: initialise the networks and prepare the advertisements.
     AdsManager::getInstance()->prepareNetworks();

@@ -116,6 +116,8 @@ public:
 
     // --- Game services, store review, social login, sharing and the social-media promotion ---
     static constexpr const char* LEADERBOARD_LEVEL_RANKING = "kyr_card_level_ranking";
+    // The User-Agent of the game's HTTP requests (registration, cross-promotion, time).
+    static constexpr const char* USER_AGENT = "KYRCard";
     static constexpr const char* KEY_SOCIAL_MEDIA_PROMOTION_SHOW_COUNT = "KEY_SOCIAL_MEDIA_PROMOTION_SHOW_COUNT";
     static constexpr const char* KEY_SOCIAL_MEDIA_PROMOTION_TIME = "KEY_SOCIAL_MEDIA_PROMOTION_TIME";
 

@@ -102,8 +102,15 @@ void GameManager::loadData() {
     shareGameoverReward = store()->loadData(KEY_GAME_SHARE_GAMEOVER_DAILY_FLAG, true, true);
     lastLoginDate = store()->loadData(KEY_GAME_LOGIN_LAST_DATE, std::string(), true);
     profileName = store()->loadData(KEY_GAME_PROFILE_NAME, std::string(GAME_TXT_DEFAULT_PLAYER_NAME), true);
-    tutorialIndex =
-        static_cast<TutorialIndex>(store()->loadData(KEY_GAME_TUTORIAL_INDEX, static_cast<int>(TUTORIAL_INTRO), true));
+    const int storedTutorial = store()->loadData(KEY_GAME_TUTORIAL_INDEX, static_cast<int>(TUTORIAL_INTRO), true);
+    // Only -1 to 4 are places of the tutorial (5 to 8 number the help pages); any other value would leave the
+    // home screen under the tutorial's dim overlay for good, so it counts as the tutorial finished.
+    if (storedTutorial < TUTORIAL_FINISHED || storedTutorial > TUTORIAL_STEP_4) {
+        kyr::log("GameManager: stored tutorial index %d is no tutorial step; taken as finished", storedTutorial);
+        tutorialIndex = TUTORIAL_FINISHED;
+    } else {
+        tutorialIndex = static_cast<TutorialIndex>(storedTutorial);
+    }
     loadRanking();
 }
 
@@ -359,6 +366,7 @@ bool GameManager::hasScreen() {
 
 void GameManager::createNoticeLayer() {
     noticeLayer = kyr::Node::create();
+    noticeLayer->setName(NOTICE_LAYER_NAME);
     noticeLayer->retain();
 }
 

@@ -34,6 +34,8 @@ public:
     static constexpr int LOGIN_BONUS_EXTRA_PACKS = 2;
     // The id a caller keeps for a voice that was never started.
     static constexpr int NO_VOICE_ID = -999;
+    // The node name of the notice layer on the screen that shows the notices.
+    static constexpr const char* NOTICE_LAYER_NAME = "noticeLayer";
     // A new player's values, which are also what loading gives for a key that is not stored.
     static constexpr int INITIAL_COIN = 300;
     static constexpr int INITIAL_PROFILE_CARD_INDEX = 1;

@@ -53,12 +53,17 @@ AdsManager::AdsManager() {
 }
 
 AdsManager::~AdsManager() {
-    CommonFunction::getInstance()->setAdsInterstitialCallback(nullptr, nullptr, nullptr, nullptr, nullptr);
-    CommonFunction::getInstance()->setAdsVideoCallback(nullptr, nullptr, nullptr, nullptr, nullptr);
+    // The handlers are taken off the bridge they were put on, when it is still the installed one (another
+    // host may have replaced it since, and the old one may be gone).
+    if (handlersBridge && handlersBridge == CommonFunction::getInstance()) {
+        handlersBridge->setAdsInterstitialCallback(nullptr, nullptr, nullptr, nullptr, nullptr);
+        handlersBridge->setAdsVideoCallback(nullptr, nullptr, nullptr, nullptr, nullptr);
+    }
 }
 
 void AdsManager::installHostHandlers() {
     auto* bridge = CommonFunction::getInstance();
+    handlersBridge = bridge;
     bridge->setAdsInterstitialCallback([this] { onInterstitialReady(); }, [this] { onInterstitialStarted(); },
                                        [this] { onInterstitialReward(); }, [this] { onInterstitialClosed(); },
                                        [this] { onInterstitialFailed(); });

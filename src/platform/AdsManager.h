@@ -19,6 +19,7 @@ class WebView;
 
 class AdsCrossPromotion;
 class AdsInterstitialListener;
+class CommonFunction;
 class AdsVideoListener;
 
 // A process-wide singleton; everything runs on the main thread. Addresses and network ids are
@@ -97,6 +98,7 @@ public:
 private:
     AdsManager();
     void installHostHandlers();
+    CommonFunction* handlersBridge = nullptr; // the bridge that carries this subsystem's handlers
     void createHiddenViews();
     // Tells the facade whether an advertisement is on screen (it checks on return to the foreground).
     void updateShowingAds() const;

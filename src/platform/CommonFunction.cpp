@@ -8,8 +8,9 @@ CommonFunction* installedHost = nullptr;
 CommonFunction* CommonFunction::getInstance() {
     if (installedHost)
         return installedHost;
-    static CommonFunction bare;
-    return &bare;
+    // Never destroyed: managers that outlive main() (process-wide singletons) may still reach it on their way out.
+    static CommonFunction* bare = new CommonFunction();
+    return bare;
 }
 
 void CommonFunction::setInstance(CommonFunction* host) {

@@ -53,6 +53,13 @@ QUARN* QUARN::getInstance() {
     return instance;
 }
 
+void QUARN::destroyInstance() {
+    QUARN* current = instance;
+    instance = nullptr;
+    if (current)
+        current->release();
+}
+
 QUARN::~QUARN() {
     if (instance == this)
         instance = nullptr;

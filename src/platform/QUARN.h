@@ -19,6 +19,9 @@ public:
     static constexpr const char* KEY_DEVICE_ID = "device_id";
 
     static QUARN* getInstance();
+    // Drops the process's reference (tests, shutdown); a request in flight keeps its object until its answer, and
+    // the next getInstance makes a fresh one.
+    static void destroyInstance();
     ~QUARN() override;
 
     // Sends the registration request; nothing while one is in flight.

@@ -23,11 +23,18 @@
 #include "src/ui/UIHeaderCoinNode.h"
 #include "src/ui/UITutorialDialogNode.h"
 
+#include <algorithm>
+
 using namespace kyr;
 
 namespace {
 
 constexpr float CAPTION_FONT_SIZE = 20.0f;
+// The footers page: the first footer this far below the top, the last at least this far above the bottom (clear
+// of the page arrows), at most this far apart.
+constexpr float FOOTERS_TOP_MARGIN = 170.0f;
+constexpr float FOOTERS_BOTTOM_MARGIN = 216.0f;
+constexpr float FOOTERS_MAX_STEP = 250.0f;
 
 // Captions stand above the widgets they name, but below any popup a widget opens (z-orders from 2005 up).
 void addCaption(Node* page, const std::string& text, const Vec2& position, int z = 9000) {
@@ -171,11 +178,15 @@ void GalleryPages::buildFooters(Node* page) {
     const MenuNavigator::Screen screens[] = {MenuNavigator::Screen::HOME, MenuNavigator::Screen::FRIEND_BATTLE,
                                              MenuNavigator::Screen::ALBUM, MenuNavigator::Screen::SHOP};
     const char* names[] = {"home", "friend battle", "album", "shop"};
+    // Four footers share the usable height: a short screen brings them closer together.
+    const float top = Game::SCREEN_SIZE.height - FOOTERS_TOP_MARGIN;
+    const float bottom = 2 * Game::SCREEN_CENTER.y - Game::SCREEN_SIZE.height + FOOTERS_BOTTOM_MARGIN;
+    const float step = std::min(FOOTERS_MAX_STEP, (top - bottom) / 3);
     for (int i = 0; i < 4; ++i) {
         UIFooterMenuNode* footer = MenuNavigator::createFooter(screens[i]);
         if (!footer)
             continue;
-        const float y = Game::SCREEN_SIZE.height - 170 - 250.0f * static_cast<float>(i);
+        const float y = top - step * static_cast<float>(i);
         footer->setPosition(Game::SCREEN_CENTER.x, y);
         page->addChild(footer, 2005);
         addCaption(page, std::string(names[i]) + " selected", Vec2(Game::SCREEN_CENTER.x, y + 105));

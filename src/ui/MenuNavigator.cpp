@@ -5,6 +5,7 @@
 #include "engine/director/Director.h"
 #include "engine/scene/TransitionFade.h"
 #include "src/scenes/AlbumScene.h"
+#include "src/scenes/FriendScene.h"
 #include "src/scenes/ShopScene.h"
 #include "src/scenes/TitleScene.h"
 #include "src/ui/UIFooterMenuNode.h"
@@ -34,6 +35,7 @@ using FactoryTable = std::array<MenuNavigator::SceneFactory, SCREEN_COUNT>;
 FactoryTable defaultFactories() {
     FactoryTable initial;
     initial[static_cast<size_t>(MenuNavigator::Screen::HOME)] = [] { return TitleScene::create(); };
+    initial[static_cast<size_t>(MenuNavigator::Screen::FRIEND_BATTLE)] = [] { return FriendScene::create(); };
     initial[static_cast<size_t>(MenuNavigator::Screen::ALBUM)] = [] { return AlbumScene::create(); };
     initial[static_cast<size_t>(MenuNavigator::Screen::SHOP)] = [] { return ShopScene::create(); };
     return initial;

@@ -1,7 +1,6 @@
 // The one place through which the footer moves between the four menu screens (home, friend battle, album,
 // shop): each screen's scene is made by a factory registered here, and a move replaces the running scene with
-// the game's 0.3-second fade. The screens built so far (home, album, shop) are registered from the
-// start; each other screen registers its factory when it is built.
+// the game's 0.3-second fade. Every menu screen is registered from the start (tests install their own).
 #pragma once
 
 #include <functional>

@@ -1,6 +1,7 @@
 // A host bridge for tests: records every call by name and answers with settable values.
 #pragma once
 
+#include "src/platform/AdsManager.h"
 #include "src/platform/CommonFunction.h"
 
 #include <string>
@@ -8,8 +9,16 @@
 
 class RecordingBridge : public CommonFunction {
 public:
-    RecordingBridge() { CommonFunction::setInstance(this); }
-    ~RecordingBridge() override { CommonFunction::setInstance(nullptr); }
+    // The advertising subsystem keeps its handlers on the bridge it was made with: it is dropped with each change
+    // of bridge, so that no test's subsystem listens on another test's bridge.
+    RecordingBridge() {
+        AdsManager::destroyInstance();
+        CommonFunction::setInstance(this);
+    }
+    ~RecordingBridge() override {
+        AdsManager::destroyInstance();
+        CommonFunction::setInstance(nullptr);
+    }
 
     std::vector<std::string> calls;
     bool permission = true;
@@ -71,6 +80,7 @@ public:
     void cancelNotification(const std::string& key) override { calls.push_back("cancelNotification " + key); }
     void cancelAllNotifications() override { calls.push_back("cancelAllNotifications"); }
     void openUrl(const std::string& url, bool) override { calls.push_back("openUrl " + url); }
+    void showAIDDialog() override { calls.push_back("showAIDDialog"); }
     void setGameShareInfo(const std::string& title, const std::string& text, const std::string& url,
                           const std::string& imagePath) override {
         calls.push_back("setGameShareInfo");

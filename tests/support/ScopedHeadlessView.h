@@ -1,4 +1,4 @@
-// A headless view installed on the director for one test, the previous view put back afterwards.
+// A headless view installed on the director for one test; afterwards a fresh director, given the previous view.
 #pragma once
 
 #include "engine/director/Director.h"
@@ -15,10 +15,13 @@ public:
         if (view)
             director->setOpenGLView(view);
     }
+    // The director goes with the view: no scene, transition, pause or timer of this test reaches the next one.
     ~ScopedHeadlessView() {
-        kyr::Director::getInstance()->setOpenGLView(previous);
-        if (previous)
+        kyr::Director::destroyInstance();
+        if (previous) {
+            kyr::Director::getInstance()->setOpenGLView(previous);
             previous->release();
+        }
     }
     ScopedHeadlessView(const ScopedHeadlessView&) = delete;
     ScopedHeadlessView& operator=(const ScopedHeadlessView&) = delete;

@@ -3,8 +3,8 @@
 # first, gallery.index writes the index after the last of them.
 #
 # kyr_add_gallery_test(NAME SCRIPT [ARGS game args...] [PLAYER kyrcard-tool player args...]
-#                      [CONTAINS TREE_FILE=TEXT...] [REFERENCES picture names...] [NEEDS asset files...]
-#                      [LACKS TREE_FILE=TEXT...] [RELAUNCH scripts...])
+#                      [CONTAINS TREE_FILE=TEXT...] [LACKS TREE_FILE=TEXT...] [REFERENCES picture names...]
+#                      [NEEDS asset files...] [RELAUNCH scripts...])
 #   Runs the game headless with SCRIPT (its `screenshot NAME.png` lines name the gallery's pictures),
 #   after preparing the player with `kyrcard-tool player` when PLAYER is given (write a ";" inside a value,
 #   such as the ranking's record separator, as "%3B"). Every picture must not be
@@ -12,7 +12,10 @@
 #   tolerance of GL rasterisers' rounding (use them only where any difference is a fault). The structure of
 #   the others is checked through the script's `dump-tree` files: each CONTAINS TREE_FILE must hold TEXT, each
 #   LACKS TREE_FILE must not (what must be gone). Each RELAUNCH script runs afterwards in a new launch of the
-#   game on the same data directory (what survives a restart).
+#   game on the same data directory (what survives a restart); its pictures and dumps join the first script's.
+#   Every picture's screen is also checked at rest by layout_check.py (buttons on the usable area and apart).
+#   The same script runs again at the other frame sizes of KYR_GALLERY_SIZES (label slow), with the same
+#   layout check; those pictures go to build/gallery/WxH/ and the index links them.
 #
 # kyr_add_gallery_unit_test(NAME TARGET FILTER PICTURES picture names...)
 #   For widgets that no screen opens yet: runs the unit tests of TARGET matching FILTER with KYR_GALLERY_DIR
@@ -21,6 +24,14 @@
 set(KYR_GALLERY_DIR ${CMAKE_BINARY_DIR}/gallery)
 set(KYR_GALLERY_SOURCE ${CMAKE_CURRENT_LIST_DIR})
 set_property(GLOBAL PROPERTY KYR_GALLERY_COUNT 0)
+# The sizes of the sweep, each WxH, then after a ":" the game arguments that go with it ("|" between them): the short
+# 2:3 screen, a tablet (the host reports one) and a tall phone whose usable area is capped.
+set(KYR_GALLERY_SIZES 640x960 "768x1024:--set|host.tablet=1" 1080x2400)
+if(Python3_FOUND)
+    set(KYR_LAYOUT_CHECK "${Python3_EXECUTABLE}|${CMAKE_CURRENT_LIST_DIR}/layout_check.py")
+    add_test(NAME e2e.layout_check COMMAND ${Python3_EXECUTABLE} ${CMAKE_CURRENT_LIST_DIR}/layout_check_test.py)
+    set_tests_properties(e2e.layout_check PROPERTIES LABELS e2e TIMEOUT 30)
+endif()
 
 add_executable(kyr_png_compare ${CMAKE_CURRENT_LIST_DIR}/PngCompare.cpp)
 target_link_libraries(kyr_png_compare PRIVATE PkgConfig::SDL2 PkgConfig::SDL2_IMAGE)
@@ -82,8 +93,28 @@ function(kyr_add_gallery_test name script)
             list(APPEND defs "-D${list}=${joined}")
         endif()
     endforeach()
+    if(KYR_LAYOUT_CHECK)
+        list(APPEND defs "-DLAYOUT_CHECK=${KYR_LAYOUT_CHECK}")
+    endif()
     add_test(NAME gallery.${name} COMMAND ${CMAKE_COMMAND} ${defs} -P ${KYR_GALLERY_SOURCE}/GalleryRun.cmake)
     set_tests_properties(gallery.${name} PROPERTIES LABELS "gallery;e2e" ENVIRONMENT "${KYR_TEST_ENV}" TIMEOUT 150
                                                      FIXTURES_REQUIRED kyr_gallery
                                                      SKIP_REGULAR_EXPRESSION "KYR_E2E_SKIPPED")
+    # The size sweep: the same screens at the other frame sizes, in working folders of their own.
+    if(KYR_LAYOUT_CHECK)
+        foreach(size_entry IN LISTS KYR_GALLERY_SIZES)
+            string(REGEX REPLACE ":.*$" "" size "${size_entry}")
+            set(size_defs ${defs})
+            list(FILTER size_defs EXCLUDE REGEX "^-DWORK=")
+            list(APPEND size_defs -DWORK=${KYR_E2E_WORK}/gallery-${name}-${size} -DSIZE=${size})
+            if(size_entry MATCHES ":(.+)$")
+                list(APPEND size_defs "-DSIZE_ARGS=${CMAKE_MATCH_1}")
+            endif()
+            add_test(NAME gallery.${name}.${size}
+                     COMMAND ${CMAKE_COMMAND} ${size_defs} -P ${KYR_GALLERY_SOURCE}/GalleryRun.cmake)
+            set_tests_properties(gallery.${name}.${size} PROPERTIES LABELS "gallery;e2e;slow"
+                                 ENVIRONMENT "${KYR_TEST_ENV}" TIMEOUT 150 FIXTURES_REQUIRED kyr_gallery
+                                 SKIP_REGULAR_EXPRESSION "KYR_E2E_SKIPPED")
+        endforeach()
+    endif()
 endfunction()

@@ -2,12 +2,18 @@
 #   GAME, TOOL, PNG_CHECK, PNG_COMPARE  the game, kyrcard-tool and the two picture checkers
 #   NAME, ORDER     the test's name and its place in the index
 #   SCRIPT          the --script file; its `screenshot NAME.png` lines name the pictures
-#   RELAUNCH        further scripts (joined with "|"), each run by a new launch of the game on the same data
+#   RELAUNCH        optional: further scripts, joined with "|", each run by a new launch of the game on the same
+#                   data directory after the one before (what survives a restart); their pictures join the rest
 #   WORK, GALLERY   a fresh working folder (holds the data directory) and the gallery folder
 #   ASSETS          the asset pack; REFERENCE_DIR the stored reference pictures
 #   ARGS, PLAYER, CONTAINS, LACKS, REFERENCES, NEEDS  as kyr_add_gallery_test takes them, joined with "|"
+#   LAYOUT_CHECK    optional: the layout checker's command line, joined with "|"; every picture's screen is then
+#                   dumped at rest (a `dump-tree` right after each `screenshot`) and checked
+#   SIZE, SIZE_ARGS optional: another frame size WxH and the game arguments that go with it; the pictures then go
+#                   to GALLERY/SIZE/ without index entries, and the tree and reference checks (made for the
+#                   640x1136 pictures) are left out
 cmake_minimum_required(VERSION 3.25)
-foreach(list ARGS PLAYER CONTAINS LACKS REFERENCES NEEDS RELAUNCH)
+foreach(list ARGS PLAYER CONTAINS LACKS REFERENCES NEEDS RELAUNCH LAYOUT_CHECK SIZE_ARGS)
     if(DEFINED ${list})
         string(REPLACE "|" ";" ${list} "${${list}}")
     endif()
@@ -28,14 +34,14 @@ function(html_escape out text)
     set(${out} "${text}" PARENT_SCOPE)
 endfunction()
 
-# The pictures the scripts take, each with the steps since the previous one (comments included).
-set(scripts "${SCRIPT}" ${RELAUNCH})
-set(pictures "")
-foreach(script IN LISTS scripts)
+# The pictures a script takes, each with the steps since the previous one (comments included); `lines` keeps the
+# script's lines and `script_name` its file name.
+macro(read_script script)
     file(READ "${script}" source)
-    string(REPLACE ";" "&#59;" source "${source}")
-    string(REPLACE "[" "&#91;" source "${source}")
-    string(REPLACE "]" "&#93;" source "${source}")
+    # Characters that CMake lists would take apart stand as markers until a line is written out.
+    string(REPLACE ";" "@KYR_SEMICOLON@" source "${source}")
+    string(REPLACE "[" "@KYR_LBRACKET@" source "${source}")
+    string(REPLACE "]" "@KYR_RBRACKET@" source "${source}")
     string(REPLACE "\r" "" source "${source}")
     string(REPLACE "\n" ";" lines "${source}")
     get_filename_component(script_name "${script}" NAME)
@@ -48,6 +54,9 @@ foreach(script IN LISTS scripts)
             continue()
         endif()
         html_escape(escaped "${line}")
+        string(REPLACE "@KYR_SEMICOLON@" "&#59;" escaped "${escaped}")
+        string(REPLACE "@KYR_LBRACKET@" "&#91;" escaped "${escaped}")
+        string(REPLACE "@KYR_RBRACKET@" "&#93;" escaped "${escaped}")
         string(APPEND steps "${escaped}\n")
         if(line MATCHES "^screenshot[ \t]+\"?([^\" \t]+)\"?$")
             set(file "${CMAKE_MATCH_1}")
@@ -61,6 +70,11 @@ foreach(script IN LISTS scripts)
             set(steps "")
         endif()
     endforeach()
+endmacro()
+set(pictures "")
+set(scripts "${SCRIPT}" ${RELAUNCH})
+foreach(script_file IN LISTS scripts)
+    read_script("${script_file}")
 endforeach()
 get_filename_component(script_name "${SCRIPT}" NAME)
 if(NOT pictures)
@@ -78,10 +92,41 @@ if(DEFINED PLAYER)
         message(FATAL_ERROR "kyrcard-tool player ${PLAYER}\nexited with ${tool_code}:\n${tool_err}")
     endif()
 endif()
-# The first launch, then each relaunch on the same data directory (a restart of the game).
+set(frame_size 640x1136)
+list(FIND ARGS --frame-size at)
+if(at GREATER -1)
+    math(EXPR at "${at} + 1")
+    list(GET ARGS ${at} frame_size)
+endif()
+if(DEFINED SIZE)
+    set(frame_size ${SIZE})
+    list(APPEND ARGS --frame-size ${SIZE} ${SIZE_ARGS})
+    set(CONTAINS "")
+    set(LACKS "")
+    set(REFERENCES "")
+endif()
+# Each launch in turn on the same data directory; with the layout check, a script runs with a tree dump of every
+# picture's screen, taken at the same moment.
 set(err "")
+set(all_pictures ${pictures})
 foreach(script IN LISTS scripts)
-    set(run_args --headless --data-dir "${WORK}/data" --assets "${ASSETS}" --seed 1 ${ARGS} --script "${script}")
+    read_script("${script}")
+    set(run_script "${script}")
+    if(DEFINED LAYOUT_CHECK)
+        set(run_script "${WORK}/layout_${script_name}")
+        set(layout_source "")
+        foreach(line IN LISTS lines)
+            string(APPEND layout_source "${line}\n")
+            if(line MATCHES "^[ \t]*screenshot[ \t]+\"?([^\" \t]+)\\.png\"?[ \t]*$")
+                string(APPEND layout_source "dump-tree ${CMAKE_MATCH_1}.layout.txt\n")
+            endif()
+        endforeach()
+        string(REPLACE "@KYR_SEMICOLON@" ";" layout_source "${layout_source}")
+        string(REPLACE "@KYR_LBRACKET@" "[" layout_source "${layout_source}")
+        string(REPLACE "@KYR_RBRACKET@" "]" layout_source "${layout_source}")
+        file(WRITE "${run_script}" "${layout_source}")
+    endif()
+    set(run_args --headless --data-dir "${WORK}/data" --assets "${ASSETS}" --seed 1 ${ARGS} --script "${run_script}")
     execute_process(COMMAND "${GAME}" ${run_args} WORKING_DIRECTORY "${WORK}" RESULT_VARIABLE exit_code
                     OUTPUT_VARIABLE out ERROR_VARIABLE run_err TIMEOUT 120)
     string(APPEND err "${run_err}")
@@ -89,6 +134,7 @@ foreach(script IN LISTS scripts)
         message(FATAL_ERROR "kyrcard ${run_args}\nexited with ${exit_code}\n--- stdout\n${out}\n--- stderr\n${run_err}")
     endif()
 endforeach()
+set(pictures ${all_pictures})
 
 # Structure: the tree dumps hold what the screen must show.
 foreach(pair IN LISTS CONTAINS)
@@ -133,6 +179,18 @@ execute_process(COMMAND "${PNG_CHECK}" ${paths} RESULT_VARIABLE check_code OUTPU
 if(NOT check_code EQUAL 0)
     message(FATAL_ERROR "pictures refused:\n${check_out}${check_err}\n--- game stderr\n${err}")
 endif()
+# Layout: every picture's screen at rest keeps its buttons on the usable area and apart.
+if(DEFINED LAYOUT_CHECK)
+    set(trees "")
+    foreach(picture IN LISTS pictures)
+        list(APPEND trees "${WORK}/${picture}.layout.txt")
+    endforeach()
+    execute_process(COMMAND ${LAYOUT_CHECK} ${trees} RESULT_VARIABLE layout_code OUTPUT_VARIABLE layout_out
+                    ERROR_VARIABLE layout_err)
+    if(NOT layout_code EQUAL 0)
+        message(FATAL_ERROR "layout faults at ${frame_size}:\n${layout_out}${layout_err}")
+    endif()
+endif()
 foreach(picture IN LISTS REFERENCES)
     if(NOT picture IN_LIST pictures)
         message(FATAL_ERROR "REFERENCES names ${picture}, which ${script_name} does not take")
@@ -148,4 +206,11 @@ foreach(picture IN LISTS REFERENCES)
     endif()
 endforeach()
 
+if(DEFINED SIZE)
+    file(MAKE_DIRECTORY "${GALLERY}/${SIZE}")
+    foreach(picture IN LISTS pictures)
+        file(COPY_FILE "${WORK}/${picture}.png" "${GALLERY}/${SIZE}/${picture}.png" ONLY_IF_DIFFERENT)
+    endforeach()
+    return()
+endif()
 include(${CMAKE_CURRENT_LIST_DIR}/GalleryFile.cmake)

@@ -27,7 +27,10 @@ using LoggingScene = test::LifeCycleRecorder<Scene>;
 
 class DirectorTest : public ::testing::Test {
 protected:
-    void SetUp() override { view = test::headlessView(Size(32, 32), Size(32, 32)); }
+    void SetUp() override {
+        view = test::headlessView(Size(32, 32), Size(32, 32));
+        director = Director::getInstance(); // the test's fresh director
+    }
     void TearDown() override {
         // Leave a plain scene running, so no scene of this test outlives the logs it writes into.
         director->startAnimation();
@@ -35,7 +38,7 @@ protected:
         director->mainLoop(0.0f);
     }
     GLView* view = nullptr;
-    Director* director = Director::getInstance();
+    Director* director = nullptr;
     std::vector<std::string> events; // outlives the scenes that write into it
 };
 

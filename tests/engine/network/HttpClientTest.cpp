@@ -5,6 +5,7 @@
 #include "engine/network/HttpRequest.h"
 #include "engine/network/HttpResponse.h"
 #include "tests/support/LocalHttpServer.h"
+#include "tests/support/RouteHttpServer.h"
 
 #include <gtest/gtest.h>
 
@@ -166,4 +167,27 @@ TEST_F(HttpClientTest, CallbacksMaySendAgainOrShutTheClientDown) {
     }
     EXPECT_TRUE(called);
     client = HttpClient::getInstance(); // a fresh one for the fixture's tear-down
+}
+
+// The User-Agent is what the application sets (for every client, set before one exists too); none by default.
+TEST_F(HttpClientTest, TheUserAgentIsTheApplicationsOrNone) {
+    RouteHttpServer routes;
+    ASSERT_TRUE(routes.start());
+    routes.route("/ua", [](const RouteHttpServer::Request&) { return RouteHttpServer::Response{200, "ok"}; });
+    struct Reset {
+        ~Reset() { HttpClient::setUserAgent(""); }
+    } reset;
+    for (const std::string agent : {"Probe/1.0", ""}) {
+        SCOPED_TRACE(agent);
+        HttpClient::setUserAgent(agent);
+        send(agent, routes.url("/ua"));
+        ASSERT_TRUE(client->waitForRequests(10s));
+        auto seen = routes.requests();
+        ASSERT_FALSE(seen.empty());
+        auto header = seen.back().headers.find("user-agent");
+        if (agent.empty())
+            EXPECT_EQ(header, seen.back().headers.end());
+        else
+            EXPECT_EQ(header != seen.back().headers.end() ? header->second : "", agent);
+    }
 }

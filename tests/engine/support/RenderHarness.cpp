@@ -17,6 +17,15 @@ namespace kyr::test {
 
 GLView* headlessView(const Size& frame, const Size& design, ResolutionPolicy policy) {
     static GLView* view = nullptr;
+    // The first call of each test starts from a fresh director: no scene, stopped animation, paused state, frame
+    // rate or statistics display of an earlier test reaches this one, whatever order the tests run in.
+    static const ::testing::TestInfo* lastTest = nullptr;
+    const auto* test = ::testing::UnitTest::GetInstance()->current_test_info();
+    if (test != lastTest) {
+        lastTest = test;
+        Director::destroyInstance();
+        AutoreleasePool::getInstance()->clear();
+    }
     if (!view) {
         view = GLView::createHeadless("engine-tests", frame);
         if (!view)

@@ -21,7 +21,8 @@ class Scene;
 namespace kyr::test {
 
 // The process's headless view, made on first use, resized to `frame` with the design resolution `design`
-// (SHOW_ALL unless a policy is given) and installed in the director.
+// (SHOW_ALL unless a policy is given) and installed in the director. The first call in a test gives it a fresh
+// director.
 GLView* headlessView(const Size& frame, const Size& design, ResolutionPolicy policy = ResolutionPolicy::SHOW_ALL);
 
 // A fresh temporary folder for this process and test.

@@ -12,6 +12,7 @@
 #include "engine/scene/Scene.h"
 #include "engine/scene/SpriteFrame.h"
 #include "engine/scene/SpriteFrameCache.h"
+#include "tests/engine/support/RenderHarness.h"
 
 #include <gtest/gtest.h>
 
@@ -31,10 +32,9 @@ protected:
                                                       ::testing::UnitTest::GetInstance()->current_test_info()->name());
         std::filesystem::create_directories(dir);
         FileUtils::getInstance()->setAssetRoot(dir.string());
-        view = GLView::createHeadless("test", Size(WIDTH, HEIGHT));
+        // The process's one headless view (a fresh director for this test): one GL context for every test.
+        view = headlessView(Size(WIDTH, HEIGHT), Size(WIDTH, HEIGHT), ResolutionPolicy::EXACT_FIT);
         ASSERT_NE(view, nullptr);
-        view->setDesignResolutionSize(WIDTH, HEIGHT, ResolutionPolicy::EXACT_FIT);
-        Director::getInstance()->setOpenGLView(view);
         scene = Scene::create();
         Director::getInstance()->runWithScene(scene);
         frame();

@@ -38,10 +38,15 @@ protected:
         files->setAssetRoot((dir / "assets").string());
         files->setWritablePath((dir / "data").string());
         kyr::UserDefault::destroyInstance();
+        // Sounds of an earlier test (its player instances and their end notices) would count here.
+        AudioManager::destroyInstance();
+        AudioPlayer::destroyInstance();
+        kyr::MainThreadQueue::getInstance()->drain();
         manager = AudioManager::getInstance();
     }
     void TearDown() override {
         AudioManager::destroyInstance();
+        AudioPlayer::destroyInstance();
         kyr::MainThreadQueue::getInstance()->drain();
         kyr::UserDefault::destroyInstance();
         kyr::FileUtils::getInstance()->setAssetRoot(savedRoot);
@@ -84,7 +89,9 @@ TEST_F(AudioManagerTest, MusicIsRememberedRewoundOnRepeatAndReplaced) {
     EXPECT_EQ(player()->getInstanceCount(), 1);
 
     // Repeating it while paused restarts it from the beginning.
-    std::this_thread::sleep_for(std::chrono::milliseconds(150));
+    auto until = std::chrono::steady_clock::now() + std::chrono::seconds(3);
+    while (player()->getCurrentTime(first) <= 0.1f && std::chrono::steady_clock::now() < until)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
     manager->pauseBgm(AudioManager::ALL_ID, true);
     EXPECT_GT(player()->getCurrentTime(first), 0.1f);
     EXPECT_EQ(manager->playBgm(BATTLE, true, 0.5f), first);

@@ -7,6 +7,7 @@
 
 #include "engine/base/FileUtils.h"
 #include "engine/base/MainThreadQueue.h"
+#include "engine/base/Settings.h"
 
 #include <gtest/gtest.h>
 
@@ -32,7 +33,10 @@ protected:
         bridge->setCommonCallback(
             [this](const std::string& key, const std::string& value) { callbacks.push_back(key + "=" + value); });
     }
-    void TearDown() override { fs::remove_all(dir); }
+    void TearDown() override {
+        kyr::Settings::getInstance()->clear();
+        fs::remove_all(dir);
+    }
 
     std::vector<fs::path> sharedFiles() const {
         std::vector<fs::path> files;
@@ -117,10 +121,20 @@ TEST_F(DesktopBridge, DeviceFactsAndSession) {
     EXPECT_TRUE(bridge->registerNotifications());
     EXPECT_FALSE(bridge->isNotificationScheduled("KEY"));
 
-    bridge->setFrameSize(640, 1136);
-    EXPECT_FALSE(bridge->isTablet());
-    bridge->setFrameSize(1536, 2048);
-    EXPECT_TRUE(bridge->isTablet());
+    // The frame's shape decides unless host.tablet says otherwise; a bad value is refused and the shape decides.
+    struct Case {
+        const char* setting;
+        int width, height;
+        bool tablet;
+    };
+    for (const Case& c : {Case{"", 640, 1136, false}, Case{"", 1536, 2048, true}, Case{"", 640, 960, false},
+                          Case{"1", 640, 1136, true}, Case{"true", 1080, 2400, true}, Case{"0", 768, 1024, false},
+                          Case{"yes", 768, 1024, true}, Case{"yes", 640, 1136, false}}) {
+        kyr::Settings::getInstance()->set(DesktopCommonFunction::TABLET_SETTING, c.setting);
+        bridge->setFrameSize(c.width, c.height);
+        EXPECT_EQ(bridge->isTablet(), c.tablet) << "host.tablet='" << c.setting << "' " << c.width << "x" << c.height;
+    }
+    kyr::Settings::getInstance()->clear();
 
     EXPECT_FALSE(bridge->getAppSession()) << "a fresh launch has no session";
     bridge->setAppSession(true);

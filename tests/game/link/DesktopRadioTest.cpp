@@ -11,6 +11,7 @@
 #include <arpa/inet.h>
 #include <chrono>
 #include <memory>
+#include <poll.h>
 #include <sys/socket.h>
 #include <thread>
 #include <unistd.h>
@@ -27,6 +28,27 @@ std::string loopback(uint16_t port) {
     return "127.0.0.1:" + std::to_string(port);
 }
 
+// Waits until every datagram sent on the loopback so far has been delivered: the loopback delivers in the order
+// of sending, so once a datagram sent now to a socket of its own has arrived, the earlier ones have too.
+// False after two seconds without it.
+bool loopbackDelivered() {
+    int probe = socket(AF_INET, SOCK_DGRAM, 0);
+    sockaddr_in at{};
+    at.sin_family = AF_INET;
+    at.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof(at);
+    bool arrived = probe >= 0 && bind(probe, reinterpret_cast<const sockaddr*>(&at), sizeof(at)) == 0 &&
+                   getsockname(probe, reinterpret_cast<sockaddr*>(&at), &length) == 0 &&
+                   sendto(probe, "x", 1, 0, reinterpret_cast<const sockaddr*>(&at), sizeof(at)) == 1;
+    if (arrived) {
+        pollfd readable{probe, POLLIN, 0};
+        arrived = ::poll(&readable, 1, 2000) == 1;
+    }
+    if (probe >= 0)
+        close(probe);
+    return arrived;
+}
+
 // A radio on 127.0.0.1 with a port of the system's choosing, recording the frames it passes on.
 struct TestRadio {
     TestRadio() {
@@ -36,11 +58,10 @@ struct TestRadio {
         EXPECT_TRUE(radio.init("A4DC"));
     }
     std::string address() const { return loopback(radio.getLocalPort()); }
-    // Polls a few times with short waits, so datagrams in flight have arrived.
+    // Once the datagrams sent so far have arrived, takes in everything waiting.
     void settle() {
-        for (int i = 0; i < 5; ++i) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(2));
-            radio.poll(0.0f);
+        EXPECT_TRUE(loopbackDelivered());
+        while (radio.poll(0.0f) > 0) {
         }
     }
 
@@ -142,8 +163,9 @@ TEST_F(DesktopRadioTest, DatagramsFromItsOwnSocketAreDropped) {
     any.connect();
     any.send(FRAME);
     RawSender().send(any.getLocalPort(), FRAME);
-    std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    any.poll(0.0f);
+    ASSERT_TRUE(loopbackDelivered());
+    while (any.poll(0.0f) > 0) {
+    }
     EXPECT_EQ(heard, std::vector<std::string>{FRAME}) << "only the raw sender's copy";
 }
 
@@ -195,7 +217,7 @@ TEST_F(DesktopRadioTest, AFloodIsHandledAFewDatagramsPerFrame) {
     RawSender raw;
     for (int i = 0; i < 200; ++i)
         raw.send(radio.radio.getLocalPort(), FRAME);
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    ASSERT_TRUE(loopbackDelivered());
     EXPECT_EQ(radio.radio.poll(STEP), DesktopRadio::MAX_DATAGRAMS_PER_POLL);
     EXPECT_EQ(radio.heard.size(), static_cast<size_t>(DesktopRadio::MAX_DATAGRAMS_PER_POLL));
     EXPECT_EQ(radio.radio.poll(STEP), DesktopRadio::MAX_DATAGRAMS_PER_POLL);

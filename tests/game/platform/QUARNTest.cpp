@@ -18,6 +18,15 @@
 #include <chrono>
 
 namespace {
+// Every test starts and ends without a registration object (its "registered" flag would carry over).
+struct FreshQUARN {
+    FreshQUARN() { QUARN::destroyInstance(); }
+    ~FreshQUARN() {
+        kyr::HttpClient::getInstance()->waitForRequests(std::chrono::milliseconds(5000));
+        QUARN::destroyInstance();
+    }
+};
+
 class QUARNTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -53,6 +62,7 @@ protected:
     TempStore store{"quarn"};
     RecordingBridge bridge;
     RouteHttpServer server;
+    FreshQUARN quarnGuard; // made after the server and store, gone before them
     RouteHttpServer::Response answer{200, "{\"USERID\":1234}"};
 };
 } // namespace

@@ -22,6 +22,8 @@ struct Listener : TimeUpdateListener {
 
 class TimeManagerTest : public ::testing::Test {
 protected:
+    // An earlier test's start-up may have made the manager, with its pause and times.
+    void SetUp() override { TimeManager::destroyInstance(); }
     void TearDown() override {
         TimeManager::destroyInstance();
         kyr::WallClock::useSystemClock();

@@ -2,6 +2,7 @@
 // and its stored text, share flags across a restart, voices and the notice queue.
 #include "tests/game/battle/BattleTestWorld.h"
 
+#include "engine/base/Log.h"
 #include "engine/base/UserDefault.h"
 #include "engine/base/WallClock.h"
 #include "src/battle/BattleRank.h"
@@ -235,6 +236,32 @@ TEST_F(ProgressTest, ProfileAndTutorialAreSaved) {
     EXPECT_EQ(game()->getProfileCardIndex(), 42);
     EXPECT_EQ(game()->getProfileName(), "Mika");
     EXPECT_EQ(game()->getCurrTutorialIndex(), TUTORIAL_FINISHED);
+}
+
+// Only -1 to 4 are places of the tutorial: any other stored index (a help page's number, damage) is taken as
+// the tutorial finished, with one log line; the places themselves load as they are.
+TEST_F(ProgressTest, AStoredTutorialIndexOutsideItsStepsCountsAsFinished) {
+    struct Case {
+        int stored;
+        TutorialIndex loaded;
+        int logLines;
+    };
+    const Case cases[] = {{-1, TUTORIAL_FINISHED, 0}, {0, TUTORIAL_INTRO, 0},     {3, TUTORIAL_STEP_3, 0},
+                          {4, TUTORIAL_STEP_4, 0},    {5, TUTORIAL_FINISHED, 1},  {8, TUTORIAL_FINISHED, 1},
+                          {99, TUTORIAL_FINISHED, 1}, {-2, TUTORIAL_FINISHED, 1}, {-2147483647, TUTORIAL_FINISHED, 1}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.stored);
+        DataManager::getInstance()->saveData("KEY_GAME_TUTORIAL_INDEX", c.stored, true);
+        std::vector<std::string> lines;
+        kyr::setLogSink([&lines](const std::string& line) {
+            if (line.find("tutorial index") != std::string::npos)
+                lines.push_back(line);
+        });
+        world->restart();
+        kyr::setLogSink(nullptr);
+        EXPECT_EQ(game()->getCurrTutorialIndex(), c.loaded);
+        EXPECT_EQ(static_cast<int>(lines.size()), c.logLines);
+    }
 }
 
 TEST_F(ProgressTest, VoiceFilesAndMissingVoices) {

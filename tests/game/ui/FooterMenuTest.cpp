@@ -86,7 +86,8 @@ TEST_F(FooterMenu, NavigationGoesToRegisteredScreensWithAFadeAndRefusesTheOthers
     EXPECT_FALSE(footer->getShopBtn()->isLookupTouchable());
     EXPECT_TRUE(footer->getAlbumBtn()->isLookupTouchable());
 
-    // No friend-battle screen yet: the tap stays on this screen.
+    // A screen without a factory: the tap stays on this screen.
+    MenuNavigator::setSceneFactory(MenuNavigator::Screen::FRIEND_BATTLE, {});
     EXPECT_FALSE(MenuNavigator::hasScene(MenuNavigator::Screen::FRIEND_BATTLE));
     tapOn(footer->getMultiBtn());
     frames(30);
@@ -96,15 +97,20 @@ TEST_F(FooterMenu, NavigationGoesToRegisteredScreensWithAFadeAndRefusesTheOthers
     MenuNavigator::setSceneFactory(MenuNavigator::Screen::FRIEND_BATTLE, [&made] {
         ++made;
         auto* friendScene = kyr::Scene::create();
-        friendScene->setName("FriendScene");
+        friendScene->setName("StandInFriendScene");
         return friendScene;
     });
     tapOn(footer->getMultiBtn());
     frames(30); // past the 0.3-s fade
     EXPECT_EQ(made, 1);
     ASSERT_NE(kyr::Director::getInstance()->getRunningScene(), nullptr);
-    EXPECT_EQ(kyr::Director::getInstance()->getRunningScene()->getName(), "FriendScene");
+    EXPECT_EQ(kyr::Director::getInstance()->getRunningScene()->getName(), "StandInFriendScene");
 
+    // Every menu screen is built in: each has its factory once the test's own are gone.
+    MenuNavigator::restoreDefaultFactories();
+    for (auto screen : {MenuNavigator::Screen::HOME, MenuNavigator::Screen::FRIEND_BATTLE, MenuNavigator::Screen::ALBUM,
+                        MenuNavigator::Screen::SHOP})
+        EXPECT_TRUE(MenuNavigator::hasScene(screen));
     EXPECT_TRUE(MenuNavigator::go(MenuNavigator::Screen::HOME));
     frames(30);
     EXPECT_EQ(kyr::Director::getInstance()->getRunningScene()->getName(), "TitleScene");

@@ -7,9 +7,7 @@
 #include "engine/base/MainThreadQueue.h"
 #include "engine/director/Director.h"
 #include "engine/platform/GLView.h"
-#include "engine/renderer/FontCache.h"
 #include "engine/renderer/TextureCache.h"
-#include "engine/scene/GlyphCache.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/SpriteFrameCache.h"
 #include "src/app/Game.h"
@@ -40,9 +38,6 @@ protected:
         ASSERT_FALSE(pack.empty()) << "KYR_ASSETS names the asset pack";
         previousAssetRoot = kyr::FileUtils::getInstance()->getAssetRoot();
         kyr::FileUtils::getInstance()->setAssetRoot(pack);
-        // The font caches remember files that failed to load under another asset root.
-        kyr::FontCache::getInstance()->clear();
-        kyr::GlyphCache::getInstance()->clear();
         store = std::make_unique<TempStore>("ui-pack");
         view = kyr::GLView::createHeadless("ui", kyr::Size(640, 1136));
         ASSERT_NE(view, nullptr);
