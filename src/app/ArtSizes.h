@@ -102,7 +102,7 @@ inline constexpr ArtSize TABLE[] = {
     {"btn_back", 160, 80},
     {"btn_cancel", 240, 90},
     {"btn_cansel", 240, 90},
-    {"btn_share_pack", 250, 80},
+    {"btn_share_pack", 190, 80},
     {"btn_share_skill", 250, 80},
     {"btn_share_300coin", 280, 90},
     {"btn_share_10coin", 280, 90},

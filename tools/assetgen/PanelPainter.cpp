@@ -296,9 +296,10 @@ bool PanelPainter::paint(std::string_view name, Canvas& c) {
         c.roundedRect(w / 2 - cw / 2, cy - chh / 2, cw, chh, 14);
         c.stroke(Palette::GOLD, 5);
         const double gy = cy + chh / 2 + 26;
-        c.roundedRect(34, gy, w - 68, h - gy - 30, 16);
-        c.fill(Palette::NIGHT.withAlpha(0.55));
-        c.roundedRect(34, gy, w - 68, h - gy - 30, 16);
+        // As wide as the grid's four 120-point cells, and light, so that the black opponent numbers read.
+        c.roundedRect(8, gy, w - 16, h - gy - 30, 16);
+        c.fill(Palette::CREAM.withAlpha(0.92));
+        c.roundedRect(8, gy, w - 16, h - gy - 30, 16);
         c.stroke(Palette::SKY.withAlpha(0.7), 2.5);
         c.text(panelText(base), w / 2, gy - 2, label(22, Palette::INK, 3), 200);
         return true;

@@ -1,33 +1,36 @@
-// The reward popup.
+// The reward popup: a coin line, a card-pack line or both, and OK.
 #include "src/ui/popups/UIPopupRewardPage.h"
 
 #include "engine/scene/Sprite.h"
 #include "engine/scene/TextLabel.h"
 #include "engine/ui/Button.h"
 #include "src/app/GameConstant.h"
-#include "src/audio/AudioManager.h"
+#include "src/ui/popups/PanelParts.h"
+#include "src/ui/popups/PopupParts.h"
 
-#include <string>
+using namespace kyr;
 
 namespace {
-constexpr int BACKGROUND_Z = 0;
-constexpr int GROUP_Z = 2000;
-constexpr int CLOSE_BTN_Z = 3000;
-constexpr float CLOSE_BTN_Y = -200.0f;
-constexpr float GROUP_Y = 15.0f;
-constexpr float COIN_GROUP_RAISE = 35.0f;
-constexpr float PACK_GROUP_LOWER = 30.0f;
-constexpr float ICON_X = -50.0f;
-constexpr float ICON_HEIGHT = 65.0f;
-constexpr float LABEL_GAP = 55.0f;
-constexpr float LABEL_DROP = 5.0f;
-constexpr float LABEL_FONT_SIZE = 35.0f;
-constexpr const char* TAP_SOUND = "sounds/NSE-S421-033 1.mp3";
+
+const Vec2 CLOSE_BTN_POSITION(0, -200);
+const Vec2 GROUP_POSITION(0, 15);
+const Vec2 ICON_POSITION(-50, 0);
+constexpr float COIN_ICON_HEIGHT = 65.0f;
+constexpr float AMOUNT_FONT_SIZE = 35.0f;
+// The amount's left middle from the icon's centre.
+const Vec2 COIN_AMOUNT_OFFSET(55, -5);
+const Vec2 PACK_AMOUNT_OFFSET(55, 0);
+// With both lines, the coin line goes up and the card-pack line down.
+constexpr float COIN_GROUP_RISE = 35.0f;
+constexpr float PACK_GROUP_DROP = 30.0f;
+
 } // namespace
 
-UIPopupRewardPage* UIPopupRewardPage::create(CloseCallback close, int coins, int cardPacks) {
+UIPopupRewardPage::~UIPopupRewardPage() = default;
+
+UIPopupRewardPage* UIPopupRewardPage::create(CloseCallback closeCallback, int coins, int cardPacks) {
     auto* page = new UIPopupRewardPage();
-    if (!page->init() || !page->setup(std::move(close), coins, cardPacks)) {
+    if (!page->init() || !page->setup(std::move(closeCallback), coins, cardPacks)) {
         delete page;
         return nullptr;
     }
@@ -36,63 +39,57 @@ UIPopupRewardPage* UIPopupRewardPage::create(CloseCallback close, int coins, int
     return page;
 }
 
-kyr::Node* UIPopupRewardPage::createRewardGroup(const char* iconFrame, int count, bool scaleIcon) {
-    auto* group = kyr::Node::create();
-    kyr::Vec2 iconAt(ICON_X, 0.0f);
-    float labelDrop = 0.0f;
-    if (auto* icon = kyr::Sprite::createWithSpriteFrameName(iconFrame)) {
-        icon->setPosition(iconAt);
-        const float height = icon->getContentSize().height;
-        if (scaleIcon && height > 0) {
-            icon->setScale(ICON_HEIGHT / height);
-            labelDrop = LABEL_DROP;
-        }
-        group->addChild(icon);
-    }
-    if (auto* label = kyr::TextLabel::create("x " + std::to_string(count), GAME_FONT_2, LABEL_FONT_SIZE)) {
-        label->setName("rewardCountLabel");
-        label->setTextColor(kyr::Color4B::BLACK);
-        label->enableBold();
-        label->setAnchorPoint(kyr::Vec2(0.0f, 0.5f));
-        label->setPosition(iconAt + kyr::Vec2(LABEL_GAP, -labelDrop));
-        group->addChild(label);
-    }
-    return group;
-}
-
-bool UIPopupRewardPage::setup(CloseCallback close, int coins, int cardPacks) {
+bool UIPopupRewardPage::setup(CloseCallback callback, int coins, int cardPacks) {
     if (!setupBaseNode())
         return false;
-    setName("UIPopupRewardPage");
-    closeCallback = std::move(close);
-    kyr::Node* base = getBaseNode();
-    if (auto* background = kyr::Sprite::createWithSpriteFrameName("bg_dialog.png"))
+    closeCallback = std::move(callback);
+    Node* base = getBaseNode();
+    if (Sprite* background = Sprite::createWithSpriteFrameName("bg_dialog.png")) {
+        background->setName("background");
         base->addChild(background, BACKGROUND_Z);
-    closeBtn = kyr::ui::Button::create("btn_check_off.png", "btn_check_on.png", "", kyr::ui::TextureResType::PLIST);
-    if (!closeBtn)
-        return false;
-    closeBtn->setName(CLOSE_BTN_NAME);
-    closeBtn->setPosition(0.0f, CLOSE_BTN_Y);
-    closeBtn->addClickEventListener([this](kyr::Ref* sender) { closeBtnCallback(sender); });
-    base->addChild(closeBtn, CLOSE_BTN_Z);
-
-    kyr::Node* coinGroup = coins >= 1 ? createRewardGroup(COIN_ICON, coins, true) : nullptr;
-    kyr::Node* packGroup = cardPacks >= 1 ? createRewardGroup(CARD_PACK_ICON, cardPacks, false) : nullptr;
-    for (kyr::Node* group : {coinGroup, packGroup}) {
-        if (!group)
-            continue;
-        group->setPosition(0.0f, GROUP_Y);
-        base->addChild(group, GROUP_Z);
     }
+    if (!PopupParts::addButton(base, CLOSE_BTN_NAME, "btn_check_off.png", "btn_check_on.png", CLOSE_BTN_POSITION,
+                               CLOSE_BTN_Z, [this](Ref* sender) { closeBtnCallback(sender); }))
+        return false;
+
+    Node* coinGroup = coins >= 1 ? addGroup(COIN_GROUP_NAME, COIN_ICON, coins, true) : nullptr;
+    Node* packGroup = cardPacks >= 1 ? addGroup(PACK_GROUP_NAME, CARD_PACK_ICON, cardPacks, false) : nullptr;
     if (coinGroup && packGroup) {
-        coinGroup->setPositionY(GROUP_Y + COIN_GROUP_RAISE);
-        packGroup->setPositionY(GROUP_Y - PACK_GROUP_LOWER);
+        coinGroup->setPositionY(coinGroup->getPositionY() + COIN_GROUP_RISE);
+        packGroup->setPositionY(packGroup->getPositionY() - PACK_GROUP_DROP);
     }
     return true;
 }
 
-void UIPopupRewardPage::closeBtnCallback(kyr::Ref* sender) {
-    AudioManager::getInstance()->playSfx(TAP_SOUND, false);
+Node* UIPopupRewardPage::addGroup(const char* name, const char* icon, int amount, bool fitIconHeight) {
+    Node* group = createRewardGroup(icon, amount, fitIconHeight);
+    group->setName(name);
+    group->setPosition(GROUP_POSITION);
+    getBaseNode()->addChild(group, GROUP_Z);
+    return group;
+}
+
+Node* UIPopupRewardPage::createRewardGroup(const char* iconFrame, int count, bool fitIconHeight) {
+    Node* group = Node::create();
+    if (Sprite* picture = Sprite::createWithSpriteFrameName(iconFrame)) {
+        picture->setName("icon");
+        picture->setPosition(ICON_POSITION);
+        const float height = picture->getContentSize().height;
+        if (fitIconHeight && height > 0)
+            picture->setScale(COIN_ICON_HEIGHT / height);
+        group->addChild(picture);
+    }
+    TextLabel* label = PopupParts::makeLabel(PopupParts::frameName("x %d", count), GAME_FONT_2, AMOUNT_FONT_SIZE,
+                                             Color4B(0, 0, 0, 255), Vec2(0.0f, 0.5f));
+    label->enableBold();
+    label->setName("amount");
+    label->setPosition(ICON_POSITION + (fitIconHeight ? COIN_AMOUNT_OFFSET : PACK_AMOUNT_OFFSET));
+    group->addChild(label);
+    return group;
+}
+
+void UIPopupRewardPage::closeBtnCallback(Ref* sender) {
+    PopupParts::playSound(PopupParts::SOUND_TAP);
     if (closeCallback)
         closeCallback(sender);
 }

@@ -1,5 +1,4 @@
-// The popup that shows coins and card packs just won (achievement rewards, share rewards, roulette prizes):
-// each kind as its icon with "x N", and an OK button.
+// Coins and card packs just won (collected achievement rewards, share rewards, roulette prizes) with an OK button.
 #pragma once
 
 #include "src/ui/UICustomPage.h"
@@ -10,28 +9,34 @@ namespace kyr::ui {
 class Button;
 }
 
-// Created hidden; the owner opens it with showByScale(false, 0.3). The OK button plays the tap sound and calls
-// the close handler; the owner adds the prize and hides or removes the page.
+// Created hidden; the owner shows it with showByScale(false, 0.3), and its close callback (OK) hides or removes
+// it and hands out the reward. The page only presents.
 class UIPopupRewardPage final : public UICustomPage {
 public:
     using CloseCallback = std::function<void(kyr::Ref* sender)>;
+    static constexpr int BACKGROUND_Z = 0;
+    static constexpr int GROUP_Z = 2000;
+    static constexpr int CLOSE_BTN_Z = 3000;
     static constexpr const char* CLOSE_BTN_NAME = "closeBtn";
+    static constexpr const char* COIN_GROUP_NAME = "coinGroup";
+    static constexpr const char* PACK_GROUP_NAME = "cardPackGroup";
     static constexpr const char* COIN_ICON = "icon_coin.png";
     static constexpr const char* CARD_PACK_ICON = "icon_cardpack.png";
 
-    static UIPopupRewardPage* create(CloseCallback close, int coins, int cardPacks);
+    static UIPopupRewardPage* create(CloseCallback closeCallback, int coins, int cardPacks);
+    ~UIPopupRewardPage() override;
 
     void closeBtnCallback(kyr::Ref* sender);
 
-    // An icon scaled to the reward height (coins; a card pack keeps its size) with "x N" beside it in black
-    // bold: the row of one kind of reward. Also used by the friend battle's consolation popup.
-    [[nodiscard]] static kyr::Node* createRewardGroup(const char* iconFrame, int count, bool scaleIcon);
-    [[nodiscard]] kyr::ui::Button* getCloseBtn() const { return closeBtn; }
+    // One line of a reward: the icon scaled to the line's height (when asked; a card pack keeps its size) with
+    // "x N" beside it in black bold, centred on its own origin. Also used by the friend battle's consolation popup.
+    [[nodiscard]] static kyr::Node* createRewardGroup(const char* iconFrame, int count, bool fitIconHeight);
 
 private:
     UIPopupRewardPage() = default;
-    bool setup(CloseCallback close, int coins, int cardPacks);
+    bool setup(CloseCallback callback, int coins, int cardPacks);
+    // One line of the reward: the icon scaled to the line's height (when asked) and "x N" beside it.
+    kyr::Node* addGroup(const char* name, const char* icon, int amount, bool fitIconHeight);
 
     CloseCallback closeCallback;
-    kyr::ui::Button* closeBtn = nullptr; // child of the base node
 };
