@@ -15,6 +15,8 @@
 #include "src/ui/UIPopupTutorialPage.h"
 #include "src/ui/popups/UIAlbumNode.h"
 
+#include <algorithm>
+
 using namespace kyr;
 
 namespace {
@@ -58,12 +60,26 @@ bool AlbumScene::setup() {
         [this](int cardIndex, int opponentIndex) { albumCardBattleResultBtnCallback(cardIndex, opponentIndex); });
     if (!albumNode)
         return false;
-    albumNode->setPosition(Game::SCREEN_CENTER.x, Game::SCREEN_CENTER.y + ALBUM_RAISE);
-    if (CommonFunction::getInstance()->isTablet())
-        albumNode->setScale(TABLET_SCALE);
+    placeAlbum();
     addChild(albumNode, ALBUM_Z);
     scheduleUpdate();
     return true;
+}
+
+void AlbumScene::placeAlbum() {
+    float scale = CommonFunction::getInstance()->isTablet() ? TABLET_SCALE : 1.0f;
+    Vec2 position(Game::SCREEN_CENTER.x, Game::SCREEN_CENTER.y + ALBUM_RAISE);
+    // A screen too short for the album between the bars gets it smaller and centred between them.
+    const MenuScreenParts::ContentBand band = MenuScreenParts::getContentBand(headerNode, footerNode);
+    const float height = albumNode->getContentSize().height * scale;
+    const bool fits =
+        position.y - height / 2 >= band.bottom - FIT_TOLERANCE && position.y + height / 2 <= band.top + FIT_TOLERANCE;
+    if (!fits) {
+        scale = std::min(scale, band.height() / albumNode->getContentSize().height);
+        position.y = band.bottom + band.height() / 2;
+    }
+    albumNode->setScale(scale);
+    albumNode->setPosition(position);
 }
 
 // --- Lifecycle ---

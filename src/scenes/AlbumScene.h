@@ -19,6 +19,8 @@ public:
     static constexpr int ALBUM_Z = 2000;
     static constexpr float ALBUM_RAISE = 90.0f;
     static constexpr float TABLET_SCALE = 0.8f;
+    // How far the album may reach past the bars' edges and still count as fitting between them.
+    static constexpr float FIT_TOLERANCE = 16.0f;
 
     // A new album; null when set-up fails. Autoreleased.
     static AlbumScene* create();
@@ -49,6 +51,9 @@ public:
 private:
     AlbumScene() = default;
     bool setup();
+    // At (centre x, centre y + 90), scaled to 0.8 on a tablet; smaller and centred between the bars when it does not
+    // fit between them there.
+    void placeAlbum();
 
     CardManager* cardManager = nullptr;          // not owned
     GameManager* gameManager = nullptr;          // not owned

@@ -42,6 +42,13 @@ UIFooterMenuNode* addFooter(kyr::Scene* scene, UIFooterMenuNode::Callback home, 
     return footer;
 }
 
+ContentBand getContentBand(const UIHeaderCoinNode* header, const UIFooterMenuNode* footer) {
+    ContentBand band;
+    band.top = Game::SCREEN_SIZE.height - (header ? header->getContentSize().height : 0.0f);
+    band.bottom = footer ? footer->getPositionY() + footer->getContentSize().height / 2 : 0.0f;
+    return band;
+}
+
 void update(kyr::Scene* scene, UIHeaderCoinNode* header, float dt) {
     AdsManager::getInstance()->update(dt, scene);
     if (header)

@@ -25,6 +25,14 @@ UIHeaderCoinNode* addCoinHeader(kyr::Scene* scene, int zOrder);
 // (centre x, 200); null when it cannot be made.
 UIFooterMenuNode* addFooter(kyr::Scene* scene, UIFooterMenuNode::Callback home, UIFooterMenuNode::Callback multi,
                             UIFooterMenuNode::Callback album, UIFooterMenuNode::Callback shop);
+// The band between the footer's top edge and the header's bottom edge (y values), where a screen's content must fit
+// to stay clear of both bars.
+struct ContentBand {
+    float bottom = 0.0f;
+    float top = 0.0f;
+    [[nodiscard]] float height() const { return top - bottom; }
+};
+[[nodiscard]] ContentBand getContentBand(const UIHeaderCoinNode* header, const UIFooterMenuNode* footer);
 // The per-frame work of a menu screen: the advertising subsystem's call, then the header's counting.
 void update(kyr::Scene* scene, UIHeaderCoinNode* header, float dt);
 

@@ -21,11 +21,9 @@
 #include "src/ui/UIFooterMenuNode.h"
 #include "src/ui/UIHeaderCoinNode.h"
 #include "src/ui/UITutorialDialogNode.h"
-#if __has_include("src/ui/popups/UIDrawCardNode.h") // WIP until the pack panel lands
 #include "src/ui/popups/UIDrawCardNode.h"
-#define KYR_HAS_DRAW_CARD_NODE 1
-#endif
 
+#include <algorithm>
 #include <cstdio>
 #include <vector>
 
@@ -41,6 +39,7 @@ constexpr int DRAW_CARD_Z = 2010;
 // The pack panel and its offers (panel coordinates; w, h the panel's size).
 constexpr const char* PACK_PANEL_FRAME = "bg_cardpack_shop.png";
 constexpr float PACK_PANEL_RAISE = 250.0f;
+constexpr float PACK_PANEL_UNDER_HEADER = 16.0f;
 constexpr float RARITY_BTN_LEFT_OF_EDGE = 70.0f;
 constexpr float RARITY_BTN_BELOW_TOP = 30.0f;
 // The two offers stand side by side, centred on the panel (the five packs 200 points right of the one pack).
@@ -143,12 +142,18 @@ bool ShopScene::setupPackPanel() {
     if (!panel)
         return false;
     panel->setName("packPanel");
-    panel->setPosition(centre.x, centre.y + PACK_PANEL_RAISE);
-    addChild(panel, PACK_PANEL_Z);
     const Size size = panel->getContentSize();
+    // 250 points above the centre; on a screen too short for that, as high as the header lets it (its top edge may
+    // pass under the header as far as it does on a 1136-point screen).
+    const float highest =
+        MenuScreenParts::getContentBand(headerNode, footerNode).top + PACK_PANEL_UNDER_HEADER - size.height / 2;
+    panel->setPosition(centre.x, std::min(centre.y + PACK_PANEL_RAISE, highest));
+    addChild(panel, PACK_PANEL_Z);
 
     if (auto* rarityBtn = createFrameButton("rarityBtn", "btn_rare_off.png", "btn_rare_on.png")) {
-        rarityBtn->setPosition(size.width / 2 + centre.x - RARITY_BTN_LEFT_OF_EDGE, size.height - RARITY_BTN_BELOW_TOP);
+        // Half the panel plus half the design width: the panel's own coordinates, the same on every screen width.
+        rarityBtn->setPosition(size.width / 2 + Game::DESIGN_WIDTH / 2 - RARITY_BTN_LEFT_OF_EDGE,
+                               size.height - RARITY_BTN_BELOW_TOP);
         rarityBtn->addClickEventListener([this](Ref* sender) { rarityBtnCallback(sender); });
         panel->addChild(rarityBtn, PACK_PANEL_CHILD_Z);
     }
@@ -261,13 +266,11 @@ void ShopScene::drawCard(int packs) {
     std::vector<Card*> cards;
     std::vector<bool> newFlags;
     gameManager->addCard(packs, cards, newFlags);
-#ifdef KYR_HAS_DRAW_CARD_NODE
     drawCardNode = UIDrawCardNode::create([this](Ref* sender) { drawCardCloseBtnCallback(sender); }, cards, newFlags);
     if (!drawCardNode)
         return;
     drawCardNode->setPosition(Game::SCREEN_CENTER);
     addChild(drawCardNode, DRAW_CARD_Z);
-#endif
 }
 
 void ShopScene::drawCardCloseBtnCallback(Ref*) {
@@ -278,9 +281,7 @@ void ShopScene::drawCardCloseBtnCallback(Ref*) {
             tutorialHole->setVisible(true);
         showTutorialTapBtnLater();
     } else if (drawCardNode) {
-#ifdef KYR_HAS_DRAW_CARD_NODE
         drawCardNode->removeFromParent();
-#endif
         drawCardNode = nullptr;
     }
     headerNode->setCoin(gameManager->getCoin());

@@ -15,10 +15,7 @@
 #include "src/data/GameManager.h"
 #include "src/ui/SmartButton.h"
 #include "src/ui/StandardScrollList.h"
-#if __has_include("src/ui/popups/UIPopupCardInformPage.h") // WIP until the card information popup lands
 #include "src/ui/popups/UIPopupCardInformPage.h"
-#define KYR_HAS_CARD_INFORM_PAGE 1
-#endif
 
 #include <cmath>
 #include <cstdio>
@@ -270,7 +267,6 @@ void UIAlbumNode::cardBtnCallback(Ref*, int cardIndex, int position) {
     AudioManager::getInstance()->playSfx(OPEN_SOUND, false);
     if (Sprite* badge = getNewBadge(position); badge && badge->isVisible())
         badge->setVisible(false);
-#ifdef KYR_HAS_CARD_INFORM_PAGE
     if (Card* card = cardManager->getCard(cardIndex)) {
         cardInformPage = UIPopupCardInformPage::create(
             card, [this](Ref* sender) { cardInformCloseBtnCallback(sender); },
@@ -281,7 +277,6 @@ void UIAlbumNode::cardBtnCallback(Ref*, int cardIndex, int position) {
             cardInformPage->showByScale(false, PAGE_MOTION_SECONDS);
         }
     }
-#endif
     if (cardCallback)
         cardCallback(cardIndex);
     if (cardManager->hasBGM(cardIndex))
@@ -289,10 +284,8 @@ void UIAlbumNode::cardBtnCallback(Ref*, int cardIndex, int position) {
 }
 
 void UIAlbumNode::cardInformCloseBtnCallback(Ref*) {
-#ifdef KYR_HAS_CARD_INFORM_PAGE
     if (cardInformPage)
         cardInformPage->hideByScale(false, true, PAGE_MOTION_SECONDS);
-#endif
     cardInformPage = nullptr;
     AudioManager::getInstance()->playBgm(MENU_MUSIC, true, MENU_MUSIC_VOLUME);
 }

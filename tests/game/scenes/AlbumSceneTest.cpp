@@ -12,8 +12,11 @@
 #include "src/data/Card.h"
 #include "src/data/CardManager.h"
 #include "src/data/OneTimeFlags.h"
+#include "src/ui/UIFooterMenuNode.h"
+#include "src/ui/UIHeaderCoinNode.h"
 #include "src/ui/UIPopupTutorialPage.h"
 #include "src/ui/popups/UIAlbumNode.h"
+#include "src/ui/popups/UIPopupCardInformPage.h"
 #include "tests/game/scenes/MenuSceneWorld.h"
 
 namespace {
@@ -241,5 +244,66 @@ TEST_F(Album, TheBackKeyDoesNothingOnTheAlbumOrItsHelpPage) {
             tapOn(scene->getTutorialPage()->getCloseBtn());
             frames(30);
         }
+    }
+}
+
+TEST_F(Album, AnOwnedCardOpensItsInformationWhoseReadResultsLoseTheirNewFlag) {
+    card(1)->setIsWinCard(20, true);
+    card(1)->setIsLoseCard(21, true);
+    UIAlbumNode* album = open()->getAlbumNode();
+    tapOn(cardButton(album, 1));
+    UIPopupCardInformPage* page = album->getCardInformPage();
+    ASSERT_NE(page, nullptr);
+    EXPECT_EQ(page->getCard(), card(1));
+    EXPECT_EQ(page->getParent(), album);
+    EXPECT_EQ(page->getLocalZOrder(), 2020);
+    EXPECT_EQ(page->getPosition(), album->getBackground()->getPosition() + kyr::Vec2(0, 30));
+    frames(30);
+
+    // Reading the win over card 20 in the popup clears that flag through the album's handler, not the other one.
+    page->cardResultBtnCallback(nullptr, 20);
+    EXPECT_FALSE(card(1)->hasNewResult(20));
+    EXPECT_TRUE(card(1)->hasNewResult(21));
+
+    page->retain();
+    page->closeBtnCallback(nullptr);
+    EXPECT_EQ(album->getCardInformPage(), nullptr);
+    EXPECT_EQ(AudioManager::getInstance()->getBgmFile(), UIAlbumNode::MENU_MUSIC);
+    frames(30);
+    EXPECT_EQ(page->getParent(), nullptr) << "removed after its motion";
+    page->release();
+}
+
+TEST_F(Album, LeavingWithACardsMusicPlayingReturnsToTheMenuMusic) {
+    card(31)->setHasOwned(true);
+    UIAlbumNode* album = open()->getAlbumNode();
+    album->cardBtnCallback(cardButton(album, 31), 31, 30); // its row lies below the list's window
+    ASSERT_NE(album->getCardInformPage(), nullptr);
+    ASSERT_EQ(AudioManager::getInstance()->getBgmFile(), UIAlbumNode::getCardMusicFile(31));
+    // The footer is still there to tap over the popup.
+    ASSERT_TRUE(MenuNavigator::go(MenuNavigator::Screen::SHOP));
+    frames(2);
+    EXPECT_EQ(AudioManager::getInstance()->getBgmFile(), UIAlbumNode::MENU_MUSIC);
+    EXPECT_EQ(sceneAfterFade(), "ShopScene");
+}
+
+TEST_F(Album, OnAShortScreenTheAlbumShrinksToFitBetweenTheBars) {
+    for (float height : {1136.0f, 1024.0f, 960.0f}) {
+        SCOPED_TRACE(height);
+        ScreenHeightGuard guard(height);
+        AlbumScene* scene = AlbumScene::create();
+        ASSERT_NE(scene, nullptr);
+        UIAlbumNode* album = scene->getAlbumNode();
+        const float headerBottom = height - scene->getHeaderNode()->getContentSize().height;
+        const float footerTop = 200.0f + scene->getFooterNode()->getContentSize().height / 2;
+        const float half = album->getContentSize().height * album->getScale() / 2;
+        if (height == 1136.0f) {
+            EXPECT_EQ(album->getScale(), 1.0f);
+            EXPECT_EQ(album->getPositionY(), height / 2 + AlbumScene::ALBUM_RAISE) << "where it belongs";
+        } else {
+            EXPECT_LT(album->getScale(), 1.0f);
+        }
+        EXPECT_GE(album->getPositionY() - half, footerTop - AlbumScene::FIT_TOLERANCE);
+        EXPECT_LE(album->getPositionY() + half, headerBottom + AlbumScene::FIT_TOLERANCE);
     }
 }

@@ -33,3 +33,23 @@ protected:
         return running() ? running()->getName() : "";
     }
 };
+
+// Lays the screens out for another usable height (the metrics the facade computed from the view), for the test's
+// scope.
+class ScreenHeightGuard {
+public:
+    explicit ScreenHeightGuard(float height) : size(Game::SCREEN_SIZE), centre(Game::SCREEN_CENTER) {
+        Game::SCREEN_SIZE.height = height;
+        Game::SCREEN_CENTER.y = height / 2;
+    }
+    ~ScreenHeightGuard() {
+        Game::SCREEN_SIZE = size;
+        Game::SCREEN_CENTER = centre;
+    }
+    ScreenHeightGuard(const ScreenHeightGuard&) = delete;
+    ScreenHeightGuard& operator=(const ScreenHeightGuard&) = delete;
+
+private:
+    kyr::Size size;
+    kyr::Vec2 centre;
+};

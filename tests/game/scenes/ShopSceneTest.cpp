@@ -14,6 +14,7 @@
 #include "src/ui/UIFooterMenuNode.h"
 #include "src/ui/UIHeaderCoinNode.h"
 #include "src/ui/UITutorialDialogNode.h"
+#include "src/ui/popups/UIDrawCardNode.h"
 #include "tests/game/scenes/MenuSceneWorld.h"
 
 namespace {
@@ -220,4 +221,53 @@ TEST_F(Shop, ATutorialPlayerWhoCannotPayForThePackGetsTheShopWithoutTheTutorial)
     EXPECT_EQ(manager()->getCurrTutorialIndex(), GameConstant::TUTORIAL_FINISHED);
     tapOn(shop->getFooterNode()->getHomeBtn());
     EXPECT_EQ(sceneAfterFade(), "TitleScene");
+}
+
+TEST_F(Shop, ThePackPanelShowsTheBoughtCardsAndItsOkClosesItOntoTheWholeBalance) {
+    // Half the catalogue owned: the packs mix new cards and duplicates that pay coins back.
+    for (int i = 1; i <= CardData::CARD_COUNT; i += 2)
+        manager()->getCardManager()->getCard(i)->setHasOwned(true);
+    ShopScene* shop = open(1400);
+    tapOn(shop->getBuyFivePacksBtn());
+    UIDrawCardNode* panel = shop->getDrawCardNode();
+    ASSERT_NE(panel, nullptr);
+    EXPECT_EQ(panel->getParent(), shop);
+    EXPECT_EQ(panel->getLocalZOrder(), 2010);
+    EXPECT_EQ(panel->getPosition(), Game::SCREEN_CENTER);
+    ASSERT_EQ(panel->getCards().size(), 10u) << "five packs of two";
+    int duplicateCoins = 0;
+    for (size_t i = 0; i < panel->getCards().size(); ++i)
+        if (!panel->getNewFlags()[i])
+            duplicateCoins +=
+                GAME_CARD_COIN_ARRAY[static_cast<size_t>(panel->getCards()[i]->getCardData()->getCardRarity())];
+    EXPECT_EQ(manager()->getCoin(), duplicateCoins) << "the cards were recorded and paid before the panel opened";
+
+    panel->retain();
+    panel->skipBtnCallback(nullptr);
+    frames(2);
+    panel->backBtnCallback(nullptr);
+    frames(2);
+    EXPECT_EQ(panel->getParent(), nullptr) << "removed";
+    panel->release();
+    EXPECT_EQ(shop->getDrawCardNode(), nullptr);
+    EXPECT_EQ(shop->getHeaderNode()->getDisplayedCoin(), static_cast<float>(duplicateCoins));
+    EXPECT_EQ(shop->getBuyOnePackBtn()->isEnabled(), duplicateCoins >= 300);
+}
+
+TEST_F(Shop, OnAShortScreenThePackPanelStaysBelowTheHeader) {
+    for (float height : {1136.0f, 1024.0f, 960.0f}) {
+        SCOPED_TRACE(height);
+        ScreenHeightGuard guard(height);
+        ShopScene* shop = ShopScene::create();
+        ASSERT_NE(shop, nullptr);
+        kyr::Node* panel = shop->getChildByName("packPanel");
+        const float top = panel->getPositionY() + panel->getContentSize().height / 2;
+        const float headerBottom = height - shop->getHeaderNode()->getContentSize().height;
+        if (height == 1136.0f)
+            EXPECT_EQ(panel->getPositionY(), height / 2 + 250.0f) << "where it belongs";
+        EXPECT_LE(top, headerBottom + 16.0f);
+        // The rarity button stays on the panel whatever the screen's width.
+        kyr::Node* rarityBtn = panel->getChildByName("rarityBtn");
+        EXPECT_LT(rarityBtn->getPositionX(), panel->getContentSize().width);
+    }
 }
