@@ -164,7 +164,8 @@ void Director::mainLoop(float dt) {
         // A transition that ended asks for its incoming scene; apply chains of requests made while entering.
         for (int guard = 0; nextScene && guard < 4; ++guard)
             applyNextScene();
-        const bool drawn = renderScene(ScreenCapture::hasPending());
+        const bool capture = ScreenCapture::hasPending();
+        const bool drawn = (!drawingSkipped || capture) && renderScene(capture);
         ScreenCapture::processPending();
         if (drawn && view)
             view->swapBuffers();

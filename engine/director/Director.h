@@ -54,6 +54,10 @@ public:
     // The picture on screen is lost (the window was exposed or resized, something else drew into the
     // framebuffer): the next frame is drawn and presented.
     void setNeedsRedraw();
+    // Steps that update without drawing: for headless runs that only look at the scene graph (a frame with a
+    // screen capture pending is still drawn). Off by default.
+    void setDrawingSkipped(bool skipped) { drawingSkipped = skipped; }
+    [[nodiscard]] bool isDrawingSkipped() const { return drawingSkipped; }
     // Frames drawn and presented (frames that repeated the picture on screen are not counted).
     [[nodiscard]] unsigned long getDrawnFrames() const;
     void setAnimationInterval(double seconds);
@@ -110,6 +114,7 @@ private:
     double animationInterval = 1.0 / 60.0;
     bool animating = true;
     bool paused = false;
+    bool drawingSkipped = false;
     bool endRequested = false;
     bool displayStats = false;
     StatsDisplay* statsDisplay = nullptr; // retained

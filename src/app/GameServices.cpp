@@ -191,7 +191,11 @@ void Game::shareScreenshot(std::string message, ShareTarget target) {
 
 void Game::screenshotCallback(bool succeeded, const std::string& file, ShareTarget target, std::string message) {
     if (!succeeded) {
+        // The screen that started the share waits for an outcome (its share blocker is up): a capture that
+        // failed is a failed share.
         kyr::log("Game: screen capture failed; nothing shared");
+        if (socialShareListener)
+            socialShareListener->onSocialShareFailed();
         return;
     }
     setGameShareInfo(file, std::move(message));

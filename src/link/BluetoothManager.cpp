@@ -6,8 +6,11 @@
 #include "src/link/BluetoothListener.h"
 #include "src/platform/CommonFunction.h"
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <exception>
+#include <random>
 
 namespace {
 
@@ -58,6 +61,15 @@ struct FrameFields {
     }
 };
 
+// Ids are 0001 to 9999; 0000 means "no friend".
+constexpr long ID_RANGE = 9999;
+
+std::string formatId(int id) {
+    char text[8];
+    std::snprintf(text, sizeof(text), "%04d", id);
+    return text;
+}
+
 // Drop logs: the first few in full, then one line per thousand, so a flood cannot flood the log.
 bool shouldLogDrop(uint64_t count) {
     return count <= 10 || count % 1000 == 0;
@@ -72,10 +84,21 @@ BluetoothManager* BluetoothManager::getInstance() {
     return instance;
 }
 
-BluetoothManager::BluetoothManager(CommonFunction& bridge, GameRandom& random) : bridge(bridge) {
-    char id[8];
-    std::snprintf(id, sizeof(id), "%04d", static_cast<int>(random.nextMod(9999) + 1));
-    myId = id;
+uint32_t BluetoothManager::processIdSalt() {
+    try {
+        std::random_device entropy;
+        return entropy();
+    } catch (const std::exception&) {
+        // No entropy source: the clock's nanoseconds and where this process keeps its code differ as well.
+        const auto now = static_cast<uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count());
+        const auto place = static_cast<uint64_t>(reinterpret_cast<uintptr_t>(&processIdSalt));
+        return static_cast<uint32_t>(now ^ (now >> 32) ^ place ^ (place >> 32));
+    }
+}
+
+BluetoothManager::BluetoothManager(CommonFunction& bridge, GameRandom& random, uint32_t idSalt)
+    : bridge(bridge), random(random), idSalt(idSalt) {
+    myId = formatId(static_cast<int>(random.nextMod(ID_RANGE) + 1));
     bridge.setBluetoothCallback([this] { onBluetoothStarted(); }, [this] { onBluetoothFailPowerOff(); },
                                 [this] { onBluetoothFailUnknown(); }, [this] { onBluetoothFailUnsupported(); },
                                 [this](const std::string& frame) { onBluetoothReceivedMessage(frame); });
@@ -223,6 +246,17 @@ std::string BluetoothManager::buildIdleFrame() const {
     return frame;
 }
 
+void BluetoothManager::redrawId() {
+    const std::string previous = myId;
+    int id = static_cast<int>((random.nextMod(ID_RANGE) + idSalt % ID_RANGE) % ID_RANGE) + 1;
+    if (formatId(id) == previous)
+        id = id % static_cast<int>(ID_RANGE) + 1;
+    myId = formatId(id);
+    kyr::log("BluetoothManager: heard a device with this device's id %s; now %s", previous.c_str(), myId.c_str());
+    if (managerState == BLUETOOTH_MANAGER_RUNNING)
+        sendIdleMessage();
+}
+
 void BluetoothManager::sendIdleMessage() {
     bridge.sendBluetoothData(buildIdleFrame());
 }
@@ -306,6 +340,11 @@ void BluetoothManager::receiveMessage(const std::string& frame) {
     }
     if (!isConnected()) {
         FrameFields fields(frame);
+        if (fields.sender == myId) {
+            // Never adopted: a twin (or this device's own frame heard back) would leave neither side the host.
+            redrawId();
+            return;
+        }
         if (fields.receiver == myId || fields.receiver == NO_FRIEND) {
             friendId = fields.sender;
             std::string message = firstMessage;

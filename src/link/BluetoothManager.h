@@ -29,8 +29,10 @@ public:
     static BluetoothManager* getInstance();
 
     // A link on a bridge of its own (tests, tools). Draws the id from the given generator, installs
-    // its handlers on the bridge and runs init. The bridge must outlive the manager.
-    BluetoothManager(CommonFunction& bridge, GameRandom& random);
+    // its handlers on the bridge and runs init. The bridge and the generator must outlive the manager.
+    // The salt is mixed into every later id (see redrawId): two processes whose generators were seeded
+    // alike (the same second) still draw different ids; by default it comes from the system's entropy.
+    BluetoothManager(CommonFunction& bridge, GameRandom& random, uint32_t idSalt = processIdSalt());
     // Removes the handlers from the bridge.
     ~BluetoothManager();
     BluetoothManager(const BluetoothManager&) = delete;
@@ -55,11 +57,13 @@ public:
     void update(float dt);
 
     [[nodiscard]] bool isConnected() const;
-    // True when this device's id is the greater of the two; neither side is when both drew the same id.
+    // True when this device's id is the greater of the two. Exactly one side of a link is: a device never takes a
+    // friend with its own id (it draws a new one instead, see redrawId).
     [[nodiscard]] bool isHostSide() const;
     [[nodiscard]] bool isSendingMesssage() const { return sendingMessage; }
     [[nodiscard]] BluetoothConnectionState getBluetoothConnectionState() const { return connectionState; }
     [[nodiscard]] BluetoothManagerState getBluetoothManagerState() const { return managerState; }
+    // Drawn at creation; changes only while looking for a friend, when a device with the same id is heard.
     [[nodiscard]] const std::string& getMyId() const { return myId; }
     [[nodiscard]] const std::string& getFriendId() const { return friendId; }
 
@@ -82,6 +86,9 @@ public:
     void onBluetoothFailUnsupported();
     void onBluetoothReceivedMessage(const std::string& frame);
 
+    // A value that differs from process to process (the system's entropy, else the clock and an address).
+    static uint32_t processIdSalt();
+
     static constexpr const char* FRAME_PREFIX = "A4DC";
     static constexpr size_t FRAME_LENGTH = 36;
     static constexpr size_t MAX_MESSAGE_BYTES = 45;
@@ -101,8 +108,14 @@ private:
     void receiveFromFriend(const std::string& frame);
     void dropMalformedFrame(const std::string& frame);
     [[nodiscard]] std::string buildIdleFrame() const;
+    // A device with this device's id was heard while looking for a friend (with equal ids neither side would be
+    // the host and a match could never be decided). Draws a new id, mixed with the salt so that the twin,
+    // whose generator may be in the same state, draws another one, and announces it with an idle frame.
+    void redrawId();
 
     CommonFunction& bridge;
+    GameRandom& random;
+    uint32_t idSalt;
     BluetoothListener* listener = nullptr;
     bool initialized = false;
     bool sendingMessage = false;

@@ -30,6 +30,7 @@
 #include "src/ui/UICustomPage.h"
 #include "src/ui/popups/UIPopupRewardPage.h"
 
+#include <algorithm>
 #include <cstdio>
 
 namespace {
@@ -287,7 +288,9 @@ void BattleFriendScene::showRoundResult(bool won, int ownCard, int friendCard, c
             kyr::ui::Button::create("btn_share_off.png", "btn_share_on.png", "", kyr::ui::TextureResType::PLIST);
         if (share) {
             share->setName("shareBtn");
-            share->setPosition(middle + kyr::Vec2(250, 110));
+            // At the frame's upper right, kept whole inside the frame (and so on the screen).
+            const float shareX = std::min(250.0f, size.width / 2 - share->getContentSize().width / 2);
+            share->setPosition(middle + kyr::Vec2(shareX, 110));
             auto* locale = LocaleManager::getInstance();
             const std::string format =
                 locale->getString("TEXT_GAME_SHARE_BATTLE_RESULT", "TEXT_GAME_SHARE_BATTLE_RESULT");

@@ -14,6 +14,7 @@
 #include "src/platform/CommonFunction.h"
 #include "src/scenes/FriendScene.h"
 #include "src/ui/UIHeaderCoinNode.h"
+#include "src/ui/popups/UIDrawCardNode.h"
 #include "src/ui/popups/UIPopupRewardPage.h"
 
 #include <cstdio>
@@ -24,6 +25,7 @@ constexpr int BOARD_Z = 2000;
 constexpr int CELL_Z = 1;
 constexpr int HIGHLIGHT_Z = 2;
 constexpr int POPUP_Z = 2020;
+constexpr int CARD_PACK_Z = 4010;
 constexpr float TABLET_SCALE = 0.9f;
 constexpr float POPUP_SECONDS = 0.3f;
 const kyr::Vec2 FRAME_AT(0, 70);
@@ -204,10 +206,31 @@ void RewardRouletteScene::confirmBtnCallback(kyr::Ref* sender) {
     if (auto* button = dynamic_cast<kyr::ui::Button*>(sender))
         button->setEnabled(false);
     AudioManager::getInstance()->playSfx(TAP_SOUND, false);
+    if (wonCards.empty()) {
+        gotoMatching();
+        return;
+    }
+    if (drawCardNode)
+        return;
     for (size_t i = 0; i < wonCards.size(); ++i)
         kyr::log("RewardRouletteScene: won card %d%s", wonCards[i] ? wonCards[i]->getCardData()->getIndex() : -1,
                  i < wonNewFlags.size() && wonNewFlags[i] ? " (new)" : "");
-    gotoMatching();
+    // The cards were recorded with the prize: the panel only shows them, and its close leads to the matching screen.
+    auto* panel =
+        UIDrawCardNode::create([this](kyr::Ref* closer) { drawCardCloseBtnCallback(closer); }, wonCards, wonNewFlags);
+    if (!panel) {
+        kyr::log("RewardRouletteScene: the card pack panel could not be built; back to the matching screen");
+        gotoMatching();
+        return;
+    }
+    if (rewardPage) {
+        rewardPage->hide(true);
+        rewardPage = nullptr;
+    }
+    panel->setName("drawCardNode");
+    panel->setPosition(Game::SCREEN_CENTER);
+    addChild(panel, CARD_PACK_Z);
+    drawCardNode = panel;
 }
 
 void RewardRouletteScene::drawCardCloseBtnCallback(kyr::Ref*) {
@@ -215,6 +238,14 @@ void RewardRouletteScene::drawCardCloseBtnCallback(kyr::Ref*) {
 }
 
 void RewardRouletteScene::gotoMatching() {
-    if (auto* scene = FriendScene::create())
-        kyr::Director::getInstance()->replaceScene(scene);
+    // Once: a second tap on the panel's back button or the popup's OK replaces nothing twice.
+    if (leaving)
+        return;
+    auto* scene = FriendScene::create();
+    if (!scene) {
+        kyr::log("RewardRouletteScene: the matching screen could not be built");
+        return;
+    }
+    leaving = true;
+    kyr::Director::getInstance()->replaceScene(scene);
 }

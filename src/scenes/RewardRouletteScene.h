@@ -11,6 +11,7 @@
 class Card;
 class CardManager;
 class GameManager;
+class UIDrawCardNode;
 class UIHeaderCoinNode;
 class UIPopupRewardPage;
 
@@ -56,6 +57,8 @@ public:
     [[nodiscard]] kyr::ui::Button* getStopBtn() const { return stopBtn; }
     [[nodiscard]] UIPopupRewardPage* getRewardPage() const { return rewardPage; }
     [[nodiscard]] const std::vector<Card*>& getWonCards() const { return wonCards; }
+    [[nodiscard]] const std::vector<bool>& getWonNewFlags() const { return wonNewFlags; }
+    [[nodiscard]] UIDrawCardNode* getDrawCardNode() const { return drawCardNode; }
 
 private:
     RewardRouletteScene() = default;
@@ -64,7 +67,7 @@ private:
 
     CardManager* cardManager = nullptr;
     GameManager* gameManager = nullptr;
-    kyr::Node* drawCardNode = nullptr;                // the card pack panel while open
+    UIDrawCardNode* drawCardNode = nullptr;           // child: the card pack panel while open
     UIHeaderCoinNode* headerNode = nullptr;           // child
     UIPopupRewardPage* rewardPage = nullptr;          // child once the prize is shown
     kyr::ui::Button* startBtn = nullptr;              // child of the board
@@ -77,4 +80,5 @@ private:
     std::vector<Card*> wonCards;
     std::vector<bool> wonNewFlags;
     bool prizeShown = false;
+    bool leaving = false;
 };

@@ -1,8 +1,8 @@
-// Until the tower battle screen is built, a run opens the stand-in screen under its name.
+// A run opens the tower battle screen.
 #include "src/scenes/TowerBattleRoute.h"
 
-#include "src/scenes/NotBuiltScene.h"
+#include "src/scenes/BattleScene.h"
 
 kyr::Scene* TowerBattleRoute::createTowerBattleScene() {
-    return NotBuiltScene::create("BattleScene");
+    return BattleScene::create();
 }

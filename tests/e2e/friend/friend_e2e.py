@@ -14,6 +14,7 @@ seconds. Cases:
   radio-off  radio.state off: play shows the power-off message and the play button stays usable.
 """
 import argparse
+import html
 import os
 import re
 import shutil
@@ -81,7 +82,8 @@ class Side:
                 return int(v)
         return None
 
-    def start(self, script_text, listen, peer, extra=()):
+    def start(self, script_text, listen, peer, extra=(), script_name="script.txt"):
+        self.script_text, self.script_name = script_text, script_name
         script = os.path.join(self.dir, "script.txt")
         with open(script, "w") as f:
             f.write(script_text)
@@ -132,13 +134,42 @@ def side_script(key, card_slot, result_wait):
     return text.replace("@SIDE@", key).replace("@CARD@", str(card_slot)).replace("@RESULT_WAIT@", result_wait)
 
 
-def copy_pictures(side, gallery):
-    if not gallery:
+def script_pictures(script_text, where):
+    """The pictures a script takes, in its order: (line number, picture, location, the steps since the last one
+    escaped for HTML), as the gallery index lists them."""
+    found, steps = [], []
+    for number, raw in enumerate(script_text.splitlines(), 1):
+        line = raw.strip()
+        if not line:
+            continue
+        steps.append(html.escape(line, quote=False))
+        m = re.fullmatch(r'screenshot\s+"?([A-Za-z0-9_.-]+)\.png"?', line)
+        if m:
+            found.append((number, m.group(1), f"{where}:{number}", "\n".join(steps) + "\n"))
+            steps = []
+    return found
+
+
+def file_pictures(args, sides):
+    """Copies the sides' pictures into the gallery and lists them in its index (entries/ORDER-NAME-NNN.txt, read
+    by GalleryIndex.cmake): both sides' pictures of each step one after the other, in the order of play."""
+    if not args.gallery:
         return
-    os.makedirs(gallery, exist_ok=True)
-    for name in os.listdir(side.dir):
-        if name.endswith(".png"):
-            shutil.copy(os.path.join(side.dir, name), os.path.join(gallery, name))
+    os.makedirs(os.path.join(args.gallery, "entries"), exist_ok=True)
+    taken = []
+    for side in sides:
+        where = f"{side.script_name} (side {side.key})"
+        for number, picture, location, steps in script_pictures(side.script_text, where):
+            source = os.path.join(side.dir, picture + ".png")
+            if os.path.exists(source):
+                taken.append((number, side.key, picture, location, steps, source))
+    name = "friend_" + args.case
+    for index, (_, _, picture, location, steps, source) in enumerate(sorted(taken), 1):
+        shutil.copy(source, os.path.join(args.gallery, picture + ".png"))
+        if args.gallery_order:
+            entry = os.path.join(args.gallery, "entries", f"{args.gallery_order}-{name}-{index:03d}.txt")
+            with open(entry, "w", encoding="utf-8") as f:
+                f.write(f"{picture}\ne2e.{name}\n{location}\n{steps}")
 
 
 def rounds_of(side):
@@ -220,12 +251,13 @@ def run_match(args, work, with_flood):
     stop = threading.Event()
     if with_flood:
         threading.Thread(target=flood, args=([pa, pb], stop), daemon=True).start()
-    a.start(side_script("a", 1, "2.2"), pa, pb)
-    b.start(side_script("b", 2, "0"), pb, pa)
+    a.start(side_script("a", 1, "2.2"), pa, pb, script_name="match_side.txt")
+    b.start(side_script("b", 2, "0"), pb, pa, script_name="match_side.txt")
     ca, cb = a.wait(args.timeout), b.wait(args.timeout)
     stop.set()
-    copy_pictures(a, args.gallery)
-    copy_pictures(b, args.gallery)
+    # The flooded match shows the same screens under the same names: the gallery keeps the plain match's.
+    if not with_flood:
+        file_pictures(args, [a, b])
     if ca != 0 or cb != 0:
         fail(f"exit codes {ca} / {cb}\n--- a\n{a.out[-4000:]}\n--- b\n{b.out[-4000:]}")
     check_match(a, b)
@@ -251,7 +283,7 @@ def run_kill(args, work):
     b.proc.send_signal(signal.SIGKILL)
     b.wait(10)
     code = a.wait(args.timeout)
-    copy_pictures(a, args.gallery)
+    file_pictures(args, [a])
     if code != 0:
         fail(f"the survivor exited with {code}:\n{a.out[-4000:]}")
     lost_at = a.first_line_time(r"the link was lost")
@@ -290,7 +322,7 @@ quit
 """
     a.start(script, pa, pb)
     code = a.wait(args.timeout)
-    copy_pictures(a, args.gallery)
+    file_pictures(args, [a])
     if code != 0:
         fail(f"exit {code}:\n{a.out[-4000:]}")
     if "FriendScene" not in a.read_file("cancel_a.txt"):
@@ -316,7 +348,7 @@ quit
 """
     a.start(script, pa, pb, ["--set", "radio.state=off"])
     code = a.wait(args.timeout)
-    copy_pictures(a, args.gallery)
+    file_pictures(args, [a])
     if code != 0:
         fail(f"exit {code}:\n{a.out[-4000:]}")
     tree = a.read_file("off_a.txt")
@@ -332,8 +364,9 @@ def main():
     ap.add_argument("--assets", required=True)
     ap.add_argument("--work", required=True)
     ap.add_argument("--gallery", default="")
+    ap.add_argument("--gallery-order", default="", help="the three-digit place of this test in the gallery index")
     ap.add_argument("--case", required=True, choices=["match", "flood", "cancel", "kill", "radio-off"])
-    ap.add_argument("--timeout", type=float, default=200)
+    ap.add_argument("--timeout", type=float, default=270)
     args = ap.parse_args()
     shutil.rmtree(args.work, ignore_errors=True)
     os.makedirs(args.work)

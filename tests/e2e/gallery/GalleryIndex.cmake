@@ -24,6 +24,11 @@ foreach(entry IN LISTS entries)
         continue()
     endif()
     math(EXPR count "${count} + 1")
+    # Gallery tests name themselves; other tests that file pictures (the two-process friend match) give their
+    # whole test name.
+    if(NOT test MATCHES "\\.")
+        set(test "gallery.${test}")
+    endif()
     # The same screen at the other sizes of the sweep (scripts/test --slow), where they were taken.
     set(sizes "")
     foreach(size_dir IN LISTS size_dirs)
@@ -36,7 +41,7 @@ foreach(entry IN LISTS entries)
     endif()
     string(APPEND figures
            "<figure id=\"${picture}\"><a href=\"${picture}.png\"><img src=\"${picture}.png\" alt=\"${picture}\"></a>"
-           "<figcaption><b>${picture}</b><br>gallery.${test}, ${location}${sizes}<pre>${steps}</pre></figcaption></figure>\n")
+           "<figcaption><b>${picture}</b><br>${test}, ${location}${sizes}<pre>${steps}</pre></figcaption></figure>\n")
 endforeach()
 string(TIMESTAMP generated "%Y-%m-%d %H:%M:%S")
 file(WRITE "${GALLERY}/index.html" "<!DOCTYPE html>

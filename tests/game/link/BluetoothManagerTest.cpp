@@ -529,7 +529,7 @@ TEST_F(BluetoothManagerTest, ASecondLinkStartsAfreshAfterADisconnect) {
     EXPECT_EQ(frames[0], (DataFrame{1, 1, 1, 4, "414200000"}));
 }
 
-TEST(BluetoothManagerHostSide, ExactlyOneSideIsTheHostUnlessTheIdsAreEqual) {
+TEST(BluetoothManagerHostSide, ExactlyOneSideIsTheHostAndAnEqualIdIsNeverTakenAsTheFriend) {
     struct Side {
         RecordingBridge bridge;
         GameRandom random;
@@ -546,11 +546,21 @@ TEST(BluetoothManagerHostSide, ExactlyOneSideIsTheHostUnlessTheIdsAreEqual) {
     linkSides(low, high);
     EXPECT_FALSE(low.manager.isHostSide());
     EXPECT_TRUE(high.manager.isHostSide());
-    Side twinA(SEED_ID_0417), twinB(SEED_ID_0417);
-    linkSides(twinA, twinB);
-    EXPECT_TRUE(twinA.manager.isConnected());
-    EXPECT_FALSE(twinA.manager.isHostSide());
-    EXPECT_FALSE(twinB.manager.isHostSide());
+    // A twin's frame (or this device's own, heard back): not adopted; a new id is drawn and announced at once in
+    // the usual idle frame, and the twin's next frame with the old id is not adopted either.
+    Side twin(SEED_ID_0417);
+    twin.manager.connect("A");
+    twin.bridge.sent.clear();
+    twin.manager.receiveMessage(idleFrame("0417", "0000", 0));
+    EXPECT_FALSE(twin.manager.isConnected());
+    EXPECT_EQ(twin.manager.getFriendId(), "0000");
+    const std::string redrawn = twin.manager.getMyId();
+    EXPECT_NE(redrawn, "0417");
+    ASSERT_EQ(twin.bridge.sent, std::vector<std::string>{idleFrame(redrawn, "0000", 0)});
+    EXPECT_TRUE(BluetoothManager::isValidFrame(twin.bridge.sent[0]));
+    twin.manager.receiveMessage(idleFrame("0417", redrawn, 0));
+    EXPECT_TRUE(twin.manager.isConnected()) << "a friend with another id is taken as ever";
+    EXPECT_EQ(twin.manager.isHostSide(), std::stoi(redrawn) > 417);
 }
 
 } // namespace

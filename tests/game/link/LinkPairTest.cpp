@@ -15,7 +15,7 @@ constexpr float STEP = 1.0f / 60.0f;
 // One device: its link on one side of the radio, sending its queued messages one at a time, each
 // once the previous one is acknowledged (as the friend battle does).
 struct Device {
-    Device(PairedRadio::Side& side, long seed) : random(seed), manager(side, random) {
+    Device(PairedRadio::Side& side, long seed, uint32_t idSalt = 0) : random(seed), manager(side, random, idSalt) {
         events.onEvent = [this](const std::string& event) {
             if (event.rfind("connected ", 0) == 0 || event == "send-ok")
                 sendNext();
@@ -151,6 +151,36 @@ TEST_F(LinkPairTest, ASecondLinkFollowsADisconnect) {
     EXPECT_EQ(b.events.count("connected A2"), 1u);
     EXPECT_EQ(a.received(), std::vector<std::string>{"encore"});
     EXPECT_EQ(b.received(), std::vector<std::string>{"again"});
+}
+
+// Two devices started in the same second draw the same id from generators seeded alike. Neither may take the other
+// as a friend with that id (neither would be the host and no round could be decided): both draw again, mixing in
+// what differs between the processes, and then link as any two devices do, with exactly one host.
+TEST(LinkTwins, DevicesThatDrewTheSameIdDrawAgainAndLinkWithOneHost) {
+    kyr::setLogSink([](const std::string&) {});
+    PairedRadio radio;
+    Device a{radio.a, 11, 1}, b{radio.b, 11, 2};
+    ASSERT_EQ(a.manager.getMyId(), b.manager.getMyId());
+    a.toSend = {"from a"};
+    b.toSend = {"from b"};
+    a.manager.connect("A");
+    b.manager.connect("B");
+    float time = 0.0f;
+    for (; time < 20.0f && !(a.received().size() == 1 && b.received().size() == 1); time += STEP) {
+        radio.step(STEP);
+        a.manager.update(STEP);
+        b.manager.update(STEP);
+    }
+    kyr::setLogSink(nullptr);
+    EXPECT_LT(time, 10.0f);
+    EXPECT_EQ(a.events.count("connected B"), 1u);
+    EXPECT_EQ(b.events.count("connected A"), 1u);
+    EXPECT_EQ(a.received(), std::vector<std::string>{"from b"});
+    EXPECT_EQ(b.received(), std::vector<std::string>{"from a"});
+    EXPECT_NE(a.manager.getMyId(), b.manager.getMyId());
+    EXPECT_EQ(a.manager.getFriendId(), b.manager.getMyId());
+    EXPECT_EQ(b.manager.getFriendId(), a.manager.getMyId());
+    EXPECT_NE(a.manager.isHostSide(), b.manager.isHostSide());
 }
 
 } // namespace

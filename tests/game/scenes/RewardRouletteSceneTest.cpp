@@ -1,9 +1,10 @@
-// The reward roulette: the light counted in frames, four steps after the stop, and the prize of the cell where it
-// rests.
+// The reward roulette: the light counted in frames, four steps after the stop, the prize of the cell where it
+// rests, and the way back to the matching screen (through the card pack panel when a pack was won).
 #include "src/scenes/RewardRouletteScene.h"
 
 #include "engine/ui/Button.h"
 #include "src/data/GameManager.h"
+#include "src/ui/popups/UIDrawCardNode.h"
 #include "src/ui/popups/UIPopupRewardPage.h"
 #include "tests/game/ui/UiTestWorld.h"
 
@@ -82,6 +83,44 @@ TEST_F(RewardRoulette, StopOnThePackGivesTenCoinsAndStopOnTheFifthGivesThePack) 
             EXPECT_TRUE(roulette->getWonCards().empty());
             EXPECT_EQ(manager->getCoin(), coins + c.prize);
         }
+    }
+}
+
+TEST_F(RewardRoulette, ConfirmGoesBackToMatchingThroughThePackPanelOnlyWhenAPackWasWon) {
+    for (const int stopCell : {0, 4}) {
+        SCOPED_TRACE(stopCell);
+        auto* roulette = run();
+        stopAt(roulette, stopCell);
+        frames(120);
+        UIPopupRewardPage* page = roulette->getRewardPage();
+        ASSERT_NE(page, nullptr);
+        const bool pack = roulette->getLitPrize() == 1;
+        page->closeBtnCallback(nullptr);
+        frames(2);
+        if (!pack) {
+            EXPECT_EQ(kyr::Director::getInstance()->getRunningScene()->getName(), "FriendScene");
+            continue;
+        }
+        // The won pack: the panel shows exactly the recorded cards above everything, and the roulette stays.
+        UIDrawCardNode* panel = roulette->getDrawCardNode();
+        ASSERT_NE(panel, nullptr);
+        EXPECT_EQ(kyr::Director::getInstance()->getRunningScene(), roulette);
+        EXPECT_EQ(panel->getParent(), roulette);
+        EXPECT_EQ(panel->getLocalZOrder(), 4010);
+        EXPECT_EQ(panel->getPosition(), Game::SCREEN_CENTER);
+        EXPECT_EQ(panel->getCards(), roulette->getWonCards());
+        EXPECT_EQ(panel->getNewFlags(), roulette->getWonNewFlags());
+        EXPECT_EQ(panel->getCards().size(), 2u);
+        EXPECT_EQ(roulette->getRewardPage(), nullptr) << "the prize popup is closed under the panel";
+        // A second confirm (a double tap) opens no second panel.
+        roulette->confirmBtnCallback(nullptr);
+        EXPECT_EQ(roulette->getDrawCardNode(), panel);
+        panel->skipBtnCallback(nullptr);
+        frames(1);
+        EXPECT_EQ(kyr::Director::getInstance()->getRunningScene(), roulette) << "the result page waits for the player";
+        panel->backBtnCallback(nullptr);
+        frames(2);
+        EXPECT_EQ(kyr::Director::getInstance()->getRunningScene()->getName(), "FriendScene");
     }
 }
 
