@@ -208,6 +208,10 @@ void UIAlbumNode::createContentPage() {
         }
         row->addChild(createCell(*cards[position], static_cast<int>(position)));
     }
+    // Arranged now rather than at the first drawing, so that every cell is in place from the start.
+    for (Node* box : content->getChildren())
+        static_cast<ui::Layout*>(box)->forceDoLayout();
+    content->forceDoLayout();
     scrollView->addChild(content);
 }
 

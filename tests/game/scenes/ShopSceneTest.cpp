@@ -21,6 +21,11 @@ namespace {
 
 class Shop : public MenuSceneWorld {
 protected:
+    // These tests read the scene graph only (the pictures are MenuScenesPictureTest's): frames step without drawing.
+    void SetUp() override {
+        MenuSceneWorld::SetUp();
+        kyr::Director::getInstance()->setDrawingSkipped(true);
+    }
     ShopScene* open(int coins) {
         setCoins(coins);
         return show(ShopScene::create());
