@@ -11,11 +11,14 @@
 #include "engine/input/TextInput.h"
 #include "engine/platform/GLView.h"
 #include "engine/renderer/ScreenCapture.h"
+#include "engine/scene/CharMapLabel.h"
+#include "engine/scene/Label.h"
 #include "engine/scene/LookupNamed.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/TransitionScene.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/ClippingArea.h"
+#include "engine/ui/Widget.h"
 #include "hosts/desktop/HostRecord.h"
 #include "src/app/Game.h"
 #include "src/app/StringSplit.h"
@@ -105,6 +108,28 @@ std::string layoutFacts(const kyr::Node* node) {
     return facts;
 }
 
+// What a player reads on a label, last on its line: ` text="..."` with line breaks as \n and quotes and
+// backslashes escaped; nothing for other nodes.
+std::string labelText(const kyr::Node* node) {
+    const std::string* text = nullptr;
+    if (auto* label = dynamic_cast<const kyr::Label*>(node))
+        text = &label->getString();
+    else if (auto* digits = dynamic_cast<const kyr::CharMapLabel*>(node))
+        text = &digits->getString();
+    if (!text)
+        return {};
+    std::string out = " text=\"";
+    for (char c : *text) {
+        if (c == '\n')
+            out += "\\n";
+        else if (c == '"' || c == '\\')
+            out += std::string("\\") + c;
+        else
+            out += c;
+    }
+    return out + "\"";
+}
+
 void dumpNode(const kyr::Node* node, int depth, std::ostringstream& out) {
     out << std::string(depth * 2, ' ') << className(node);
     for (const auto& name : lookupNames(node))
@@ -115,7 +140,7 @@ void dumpNode(const kyr::Node* node, int depth, std::ostringstream& out) {
     std::snprintf(geometry, sizeof geometry, " tag=%d pos=(%.1f,%.1f) size=(%.1f,%.1f) z=%d opacity=%d%s",
                   node->getTag(), p.x, p.y, s.width, s.height, node->getLocalZOrder(), node->getOpacity(),
                   node->isVisible() ? "" : " hidden");
-    out << geometry << layoutFacts(node) << "\n";
+    out << geometry << layoutFacts(node) << labelText(node) << "\n";
     for (const kyr::Node* child : node->getChildren())
         dumpNode(child, depth + 1, out);
 }

@@ -231,7 +231,7 @@ inline constexpr ArtSize TABLE[] = {
     {"tips_arrow", 60, 80},
     {"tips_*", 450, 250},
     // album and card information
-    {"bg_clct", 640, 700},
+    {"bg_clct", 640, 660}, // its title and sort button clear the coin header at 1136 points
     {"header_clct", 400, 80},
     {"slidbar_short", 280, 18},
     {"slidbar", 12, 600},

@@ -4,7 +4,9 @@
 #include "engine/base/Log.h"
 #include "engine/director/Director.h"
 #include "engine/scene/TransitionFade.h"
+#include "src/scenes/AlbumScene.h"
 #include "src/scenes/FriendScene.h"
+#include "src/scenes/ShopScene.h"
 #include "src/scenes/TitleScene.h"
 #include "src/ui/UIFooterMenuNode.h"
 
@@ -28,13 +30,19 @@ const char* screenName(MenuNavigator::Screen screen) {
     return "?";
 }
 
-std::array<MenuNavigator::SceneFactory, SCREEN_COUNT>& factories() {
-    static std::array<MenuNavigator::SceneFactory, SCREEN_COUNT> table = [] {
-        std::array<MenuNavigator::SceneFactory, SCREEN_COUNT> initial;
-        initial[static_cast<size_t>(MenuNavigator::Screen::HOME)] = [] { return TitleScene::create(); };
-        initial[static_cast<size_t>(MenuNavigator::Screen::FRIEND_BATTLE)] = [] { return FriendScene::create(); };
-        return initial;
-    }();
+using FactoryTable = std::array<MenuNavigator::SceneFactory, SCREEN_COUNT>;
+
+FactoryTable defaultFactories() {
+    FactoryTable initial;
+    initial[static_cast<size_t>(MenuNavigator::Screen::HOME)] = [] { return TitleScene::create(); };
+    initial[static_cast<size_t>(MenuNavigator::Screen::FRIEND_BATTLE)] = [] { return FriendScene::create(); };
+    initial[static_cast<size_t>(MenuNavigator::Screen::ALBUM)] = [] { return AlbumScene::create(); };
+    initial[static_cast<size_t>(MenuNavigator::Screen::SHOP)] = [] { return ShopScene::create(); };
+    return initial;
+}
+
+FactoryTable& factories() {
+    static FactoryTable table = defaultFactories();
     return table;
 }
 
@@ -42,6 +50,10 @@ std::array<MenuNavigator::SceneFactory, SCREEN_COUNT>& factories() {
 
 void MenuNavigator::setSceneFactory(Screen screen, SceneFactory factory) {
     factories()[static_cast<size_t>(screen)] = std::move(factory);
+}
+
+void MenuNavigator::restoreDefaultFactories() {
+    factories() = defaultFactories();
 }
 
 bool MenuNavigator::hasScene(Screen screen) {

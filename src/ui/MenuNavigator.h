@@ -1,7 +1,6 @@
 // The one place through which the footer moves between the four menu screens (home, friend battle, album,
 // shop): each screen's scene is made by a factory registered here, and a move replaces the running scene with
-// the game's 0.3-second fade. The home screen (TitleScene) and the friend matching screen (FriendScene) are registered
-// from the start; each other screen registers its factory when it is built.
+// the game's 0.3-second fade. Every menu screen is registered from the start (tests install their own).
 #pragma once
 
 #include <functional>
@@ -20,6 +19,8 @@ public:
 
     // Installs (or with an empty factory removes) the scene factory of a screen.
     static void setSceneFactory(Screen screen, SceneFactory factory);
+    // Back to the screens built into the game (tests that installed their own factories).
+    static void restoreDefaultFactories();
     [[nodiscard]] static bool hasScene(Screen screen);
     // Replaces the running scene by a new scene of the screen with a fade; false (one log line) when the
     // screen has no factory yet or its scene could not be made.

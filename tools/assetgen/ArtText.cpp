@@ -133,6 +133,7 @@ const std::vector<CaptionLook>& panelTexts() {
         {"bg_config_rows", "BGM\n効果音"},
         {"bg_login", "ログインボーナス"},
         {"bg_cardpack_shop", "カードパック"},
+        {"bg_cardpack_shop_note", "1パックにカードが2枚入っています\nダブったカードはコインになります"},
         {"bg_cardpack_shop_one", "1パック"},
         {"bg_cardpack_shop_five", "5パック"},
         {"bg_loading", "LOADING"},

@@ -788,6 +788,17 @@ bool UiPainter::paint(std::string_view name, Canvas& c) {
             st.fill = rgb(255, 246, 200);
             st.shadow = true;
             c.text(cap->text, w / 2, h / 2, st, w - 80);
+        } else if (base == "header_clct") {
+            // The album's title: a dark plate on the left where the game prints "owned/total" (the two labels
+            // meet 80 points left of the picture's centre, 25 points above its bottom), the caption on the right.
+            c.roundedRect(36, 12, 172, 56, 28);
+            c.fillVertical(Palette::NAVY.shade(-0.1), Palette::NAVY.shade(0.25), 12, 68, true);
+            c.strokePreserve(Palette::WHITE, 3);
+            c.stroke(Palette::INK, 1);
+            TextStyle st = labelStyle(40, Palette::INK, 3.5);
+            st.shadow = true;
+            st.fill = Palette::WHITE.mix(Palette::GOLD, 0.4);
+            c.text(cap->text, 306, h / 2, st, 184);
         } else if (startsWith(base, "txt_ask") || base == "txt_review" || base == "txt_email") {
             c.textLines(cap->text, w / 2, h / 2, inkStyle(34), 44, w - 20);
         } else {

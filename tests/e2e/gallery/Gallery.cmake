@@ -3,14 +3,17 @@
 # first, gallery.index writes the index after the last of them.
 #
 # kyr_add_gallery_test(NAME SCRIPT [ARGS game args...] [PLAYER kyrcard-tool player args...]
-#                      [CONTAINS TREE_FILE=TEXT...] [REFERENCES picture names...] [NEEDS asset files...])
+#                      [CONTAINS TREE_FILE=TEXT...] [LACKS TREE_FILE=TEXT...] [REFERENCES picture names...]
+#                      [NEEDS asset files...] [RELAUNCH scripts...])
 #   Runs the game headless with SCRIPT (its `screenshot NAME.png` lines name the gallery's pictures) on the
 #   virtual clock of KYR_GALLERY_CLOCK unless ARGS give a --clock,
 #   after preparing the player with `kyrcard-tool player` when PLAYER is given (write a ";" inside a value,
 #   such as the ranking's record separator, as "%3B"). Every picture must not be
 #   blank; the pictures named in REFERENCES must match tests/e2e/gallery/references/NAME.png within the
 #   tolerance of GL rasterisers' rounding (use them only where any difference is a fault). The structure of
-#   the others is checked through the script's `dump-tree` files: each TREE_FILE must hold TEXT.
+#   the others is checked through the script's `dump-tree` files: each CONTAINS TREE_FILE must hold TEXT, each
+#   LACKS TREE_FILE must not (what must be gone). Each RELAUNCH script runs afterwards in a new launch of the
+#   game on the same data directory (what survives a restart); its pictures and dumps join the first script's.
 #   Every picture's screen is also checked at rest by layout_check.py (buttons on the usable area and apart).
 #   The same script runs again at the other frame sizes of KYR_GALLERY_SIZES (label slow), with the same
 #   layout check; those pictures go to build/gallery/WxH/ and the index links them.
@@ -72,7 +75,7 @@ function(kyr_add_gallery_unit_test name target filter)
 endfunction()
 
 function(kyr_add_gallery_test name script)
-    cmake_parse_arguments(G "" "" "ARGS;PLAYER;CONTAINS;REFERENCES;NEEDS" ${ARGN})
+    cmake_parse_arguments(G "" "" "ARGS;PLAYER;CONTAINS;LACKS;REFERENCES;NEEDS;RELAUNCH" ${ARGN})
     if(NOT G_CONTAINS AND NOT G_REFERENCES)
         message(FATAL_ERROR "kyr_add_gallery_test(${name}): give CONTAINS (tree checks) or REFERENCES")
     endif()
@@ -86,7 +89,13 @@ function(kyr_add_gallery_test name script)
              -DORDER=${order} -DSCRIPT=${script_path} -DWORK=${KYR_E2E_WORK}/gallery-${name}
              -DGALLERY=${KYR_GALLERY_DIR} -DASSETS=${KYR_ASSET_DIR} -DPNG_CHECK=$<TARGET_FILE:kyr_png_check>
              -DPNG_COMPARE=$<TARGET_FILE:kyr_png_compare> -DREFERENCE_DIR=${KYR_GALLERY_SOURCE}/references)
-    foreach(list ARGS PLAYER CONTAINS REFERENCES NEEDS)
+    set(relaunch "")
+    foreach(again IN LISTS G_RELAUNCH)
+        get_filename_component(again_path "${again}" ABSOLUTE BASE_DIR ${CMAKE_CURRENT_SOURCE_DIR})
+        list(APPEND relaunch "${again_path}")
+    endforeach()
+    set(G_RELAUNCH ${relaunch})
+    foreach(list ARGS PLAYER CONTAINS LACKS REFERENCES NEEDS RELAUNCH)
         if(G_${list})
             string(REPLACE ";" "|" joined "${G_${list}}")
             list(APPEND defs "-D${list}=${joined}")

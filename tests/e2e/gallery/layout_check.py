@@ -28,6 +28,7 @@ LINE = re.compile(r'^(?P<indent> *)(?P<cls>\S+)(?P<names>(?: "[^"]*")*) tag=-?\d
                   r'(?P<flags>.*)$')
 SCREEN = re.compile(r'^screen: visible=\((?P<visible>[^)]*)\) usable=\((?P<usable>[^)]*)\)$')
 CLIP = re.compile(r' clip=\(([^)]*)\)')
+TEXT = re.compile(r' text="(?:[^"\\]|\\.)*"$')
 
 
 def rect(text):
@@ -59,7 +60,8 @@ class Node:
         self.z = int(match['z'])
         self.world = rect(match['world'])
         self.alpha = int(match['alpha'])
-        flags = match['flags']
+        # A label's text comes last on its line and is no flag.
+        flags = TEXT.sub('', match['flags'])
         self.button = ' button' in flags
         self.disabled = ' disabled' in flags
         self.touchable = ' touchable' in flags

@@ -5,8 +5,6 @@
 
 #include "engine/scene/Sprite.h"
 #include "engine/ui/Button.h"
-#include "src/scenes/FriendScene.h"
-#include "src/scenes/TitleScene.h"
 #include "tests/game/ui/UiTestWorld.h"
 
 #include <array>
@@ -15,12 +13,7 @@ namespace {
 
 // Restores the menu screens' scene factories when a test ends.
 struct NavigatorGuard {
-    ~NavigatorGuard() {
-        MenuNavigator::setSceneFactory(MenuNavigator::Screen::HOME, [] { return TitleScene::create(); });
-        MenuNavigator::setSceneFactory(MenuNavigator::Screen::FRIEND_BATTLE, [] { return FriendScene::create(); });
-        for (auto screen : {MenuNavigator::Screen::ALBUM, MenuNavigator::Screen::SHOP})
-            MenuNavigator::setSceneFactory(screen, {});
-    }
+    ~NavigatorGuard() { MenuNavigator::restoreDefaultFactories(); }
 };
 
 class FooterMenu : public UiTestWorld {
@@ -93,25 +86,31 @@ TEST_F(FooterMenu, NavigationGoesToRegisteredScreensWithAFadeAndRefusesTheOthers
     EXPECT_FALSE(footer->getShopBtn()->isLookupTouchable());
     EXPECT_TRUE(footer->getAlbumBtn()->isLookupTouchable());
 
-    // No album screen yet: the tap stays on this screen.
-    EXPECT_FALSE(MenuNavigator::hasScene(MenuNavigator::Screen::ALBUM));
-    tapOn(footer->getAlbumBtn());
+    // A screen without a factory: the tap stays on this screen.
+    MenuNavigator::setSceneFactory(MenuNavigator::Screen::FRIEND_BATTLE, {});
+    EXPECT_FALSE(MenuNavigator::hasScene(MenuNavigator::Screen::FRIEND_BATTLE));
+    tapOn(footer->getMultiBtn());
     frames(30);
     EXPECT_EQ(kyr::Director::getInstance()->getRunningScene(), scene);
 
     int made = 0;
-    MenuNavigator::setSceneFactory(MenuNavigator::Screen::ALBUM, [&made] {
+    MenuNavigator::setSceneFactory(MenuNavigator::Screen::FRIEND_BATTLE, [&made] {
         ++made;
-        auto* album = kyr::Scene::create();
-        album->setName("AlbumScene");
-        return album;
+        auto* friendScene = kyr::Scene::create();
+        friendScene->setName("StandInFriendScene");
+        return friendScene;
     });
-    tapOn(footer->getAlbumBtn());
+    tapOn(footer->getMultiBtn());
     frames(30); // past the 0.3-s fade
     EXPECT_EQ(made, 1);
     ASSERT_NE(kyr::Director::getInstance()->getRunningScene(), nullptr);
-    EXPECT_EQ(kyr::Director::getInstance()->getRunningScene()->getName(), "AlbumScene");
+    EXPECT_EQ(kyr::Director::getInstance()->getRunningScene()->getName(), "StandInFriendScene");
 
+    // Every menu screen is built in: each has its factory once the test's own are gone.
+    MenuNavigator::restoreDefaultFactories();
+    for (auto screen : {MenuNavigator::Screen::HOME, MenuNavigator::Screen::FRIEND_BATTLE, MenuNavigator::Screen::ALBUM,
+                        MenuNavigator::Screen::SHOP})
+        EXPECT_TRUE(MenuNavigator::hasScene(screen));
     EXPECT_TRUE(MenuNavigator::go(MenuNavigator::Screen::HOME));
     frames(30);
     EXPECT_EQ(kyr::Director::getInstance()->getRunningScene()->getName(), "TitleScene");
