@@ -7,6 +7,7 @@
 #include "src/data/Card.h"
 #include "src/data/CardManager.h"
 #include "src/data/OneTimeFlags.h"
+#include "engine/director/Director.h"
 #include "tests/game/scenes/MenuSceneWorld.h"
 
 #include <set>
@@ -15,6 +16,11 @@ namespace {
 
 class MenuScenesPicture : public MenuSceneWorld {
 protected:
+    void SetUp() override {
+        MenuSceneWorld::SetUp();
+        // Pictures: every frame is drawn.
+        kyr::Director::getInstance()->setDrawingSkipped(false);
+    }
     // Distinct colours in a band of rows (y from the top of the picture).
     static size_t coloursInRows(const kyr::Image& picture, int top, int bottom) {
         std::set<uint32_t> colours;

@@ -10,6 +10,7 @@
 
 #include "engine/renderer/Image.h"
 #include "engine/scene/Sprite.h"
+#include "engine/director/Director.h"
 #include "tests/game/ui/UiTestWorld.h"
 
 #include <set>
@@ -20,6 +21,8 @@ class BarsAndOverlaysPicture : public UiTestWorld {
 protected:
     void SetUp() override {
         UiTestWorld::SetUp();
+        // Pictures: every frame is drawn.
+        kyr::Director::getInstance()->setDrawingSkipped(false);
         if (auto* background = kyr::Sprite::create("Game/UI/bg.png")) {
             background->setPosition(Game::SCREEN_CENTER);
             scene->addChild(background, -1);

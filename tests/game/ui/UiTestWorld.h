@@ -38,6 +38,8 @@ protected:
         kyr::SpriteFrameCache::getInstance()->addSpriteFramesWithFiles(SplashScene::getSpriteSheetList());
         scene = kyr::Scene::create();
         kyr::Director::getInstance()->runWithScene(scene);
+        // The tests read the scene graph: frames step without drawing (a picture taken with a capture still draws).
+        kyr::Director::getInstance()->setDrawingSkipped(true);
         frames(1);
     }
     void TearDown() override {

@@ -9,6 +9,7 @@
 #include "engine/scene/Sprite.h"
 #include "src/data/AchievementManager.h"
 #include "src/data/GameManager.h"
+#include "engine/director/Director.h"
 #include "tests/game/ui/UiTestWorld.h"
 
 #include <set>
@@ -19,6 +20,8 @@ class AchievementAndRevivePicture : public UiTestWorld {
 protected:
     void SetUp() override {
         UiTestWorld::SetUp();
+        // Pictures: every frame is drawn.
+        kyr::Director::getInstance()->setDrawingSkipped(false);
         if (auto* background = kyr::Sprite::create("Game/home/home_bg.png")) {
             background->setPosition(Game::SCREEN_CENTER);
             scene->addChild(background, -1);
