@@ -186,6 +186,7 @@ private:
     void enterHelpStep();
     void enterShopStep();
     void enterLastStep();
+    void enterDialogStep(int step);
     void removeTutorialNodes();
     // Hides the tap button for the guard's length, then shows it again (so a burst of taps cannot skip a text).
     void guardTutorialTapBtn(float seconds);

@@ -135,18 +135,7 @@ void TitleScene::enterPlayStep() {
 }
 
 void TitleScene::enterHelpStep() {
-    const kyr::Vec2 centre = Game::SCREEN_CENTER;
-    tutorialDialog->setTutorialIndex(GameConstant::TUTORIAL_STEP_2, 0);
-    tutorialDialog->setTxtIndex(0);
-    tutorialDialog->setPosition(centre.x, centre.y + DIALOG_ABOVE_CENTER);
-    tutorialDialog->setVisible(true);
-    tutorialHole->setHoldSize(kyr::Size::ZERO);
-    tutorialHole->setVisible(true);
-    tutorialTapBtn->stopAllActions();
-    tutorialTapBtn->setOpacity(0);
-    tutorialTapBtn->setTouchEnabled(true);
-    guardTutorialTapBtn(TAP_GUARD_SECONDS);
-    tutorialArrow->setVisible(false);
+    enterDialogStep(GameConstant::TUTORIAL_STEP_2);
 }
 
 void TitleScene::enterShopStep() {
@@ -167,8 +156,14 @@ void TitleScene::enterShopStep() {
 }
 
 void TitleScene::enterLastStep() {
+    enterDialogStep(GameConstant::TUTORIAL_STEP_4);
+}
+
+// A step that is only a text: the whole screen dimmed (a hole of no size), the dialog above the centre and the
+// guarded full-screen tap button that goes on.
+void TitleScene::enterDialogStep(int step) {
     const kyr::Vec2 centre = Game::SCREEN_CENTER;
-    tutorialDialog->setTutorialIndex(GameConstant::TUTORIAL_STEP_4, 0);
+    tutorialDialog->setTutorialIndex(step, 0);
     tutorialDialog->setTxtIndex(0);
     tutorialDialog->setPosition(centre.x, centre.y + DIALOG_ABOVE_CENTER);
     tutorialDialog->setVisible(true);
