@@ -165,7 +165,7 @@ void Director::mainLoop(float dt) {
         for (int guard = 0; nextScene && guard < 4; ++guard)
             applyNextScene();
         const bool capture = ScreenCapture::hasPending();
-        const bool drawn = (!drawingSkipped || capture) && renderScene(capture);
+        const bool drawn = renderScene(capture, !drawingSkipped || capture);
         ScreenCapture::processPending();
         if (drawn && view)
             view->swapBuffers();
@@ -177,7 +177,7 @@ void Director::mainLoop(float dt) {
 }
 
 void Director::drawScene() {
-    renderScene(true);
+    renderScene(true, true);
 }
 
 void Director::setNeedsRedraw() {
@@ -188,7 +188,7 @@ unsigned long Director::getDrawnFrames() const {
     return renderer->getDrawnFrames();
 }
 
-bool Director::renderScene(bool force) {
+bool Director::renderScene(bool force, bool send) {
     if (!view || !view->isOpenGLReady())
         return false;
     // Another view's context may have been made current since the last frame (a second view, a capture).
@@ -208,6 +208,10 @@ bool Director::renderScene(bool force) {
     if (displayStats && statsDisplay) {
         statsDisplay->setPosition(getVisibleOrigin() + Vec2(4.0f, 4.0f));
         statsDisplay->visit(renderer.get(), projection);
+    }
+    if (!send) {
+        renderer->discardFrame();
+        return false;
     }
     return renderer->endFrame(force);
 }

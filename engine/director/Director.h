@@ -54,8 +54,10 @@ public:
     // The picture on screen is lost (the window was exposed or resized, something else drew into the
     // framebuffer): the next frame is drawn and presented.
     void setNeedsRedraw();
-    // Steps that update without drawing: for headless runs that only look at the scene graph (a frame with a
-    // screen capture pending is still drawn). Off by default.
+    // Steps that update without drawing: for headless runs that only look at the scene graph. Each frame is still
+    // recorded (the scene visited as for drawing, so that lazy layouts, texts and the order of children are what a
+    // drawn frame would leave) but not sent to the GL; a frame with a screen capture pending is drawn. Off by
+    // default.
     void setDrawingSkipped(bool skipped) { drawingSkipped = skipped; }
     [[nodiscard]] bool isDrawingSkipped() const { return drawingSkipped; }
     // Frames drawn and presented (frames that repeated the picture on screen are not counted).
@@ -101,8 +103,8 @@ private:
     Director();
     void applyNextScene();
     void updateStats(float dt);
-    // Visits the running scene and lets the renderer send it; true when it was drawn.
-    bool renderScene(bool force);
+    // Visits the running scene and, when `send`, lets the renderer send it; true when it was drawn.
+    bool renderScene(bool force, bool send);
 
     std::unique_ptr<Scheduler> scheduler;
     std::unique_ptr<ActionManager> actionManager;

@@ -72,6 +72,8 @@ public:
     // Sends the recorded frame to GL, unless it repeats the picture on screen and `force` is false. Returns
     // whether it was drawn; the draw-call and quad counts of the last drawn frame become readable.
     bool endFrame(bool force = false);
+    // Ends the recorded frame without sending it: the picture on screen stays the last one sent.
+    void discardFrame() { scissors.clear(); }
     // The picture on screen can no longer be trusted: the next frame is drawn whatever it holds.
     void invalidate() { onScreen = false; }
     // GL content that frames refer to by name has changed (a texture's pixels, a program, a uniform value).

@@ -37,6 +37,27 @@ void Texture2D::premultiplyAlpha(uint8_t* rgba, size_t pixelCount) {
     }
 }
 
+void Texture2D::initDeferred(std::string file, int width, int height) {
+    pendingFile = std::move(file);
+    pixelsWide = width;
+    pixelsHigh = height;
+    mipmapped = false;
+}
+
+void Texture2D::decodePending() {
+    const std::string file = std::move(pendingFile);
+    pendingFile.clear();
+    const int wide = pixelsWide, high = pixelsHigh;
+    Image image;
+    if (!image.initWithImageFile(file) || image.getWidth() != wide || image.getHeight() != high) {
+        log("TextureCache: image \"%s\" cannot be decoded", file.c_str());
+        return;
+    }
+    premultiplyAlpha(image.getData().data(), static_cast<size_t>(wide) * high);
+    // A failed upload is logged there; the texture then draws nothing.
+    (void)initWithPremultipliedData(image.getData().data(), wide, high);
+}
+
 bool Texture2D::initWithData(const uint8_t* rgba, int width, int height) {
     if (!rgba || width <= 0 || height <= 0)
         return false;
@@ -48,6 +69,7 @@ bool Texture2D::initWithData(const uint8_t* rgba, int width, int height) {
 bool Texture2D::initWithPremultipliedData(const uint8_t* rgba, int width, int height) {
     if (!rgba || width <= 0 || height <= 0)
         return false;
+    pendingFile.clear();
     GLint maxSize = 0;
     glGetIntegerv(GL_MAX_TEXTURE_SIZE, &maxSize);
     if (maxSize > 0 && (width > maxSize || height > maxSize)) {
@@ -87,7 +109,7 @@ bool Texture2D::initWithPremultipliedData(const uint8_t* rgba, int width, int he
 }
 
 bool Texture2D::generateMipmap() {
-    if (name == 0)
+    if (getName() == 0)
         return false;
     auto powerOfTwo = [](int v) { return v > 0 && (v & (v - 1)) == 0; };
     if (!powerOfTwo(pixelsWide) || !powerOfTwo(pixelsHigh)) {
@@ -104,7 +126,7 @@ bool Texture2D::generateMipmap() {
 }
 
 void Texture2D::setAliasTexParameters() {
-    if (name == 0)
+    if (getName() == 0)
         return;
     glBindTexture(GL_TEXTURE_2D, name);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, mipmapped ? GL_NEAREST_MIPMAP_NEAREST : GL_NEAREST);
@@ -113,7 +135,7 @@ void Texture2D::setAliasTexParameters() {
 }
 
 void Texture2D::setAntiAliasTexParameters() {
-    if (name == 0)
+    if (getName() == 0)
         return;
     glBindTexture(GL_TEXTURE_2D, name);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, mipmapped ? GL_LINEAR_MIPMAP_LINEAR : GL_LINEAR);

@@ -5,6 +5,7 @@
 #include "engine/base/Types.h"
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 namespace kyr {
@@ -26,8 +27,18 @@ public:
     // Premultiplies `pixelCount` straight-alpha RGBA pixels in place, as initWithData does on upload. Safe on
     // any thread: the pixels of a picture decoded off the main thread are made ready for upload there.
     static void premultiplyAlpha(uint8_t* rgba, size_t pixelCount);
+    // A texture of `width` x `height` pixels whose picture file (asset name or path) is decoded and uploaded when
+    // its GL name is first asked for, that is when a frame that shows it is sent (see
+    // TextureCache::setDecodingDeferred). A file that then fails to decode is logged once and draws nothing.
+    void initDeferred(std::string file, int width, int height);
+    [[nodiscard]] bool isDecodePending() const { return !pendingFile.empty(); }
 
-    [[nodiscard]] unsigned int getName() const { return name; }
+    // The GL name; a deferred picture is decoded and uploaded first (into the current context).
+    [[nodiscard]] unsigned int getName() {
+        if (!pendingFile.empty())
+            decodePending();
+        return name;
+    }
     [[nodiscard]] int getPixelsWide() const { return pixelsWide; }
     [[nodiscard]] int getPixelsHigh() const { return pixelsHigh; }
     [[nodiscard]] Size getContentSize() const { return {float(pixelsWide), float(pixelsHigh)}; }
@@ -43,6 +54,9 @@ public:
     [[nodiscard]] bool hasMipmaps() const { return mipmapped; }
 
 private:
+    void decodePending();
+
+    std::string pendingFile; // the picture of a deferred texture, until it is decoded
     unsigned int name = 0;
     unsigned int contextId = 0; // the GL context the name belongs to
     int pixelsWide = 0;

@@ -14,6 +14,7 @@
 #include <malloc.h>
 #endif
 #include <condition_variable>
+#include <fstream>
 #include <memory>
 #include <mutex>
 #include <system_error>
@@ -107,12 +108,36 @@ Texture2D* TextureCache::upload(const std::string& path, const std::string& key,
     return texture;
 }
 
+Texture2D* TextureCache::makeDeferred(const std::string& key) {
+    // Enough of the file for the size a PNG (signature and IHDR chunk), GIF, BMP or WebP header declares; a JPEG
+    // declares it further on and loads at once.
+    uint8_t head[33];
+    std::ifstream in(key, std::ios::binary);
+    uint32_t w = 0, h = 0;
+    if (!in.read(reinterpret_cast<char*>(head), sizeof(head)) || !Image::readDeclaredSize(head, sizeof(head), w, h) ||
+        w == 0 || h == 0)
+        return nullptr;
+    // A size a decode would refuse is refused by the decode now, with its own log line.
+    const auto side = static_cast<uint32_t>(Image::getMaxSide());
+    if (w > side || h > side || uint64_t(w) * h > Image::MAX_PIXELS)
+        return nullptr;
+    auto* texture = new Texture2D();
+    texture->initDeferred(key, static_cast<int>(w), static_cast<int>(h));
+    return texture;
+}
+
 Texture2D* TextureCache::load(const std::string& path, bool report) {
     std::string key;
     if (Texture2D* cached = find(path, report, key))
         return cached;
     if (key.empty())
         return nullptr;
+    if (decodingDeferred) {
+        if (Texture2D* deferred = makeDeferred(key)) {
+            textures[key] = deferred;
+            return deferred;
+        }
+    }
     Image image;
     bool decoded = decodeForUpload(image, key);
     return upload(path, key, decoded ? &image : nullptr, report);
@@ -127,6 +152,14 @@ size_t TextureCache::addImagesQuietly(const std::vector<std::string>& paths) {
 }
 
 size_t TextureCache::loadBatch(const std::vector<std::string>& paths, bool report) {
+    if (decodingDeferred) {
+        // Nothing to decode now but the files that cannot wait, one after another.
+        size_t present = 0;
+        for (const std::string& path : paths)
+            if (load(path, report))
+                ++present;
+        return present;
+    }
     // What is left to decode, in list order (each file once).
     struct Job {
         const std::string* path;

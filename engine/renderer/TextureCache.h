@@ -47,6 +47,13 @@ public:
     void removeAllTextures();
     [[nodiscard]] size_t getTextureCount() const { return textures.size(); }
 
+    // Deferred decoding, for runs that draw few of their frames (headless tests): a picture file loaded from now on
+    // only has its header read (its size, checked as a decode would check it) and gets a texture whose pixels are
+    // decoded when a frame first shows it (Texture2D::initDeferred). A file whose header is damaged, refused or
+    // too long to read at a glance (JPEG) loads at once as usual. Off by default; textures already made stay.
+    void setDecodingDeferred(bool deferred) { decodingDeferred = deferred; }
+    [[nodiscard]] bool isDecodingDeferred() const { return decodingDeferred; }
+
 private:
     Texture2D* load(const std::string& path, bool report);
     size_t loadBatch(const std::vector<std::string>& paths, bool report);
@@ -56,10 +63,13 @@ private:
     // Uploads a decoded, premultiplied image under `key`, or records and reports a failure (a null image).
     Texture2D* upload(const std::string& path, const std::string& key, const Image* image, bool report);
     void dropUnused();
+    // A deferred texture for the picture file `key` (a full path), or null when it must be loaded at once.
+    static Texture2D* makeDeferred(const std::string& key);
 
     std::map<std::string, Texture2D*> textures;
     std::set<std::string> failed;
     bool dropAtFrameEnd = false;
+    bool decodingDeferred = false;
 };
 
 } // namespace kyr

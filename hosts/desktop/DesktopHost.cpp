@@ -8,6 +8,7 @@
 #include "engine/platform/Device.h"
 #include "engine/platform/GLView.h"
 #include "engine/renderer/ScreenCapture.h"
+#include "engine/renderer/TextureCache.h"
 #include "hosts/desktop/HostRecord.h"
 
 #include <SDL.h>
@@ -82,6 +83,10 @@ bool DesktopHost::createView() {
     if (!options.headless)
         view->setWindowIcon(WINDOW_ICON);
     kyr::Director::getInstance()->setOpenGLView(view);
+    // Headless runs that draw only their pictures decode each sprite sheet when a picture first shows it.
+    const bool capturesOnly = options.headless && options.drawCapturesOnly;
+    kyr::Director::getInstance()->setDrawingSkipped(capturesOnly);
+    kyr::TextureCache::getInstance()->setDecodingDeferred(capturesOnly);
     return true;
 }
 

@@ -230,4 +230,58 @@ TEST_F(BatchLoadingTest, BadFilesInABatchAreLoggedOnceAndTheRestLoads) {
     EXPECT_EQ(TextureCache::getInstance()->getTextureCount(), 3u);
 }
 
+// Deferred decoding: the same frames at once, each atlas decoded when a drawn frame first shows it, into the same
+// pixels; a file whose header is damaged loads (and fails) at once, one damaged further on fails when drawn.
+TEST_F(BatchLoadingTest, DeferredDecodingDecodesWhatIsDrawnIntoTheSamePictures) {
+    EXPECT_EQ(SpriteFrameCache::getInstance()->addSpriteFramesWithFiles(sheets), sheets.size());
+    const auto eagerFrames = framesOf(frameNames());
+    const auto eagerPixels = drawAtlases(atlasPaths());
+    clearCaches();
+    ASSERT_EQ(TextureCache::getInstance()->getTextureCount(), 0u);
+
+    struct DeferredGuard {
+        DeferredGuard() { TextureCache::getInstance()->setDecodingDeferred(true); }
+        ~DeferredGuard() { TextureCache::getInstance()->setDecodingDeferred(false); }
+    } deferred;
+    EXPECT_EQ(SpriteFrameCache::getInstance()->addSpriteFramesWithFiles(sheets), sheets.size());
+    EXPECT_EQ(framesOf(frameNames()), eagerFrames);
+    auto pending = [](const std::string& atlas) {
+        Texture2D* texture = TextureCache::getInstance()->getTextureForKey(atlas);
+        return texture && texture->isDecodePending();
+    };
+    const auto atlases = atlasPaths();
+    for (const std::string& atlas : atlases)
+        EXPECT_TRUE(pending(atlas)) << atlas;
+    drawAtlases({atlases[0], atlases[1]});
+    EXPECT_FALSE(pending(atlases[0]));
+    EXPECT_FALSE(pending(atlases[1]));
+    EXPECT_TRUE(pending(atlases[2]));
+    EXPECT_EQ(drawAtlases(atlases), eagerPixels);
+
+    std::ofstream(dir / "damaged.png") << "\x89PNG\r\n\x1a\n this is not a picture";
+    {
+        std::ifstream in(dir / "atlas0.png", std::ios::binary);
+        std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        std::ofstream(dir / "truncated.png", std::ios::binary) << bytes.substr(0, bytes.size() / 2);
+    }
+    test::LogCapture logs;
+    EXPECT_EQ(TextureCache::getInstance()->addImage((dir / "damaged.png").string()), nullptr);
+    EXPECT_EQ(logs.count("damaged.png"), 1u);
+    Texture2D* truncated = TextureCache::getInstance()->addImage((dir / "truncated.png").string());
+    ASSERT_NE(truncated, nullptr);
+    EXPECT_EQ(truncated->getPixelsWide(), 9);
+    EXPECT_EQ(logs.count("truncated.png"), 0u);
+    Scene* scene = Scene::create();
+    Sprite* sprite = Sprite::createWithTexture(truncated);
+    sprite->setAnchorPoint(Vec2(0, 0));
+    scene->addChild(sprite);
+    const Image* shown = test::renderScene(scene);
+    EXPECT_EQ(logs.count("truncated.png"), 1u);
+    EXPECT_EQ(test::pixel(shown, 2, 60) & 0xFFu, 255u) << "the view is cleared";
+    EXPECT_TRUE(test::near(shown, 2, 60, test::pixel(shown, 60, 60))) << "the damaged picture draws nothing";
+    test::renderScene(scene);
+    EXPECT_EQ(logs.count("truncated.png"), 1u) << "a failed decode is reported once";
+    test::renderScene(Scene::create());
+}
+
 } // namespace

@@ -129,6 +129,41 @@ TEST_F(RedrawTest, TheLastPictureStaysReadableAndCapturesAndRequestsDraw) {
     EXPECT_EQ(frames(3), 0u);
 }
 
+// Frames stepped without drawing (headless runs that read the scene graph) are still visited, so that what a
+// visit brings up to date is as after a drawn frame; only a capture sends one to the GL.
+TEST_F(RedrawTest, SkippedFramesAreVisitedButOnlyCapturesDraw) {
+    struct CountedNode : Node {
+        int visits = 0;
+        void visit(Renderer* renderer, const AffineTransform& parentToClip) override {
+            ++visits;
+            Node::visit(renderer, parentToClip);
+        }
+    };
+    auto* counted = new CountedNode();
+    counted->autorelease();
+    scene->addChild(counted);
+    const RefPtr<Image> before(ScreenCapture::readFramebuffer());
+    ASSERT_NE(before.get(), nullptr);
+    Director::getInstance()->setDrawingSkipped(true);
+    sprite->setPosition(Vec2(20, 32));
+    EXPECT_EQ(frames(4), 0u);
+    EXPECT_EQ(counted->visits, 4);
+    const RefPtr<Image> skipped(ScreenCapture::readFramebuffer());
+    ASSERT_NE(skipped.get(), nullptr);
+    EXPECT_EQ(before->getData(), skipped->getData()) << "no skipped frame reaches the framebuffer";
+
+    bool written = false;
+    ScreenCapture::captureScreen([&written](bool ok, const std::string&) { written = ok; },
+                                 (dir / "moved.png").string());
+    EXPECT_EQ(frames(1), 1u) << "a capture draws even when frames are skipped";
+    EXPECT_TRUE(written);
+    const RefPtr<Image> captured(ScreenCapture::readFramebuffer());
+    ASSERT_NE(captured.get(), nullptr);
+    EXPECT_NE(before->getData(), captured->getData()) << "the captured frame shows the moved sprite";
+    EXPECT_EQ(frames(3), 0u);
+    Director::getInstance()->setDrawingSkipped(false);
+}
+
 // A window resized by the player keeps the design area it was laid out in, scaled to fit and centred between
 // black bands; touches land where the picture shows them.
 TEST(Letterbox, AResizedFrameFitsTheDesignAreaBetweenBands) {

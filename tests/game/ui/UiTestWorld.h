@@ -35,6 +35,9 @@ protected:
         // The facade reads the screen metrics of the view installed now.
         Game::destroyInstance();
         Game::getInstance();
+        // Every sheet the splash screen loads, each decoded only when a picture first shows it: most tests draw
+        // nothing, and decoding them all was most of each test's time.
+        kyr::TextureCache::getInstance()->setDecodingDeferred(true);
         kyr::SpriteFrameCache::getInstance()->addSpriteFramesWithFiles(SplashScene::getSpriteSheetList());
         scene = kyr::Scene::create();
         kyr::Director::getInstance()->runWithScene(scene);
@@ -50,6 +53,7 @@ protected:
         kyr::Director::destroyInstance();
         kyr::SpriteFrameCache::getInstance()->removeSpriteFrames();
         kyr::TextureCache::getInstance()->removeAllTextures();
+        kyr::TextureCache::getInstance()->setDecodingDeferred(false);
         kyr::MainThreadQueue::getInstance()->drain();
     }
 
