@@ -18,6 +18,9 @@ protected:
         Game::SCREEN_SIZE = Size(WIDTH, HEIGHT);
         Game::SCREEN_CENTER = Vec2(WIDTH / 2, HEIGHT / 2);
         makeImage(UICustomPage::BG_IMAGE, 1, 1, 0x000000ffu);
+        // The kit's tests read the scene graph and where touches land, never pixels: frames step without drawing
+        // (drawing every 10-ms step of a motion at full screen on the software rasteriser was most of their time).
+        Director::getInstance()->setDrawingSkipped(true);
     }
     void TearDown() override {
         Game::SCREEN_SIZE = savedSize;
