@@ -4,6 +4,7 @@
 #include "engine/base/FileUtils.h"
 #include "engine/base/Log.h"
 #include "engine/renderer/PngDecoder.h"
+#include "engine/renderer/PngEncoder.h"
 
 #include <SDL.h>
 #include <SDL_image.h>
@@ -200,44 +201,11 @@ bool Image::initWithRawData(std::vector<uint8_t> rgba, int w, int h) {
     return true;
 }
 
-namespace {
-// An SDL stream that appends what is written to a text.
-SDL_RWops* appendingStream(std::string& out) {
-    SDL_RWops* rw = SDL_AllocRW();
-    if (!rw)
-        return nullptr;
-    rw->type = SDL_RWOPS_UNKNOWN;
-    rw->hidden.unknown.data1 = &out;
-    rw->size = [](SDL_RWops* self) -> Sint64 { return static_cast<std::string*>(self->hidden.unknown.data1)->size(); };
-    rw->seek = [](SDL_RWops* self, Sint64, int whence) -> Sint64 {
-        auto* text = static_cast<std::string*>(self->hidden.unknown.data1);
-        return whence == RW_SEEK_END || whence == RW_SEEK_CUR ? static_cast<Sint64>(text->size()) : -1;
-    };
-    rw->read = [](SDL_RWops*, void*, size_t, size_t) -> size_t { return 0; };
-    rw->write = [](SDL_RWops* self, const void* bytes, size_t size, size_t count) -> size_t {
-        static_cast<std::string*>(self->hidden.unknown.data1)->append(static_cast<const char*>(bytes), size * count);
-        return count;
-    };
-    rw->close = [](SDL_RWops* self) -> int {
-        SDL_FreeRW(self);
-        return 0;
-    };
-    return rw;
-}
-} // namespace
-
 bool Image::encodePng(std::string& out) const {
     out.clear();
     if (pixels.empty())
         return false;
-    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint8_t*>(pixels.data()), width, height, 32,
-                                                              width * 4, SDL_PIXELFORMAT_RGBA32);
-    if (!surface)
-        return false;
-    SDL_RWops* rw = appendingStream(out);
-    bool ok = rw && IMG_SavePNG_RW(surface, rw, 1) == 0;
-    SDL_FreeSurface(surface);
-    return ok && !out.empty();
+    return PngEncoder::encode(pixels.data(), width, height, out);
 }
 
 bool Image::saveToFile(const std::string& path) const {
