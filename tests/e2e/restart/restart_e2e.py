@@ -14,6 +14,11 @@ writes a tree dump and waits; this driver sends the signal once the dump is ther
 After each kill the game starts again: it opens at home (no battle), shows the saved coins, and its store reads
 as the killed game left it; nothing is paid a second time.
 
+  damaged-store                     the game starts on a store whose win count and card 1's record were damaged
+                                    (through SQLite): each is logged once and read as the stored-value rules say
+                                    (the count as -1, the record as none), and a won battle at stage 1 saves both
+                                    sound again (count 0, card 1's win)
+
 Usage: restart_e2e.py CASE --game GAME --tool TOOL --assets DIR --work DIR
 """
 import argparse
@@ -21,6 +26,7 @@ import os
 import re
 import shutil
 import signal
+import sqlite3
 import subprocess
 import sys
 import time
@@ -263,11 +269,39 @@ def run_case(args, mark, signal_number):
           (args.case, win_count, after["KEY_GAME_COIN"], sorted(owned(after))))
 
 
+def run_damaged_store(args):
+    run = Run(args)
+    run.tool("player", "--tutorial", "done", "--seen", "news,review,special-card,help-pages", "--login-count", "1",
+             "--last-login", DAY, "--own", "1")
+    damaged = {"KEY_GAME_BATTLE_WIN_COUNT": "%%not a stored value%%", "KEY_GAME_CARD_DATA_1": "AAAAAQ=="}
+    db = sqlite3.connect(os.path.join(run.data, "store.sqlite3"))
+    with db:
+        db.executemany("INSERT OR REPLACE INTO kv (key, value) VALUES (?, ?)", damaged.items())
+    db.close()
+    # Stage 1 is always won; the stage 2 cut-in follows.
+    first_win = RUN_TO_BOSS_REWARD.split("tap battleWinBtn\n")[0]
+    process, log = run.game(first_win + "tap battleWinBtn\nwait 1.0\nexpect-visible battleStartNode\nquit\n", "run")
+    code = process.wait(timeout=120)
+    log.close()
+    output = run.log_text("run")
+    check(code == 0, "the game failed on the damaged store, exit %s:\n%s" % (code, output))
+    for key in damaged:
+        lines = [line for line in output.splitlines() if re.search(r"\b%s\b" % key, line)]
+        check(len(lines) == 1, "%s: %d log lines, expected one:\n%s" % (key, len(lines), output))
+    store = run.store()
+    check(store.get("KEY_GAME_BATTLE_WIN_COUNT") == "0", "the damaged win count (-1) plus the win gives %r" %
+          store.get("KEY_GAME_BATTLE_WIN_COUNT"))
+    check(len(wins(store, 1)) == 1 and store["KEY_GAME_CARD_DATA_1"].startswith("1;1;"),
+          "card 1's record was not saved sound: %r" % store.get("KEY_GAME_CARD_DATA_1", "")[:40])
+    print("damaged-store: one line per damaged value, win count 0, card 1 won against %s" % wins(store, 1))
+
+
 CASES = {
     "mid-run-sigterm": ("mid-run", signal.SIGTERM),
     "mid-run-sigkill": ("mid-run", signal.SIGKILL),
     "paid-sigterm": ("paid", signal.SIGTERM),
     "paid-sigkill": ("paid", signal.SIGKILL),
+    "damaged-store": None,
 }
 
 
@@ -283,7 +317,10 @@ def main():
         print(";".join(sorted(CASES)))
         return 0
     try:
-        run_case(args, *CASES[args.case])
+        if CASES[args.case]:
+            run_case(args, *CASES[args.case])
+        else:
+            run_damaged_store(args)
     except Failure as failure:
         print("FAILED %s: %s" % (args.case, failure))
         return 1
