@@ -116,8 +116,9 @@ tap giveUpConfirmBtn
 wait 1.0
 expect-visible drawCardPanel
 """
-# The mark: a tree dump, then a wait far longer than any kill takes.
-MARK = "dump-tree mark_tree.txt\nwait 600\n"
+# The mark: a tree dump, then a wait far longer than any kill takes (a day of game time: undrawn frames go by
+# quickly).
+MARK = "dump-tree mark_tree.txt\nwait 86400\n"
 RESTART = """\
 wait-for TitleScene 8
 expect-scene TitleScene
@@ -166,9 +167,9 @@ class Run:
         script = os.path.join(self.work, name + ".txt")
         with open(script, "w") as out:
             out.write(script_text)
-        # The pictures are never looked at: a small frame keeps the run fast (the script taps by name).
+        # No picture is taken: no frame needs drawing.
         command = [self.args.game, "--headless", "--data-dir", self.data, "--assets", self.args.assets, "--seed",
-                   SEED, "--clock", DAY + " 10:00:00", "--frame-size", "160x284", "--script", script]
+                   SEED, "--clock", DAY + " 10:00:00", "--set", "host.draw=captures", "--script", script]
         log = open(os.path.join(self.work, name + ".log"), "w")
         return subprocess.Popen(command, cwd=self.work, env=self.env, stdout=log, stderr=subprocess.STDOUT), log
 
