@@ -6,6 +6,7 @@
 // alone are loaded in a fresh process too (--sheets-child), on a headless view already made, so that the ratio
 // shows what the launch adds to the one thing it cannot skip.
 #include "engine/base/FileUtils.h"
+#include "engine/base/Settings.h"
 #include "engine/director/Director.h"
 #include "engine/platform/GLView.h"
 #include "engine/scene/Scene.h"
@@ -65,6 +66,8 @@ int launchChild(double started) {
     kyr::FileUtils::getInstance()->setAssetRoot(options.assetsDir);
     kyr::FileUtils::getInstance()->setWritablePath(options.dataDir);
     Game::setStartSeed(1);
+    // The first frames are drawn and the sheets decoded up front, as in a window: that is what a launch costs.
+    kyr::Settings::getInstance()->set(desktop::DesktopHost::DRAW_SETTING, "all");
     desktop::DesktopHost host(options, std::nullopt);
     if (!host.launch())
         return 1;

@@ -3,6 +3,7 @@
 
 #include "engine/base/Log.h"
 #include "engine/base/MainThreadQueue.h"
+#include "engine/base/Settings.h"
 #include "engine/director/Director.h"
 #include "engine/network/HttpClient.h"
 #include "engine/platform/Device.h"
@@ -83,10 +84,21 @@ bool DesktopHost::createView() {
     if (!options.headless)
         view->setWindowIcon(WINDOW_ICON);
     kyr::Director::getInstance()->setOpenGLView(view);
-    // Headless runs that draw only their pictures decode each sprite sheet when a picture first shows it.
-    const bool capturesOnly = options.headless && options.drawCapturesOnly;
+    // Headless, nobody sees the frames: unless host.draw says "all", only the frames that become pictures
+    // (screenshots, the screen captures of shares) are drawn, and each sprite sheet is decoded when such a frame
+    // first shows it. The scene graph, which scripts tap and dump, is the same either way.
+    const bool capturesOnly = options.headless && drawsOnlyCaptures(kyr::Settings::getInstance()->get(DRAW_SETTING));
     kyr::Director::getInstance()->setDrawingSkipped(capturesOnly);
     kyr::TextureCache::getInstance()->setDecodingDeferred(capturesOnly);
+    return true;
+}
+
+bool DesktopHost::drawsOnlyCaptures(const std::string& value) {
+    if (value == "all")
+        return false;
+    if (!value.empty() && value != "captures")
+        kyr::log("Host: %s takes all or captures, not \"%s\"; only the pictures' frames are drawn", DRAW_SETTING,
+                 value.c_str());
     return true;
 }
 

@@ -27,6 +27,12 @@ public:
     static constexpr double HEADLESS_STEP = 1.0 / 60.0;
     // With --pace realtime, a run further behind the wall clock than this starts pacing afresh.
     static constexpr double MAX_PACE_LAG_SECONDS = 0.25;
+    // The setting of what a headless run draws: "all" every frame, as a window does; "captures" (or empty, the
+    // default) only the frames that become pictures.
+    static constexpr const char* DRAW_SETTING = "host.draw";
+    // Whether a headless run with that value of DRAW_SETTING draws only the pictures' frames (an unknown value is
+    // logged and taken as the default).
+    [[nodiscard]] static bool drawsOnlyCaptures(const std::string& value);
 
     DesktopHost(LaunchOptions options, std::optional<Script> script);
     ~DesktopHost();

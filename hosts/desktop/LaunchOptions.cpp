@@ -86,7 +86,7 @@ const char* LaunchOptions::usage() {
     return "usage: kyrcard [--headless] [--data-dir D] [--assets DIR] [--seed S] [--frame-size WxH]\n"
            "               [--run-seconds T] [--screenshot FILE.png] [--script FILE] [--set KEY=VALUE]...\n"
            "               [--clock \"YYYY-MM-DD HH:MM:SS\"] [--radio-listen HOST:PORT] [--radio-peer HOST:PORT]...\n"
-           "               [--pace fast|realtime] [--draw all|captures]\n";
+           "               [--pace fast|realtime]\n";
 }
 
 ParsedLaunch LaunchOptions::parse(int argc, char** argv) {
@@ -96,7 +96,6 @@ ParsedLaunch LaunchOptions::parse(int argc, char** argv) {
 
 ParsedLaunch LaunchOptions::parse(const std::vector<std::string>& args) {
     LaunchOptions o;
-    std::optional<bool> capturesOnly;
     auto fail = [](std::string message) { return ParsedLaunch{std::nullopt, std::move(message)}; };
 
     for (size_t i = 1; i < args.size(); ++i) {
@@ -173,17 +172,10 @@ ParsedLaunch LaunchOptions::parse(const std::vector<std::string>& args) {
             if (!value(v) || (v != "fast" && v != "realtime"))
                 return fail("--pace needs fast or realtime, got '" + v + "'");
             o.realtimePace = v == "realtime";
-        } else if (name == "--draw") {
-            if (!value(v) || (v != "all" && v != "captures"))
-                return fail("--draw needs all or captures, got '" + v + "'");
-            capturesOnly = v == "captures";
         } else {
             return fail("unknown option '" + args[i] + "' (see --help)");
         }
     }
-    if (capturesOnly.value_or(false) && !o.headless)
-        return fail("--draw captures needs --headless (a window shows every frame)");
-    o.drawCapturesOnly = capturesOnly.value_or(o.headless);
     return ParsedLaunch{o, {}};
 }
 

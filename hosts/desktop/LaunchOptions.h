@@ -26,10 +26,6 @@ struct LaunchOptions {
     std::vector<std::string> radioPeers;                       // HOST:PORT each
     // Headless only: false steps as fast as the machine allows, true paces the steps to the wall clock.
     bool realtimePace = false;
-    // Headless only: true (--draw captures, the headless default) steps and visits every frame but draws only those
-    // a screenshot or capture waits for, since no one sees the others, and decodes each picture file when a drawn
-    // frame first shows it; false (--draw all) draws every frame and loads pictures as a window does.
-    bool drawCapturesOnly = false;
     bool help = false;
 
     // argv[0] is skipped. Accepts "--name value" and "--name=value".

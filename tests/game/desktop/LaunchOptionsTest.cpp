@@ -97,23 +97,6 @@ TEST(LaunchOptions, RefusesBadOptionsWithOneLine) {
     }
 }
 
-TEST(LaunchOptions, HeadlessRunsDrawOnlyCapturesUnlessAskedForEveryFrame) {
-    EXPECT_TRUE(parse({"--headless"}).options->drawCapturesOnly);
-    EXPECT_FALSE(parse({"--headless", "--draw", "all"}).options->drawCapturesOnly);
-    EXPECT_TRUE(parse({"--draw=captures", "--headless"}).options->drawCapturesOnly);
-    EXPECT_FALSE(parse({}).options->drawCapturesOnly);
-    EXPECT_FALSE(parse({"--draw", "all"}).options->drawCapturesOnly);
-    for (const std::vector<std::string>& bad : {std::vector<std::string>{"--headless", "--draw"},
-                                                {"--headless", "--draw", "some"},
-                                                {"--headless", "--draw="},
-                                                {"--draw", "captures"}}) {
-        auto parsed = parse(bad);
-        EXPECT_FALSE(parsed.options) << bad.back();
-        EXPECT_NE(parsed.error.find("--draw"), std::string::npos) << parsed.error;
-        EXPECT_EQ(parsed.error.find('\n'), std::string::npos) << parsed.error;
-    }
-}
-
 TEST(LaunchOptions, ReadsThePace) {
     EXPECT_FALSE(parse({"--headless"}).options->realtimePace);
     EXPECT_TRUE(parse({"--headless", "--pace", "realtime"}).options->realtimePace);
