@@ -419,6 +419,8 @@ void GameManager::presentNotice(int achievementIndex) {
     kyr::ui::Button* banner = kyr::ui::Button::create(NOTICE_BANNER_FRAME, "", "", kyr::ui::TextureResType::PLIST);
     banner->setAnchorPoint(kyr::Vec2(0.5f, 1.0f));
     banner->setPosition(anchor);
+    // Only a picture: while it is shown over the header, taps go through to the header's buttons.
+    banner->setTouchEnabled(false);
     group->addChild(banner);
     kyr::Label* label =
         kyr::Label::createWithTTF(achievement->getAchievementData()->getNoticeDescription(), GAME_FONT_1, 40);
