@@ -174,7 +174,7 @@ class Playthrough:
         def rename(m):
             step = m.group(1)
             numbers.setdefault(step, next(counter))
-            return f"screenshot playthrough_{numbers[step]}_{step}_@SIDE@.png"
+            return f"screenshot playthrough_{numbers[step]}_friend_{step}_@SIDE@.png"
 
         template = re.sub(r"screenshot friend_([a-z_]+)_@SIDE@\.png", rename, template)
         margs = argparse.Namespace(game=self.args.game, tool=self.args.tool, assets=self.args.assets, timeout=420)
@@ -188,8 +188,10 @@ class Playthrough:
             return (template.replace("@SIDE@", side).replace("@CARD@", str(card))
                     .replace("@RESULT_WAIT@", result_wait))
 
-        a.start(script("a", 1, "2.2"), pa, pb, ["--clock", FRIEND_CLOCK], script_name="match_side.txt")
-        b.start(script("b", 2, "0"), pb, pa, script_name="match_side.txt")
+        # Only the pictures are drawn: the link needs real time, not a software-rendered frame every 1/60 s.
+        draw = ["--draw", "pictures"]
+        a.start(script("a", 1, "2.2"), pa, pb, ["--clock", FRIEND_CLOCK] + draw, script_name="match_side.txt")
+        b.start(script("b", 2, "0"), pb, pa, draw, script_name="match_side.txt")
         ca, cb = a.wait(margs.timeout), b.wait(margs.timeout)
         if ca != 0 or cb != 0:
             fail(f"friend match exit codes {ca} / {cb}\n--- a\n{a.out[-4000:]}\n--- b\n{b.out[-4000:]}")
@@ -242,9 +244,13 @@ def run_normal(args):
 
 def cut_value(data, key):
     """Cuts a stored value to half its length, as a write cut short would leave it."""
-    with sqlite3.connect(os.path.join(data, "store.sqlite3")) as db:
+    db = sqlite3.connect(os.path.join(data, "store.sqlite3"))
+    try:
         (value,) = db.execute("SELECT value FROM kv WHERE key = ?", (key,)).fetchone()
         db.execute("UPDATE kv SET value = ? WHERE key = ?", (value[: len(value) // 2], key))
+        db.commit()
+    finally:
+        db.close()  # the game refuses a store another process holds
 
 
 def expect_once(log, pattern, what):

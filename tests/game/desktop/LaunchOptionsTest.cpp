@@ -105,9 +105,13 @@ TEST(LaunchOptions, ReadsThePaceAndWhatIsDrawn) {
     EXPECT_FALSE(parse({"--headless"}).options->drawPicturesOnly);
     EXPECT_TRUE(parse({"--headless", "--draw", "pictures"}).options->drawPicturesOnly);
     EXPECT_FALSE(parse({"--draw=every"}).options->drawPicturesOnly);
-    for (const std::vector<std::string>& bad :
-         {std::vector<std::string>{"--pace"}, {"--pace", "slow"}, {"--pace", "Realtime"}, {"--pace="}, {"--draw"},
-          {"--draw", "none"}, {"--draw="}}) {
+    for (const std::vector<std::string>& bad : {std::vector<std::string>{"--pace"},
+                                                {"--pace", "slow"},
+                                                {"--pace", "Realtime"},
+                                                {"--pace="},
+                                                {"--draw"},
+                                                {"--draw", "none"},
+                                                {"--draw="}}) {
         auto parsed = parse(bad);
         EXPECT_FALSE(parsed.options) << bad.back();
         EXPECT_NE(parsed.error.find(bad.front().substr(0, bad.front().find('='))), std::string::npos) << parsed.error;

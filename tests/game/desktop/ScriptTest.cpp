@@ -98,8 +98,16 @@ TEST(Script, ParsesTextAndWaitForCommands) {
     EXPECT_EQ(c[5].type, Type::KeyBackspace);
 
     const std::vector<std::string> bad = {
-        "type",          "type a b",        "type \"\"",  "key enter", "key return now", "key backspace 2", "wait-for TitleScene",
-        "wait-for x -1", "wait-for x soon", "wait-for 3",
+        "type",
+        "type a b",
+        "type \"\"",
+        "key enter",
+        "key return now",
+        "key backspace 2",
+        "wait-for TitleScene",
+        "wait-for x -1",
+        "wait-for x soon",
+        "wait-for 3",
     };
     for (const auto& line : bad) {
         EXPECT_FALSE(Script::parse("wait 1\n" + line + "\n", error)) << line;
