@@ -94,7 +94,7 @@ class Playthrough:
 
     def game(self, script, seed, clock, extra=(), log_name=None):
         """One launch of the game on the play-through's data directory; returns its log."""
-        cmd = [self.args.game, "--headless", "--draw", "pictures", "--data-dir", self.data, "--assets",
+        cmd = [self.args.game, "--headless", "--set", "host.draw=captures", "--data-dir", self.data, "--assets",
                self.args.assets, "--seed", str(seed), "--clock", clock, "--script", script] + list(extra)
         r = subprocess.run(cmd, cwd=self.work, capture_output=True, text=True, errors="replace", timeout=240)
         log = r.stdout + r.stderr
@@ -188,8 +188,8 @@ class Playthrough:
             return (template.replace("@SIDE@", side).replace("@CARD@", str(card))
                     .replace("@RESULT_WAIT@", result_wait))
 
-        # Only the pictures are drawn: the link needs real time, not a software-rendered frame every 1/60 s.
-        draw = ["--draw", "pictures"]
+        # Only the pictures' frames are drawn: the link needs real time, not a software-rendered frame every 1/60 s.
+        draw = ["--set", "host.draw=captures"]
         a.start(script("a", 1, "2.2"), pa, pb, ["--clock", FRIEND_CLOCK] + draw, script_name="match_side.txt")
         b.start(script("b", 2, "0"), pb, pa, draw, script_name="match_side.txt")
         ca, cb = a.wait(margs.timeout), b.wait(margs.timeout)

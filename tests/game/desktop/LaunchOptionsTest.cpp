@@ -97,24 +97,16 @@ TEST(LaunchOptions, RefusesBadOptionsWithOneLine) {
     }
 }
 
-TEST(LaunchOptions, ReadsThePaceAndWhatIsDrawn) {
+TEST(LaunchOptions, ReadsThePace) {
     EXPECT_FALSE(parse({"--headless"}).options->realtimePace);
     EXPECT_TRUE(parse({"--headless", "--pace", "realtime"}).options->realtimePace);
     EXPECT_TRUE(parse({"--pace=realtime"}).options->realtimePace);
     EXPECT_FALSE(parse({"--pace", "fast"}).options->realtimePace);
-    EXPECT_FALSE(parse({"--headless"}).options->drawPicturesOnly);
-    EXPECT_TRUE(parse({"--headless", "--draw", "pictures"}).options->drawPicturesOnly);
-    EXPECT_FALSE(parse({"--draw=every"}).options->drawPicturesOnly);
-    for (const std::vector<std::string>& bad : {std::vector<std::string>{"--pace"},
-                                                {"--pace", "slow"},
-                                                {"--pace", "Realtime"},
-                                                {"--pace="},
-                                                {"--draw"},
-                                                {"--draw", "none"},
-                                                {"--draw="}}) {
+    for (const std::vector<std::string>& bad :
+         {std::vector<std::string>{"--pace"}, {"--pace", "slow"}, {"--pace", "Realtime"}, {"--pace="}}) {
         auto parsed = parse(bad);
         EXPECT_FALSE(parsed.options) << bad.back();
-        EXPECT_NE(parsed.error.find(bad.front().substr(0, bad.front().find('='))), std::string::npos) << parsed.error;
+        EXPECT_NE(parsed.error.find("--pace"), std::string::npos) << parsed.error;
         EXPECT_EQ(parsed.error.find('\n'), std::string::npos) << parsed.error;
     }
 }
