@@ -75,7 +75,7 @@ STORE = {
 }
 SCREENSHOT = re.compile(r'^\s*screenshot\s+"?([A-Za-z0-9_.-]+)\.png"?\s*$')
 MOVED_ASIDE = re.compile(r"Store: (\S+) could not be read; moved aside to (\S+) and starting afresh")
-CUT_COINS = re.compile(r"GameManager: stored coins -1 out of 0\.\.\d+; kept within the bounds")
+CUT_COINS = re.compile(r"stored value of KEY_GAME_COIN does not decrypt|stored coins")
 
 
 def fail(why):
