@@ -6,6 +6,7 @@
 #include "engine/scene/LookupNamed.h"
 #include "engine/ui/Button.h"
 #include "src/app/Game.h"
+#include "src/app/GameRandom.h"
 #include "src/app/TextUtils.h"
 #include "src/battle/BattleCard.h"
 #include "src/battle/BattleTowerManager.h"
@@ -19,6 +20,7 @@
 #include "tests/game/ui/UiTestWorld.h"
 
 #include <cstdlib>
+#include <set>
 
 namespace {
 
@@ -132,6 +134,30 @@ TEST_F(BattleSceneTest, OrdinaryCutInEndsAfterTwoAndAHalfSecondsAndABattleLeadsT
     EXPECT_NE(findNamed(battle, BattleScene::CUTIN_NODE_NAME), nullptr);
     seconds(1.0f);
     EXPECT_FLOAT_EQ(battle->getHeader()->getDisplayedGift(), 1.0f);
+}
+
+// The card joining the deck at stage 3 comes from the game's generator: the run's seed decides it (a replayed
+// seed gives the same card, other seeds other cards), whatever the C library's generator holds.
+TEST_F(BattleSceneTest, TheNewCardAtStageThreeIsDrawnFromTheRunsSeed) {
+    auto newCardFor = [this](long seed, long libcSeed) {
+        tower->reset();
+        GameRandom::shared().seed48(seed);
+        srand48(libcSeed);
+        BattleScene* battle = openRun();
+        for (int stage = 1; stage <= 2; ++stage) {
+            fightFirstSlot(battle);
+            pressButton(battle, BattleScene::WIN_BTN_NAME);
+            frames(2);
+        }
+        EXPECT_NE(findNamed(battle, BattleScene::NEW_CARD_NODE_NAME), nullptr) << "seed " << seed;
+        EXPECT_EQ(tower->getTotalCard(), 2) << "seed " << seed;
+        return tower->getTotalCard() == 2 ? tower->getBattleCard(1)->getCard()->getCardData()->getIndex() : -1;
+    };
+    std::set<int> cards;
+    for (long seed = 1; seed <= 6; ++seed)
+        cards.insert(newCardFor(seed, 7));
+    EXPECT_GT(cards.size(), 1U) << "every seed drew the same new card";
+    EXPECT_EQ(newCardFor(3, 7), newCardFor(3, 12345));
 }
 
 TEST_F(BattleSceneTest, BossCutInWaitsForATapAndThePassButtonIsDisabledThere) {
