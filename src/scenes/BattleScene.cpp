@@ -63,6 +63,7 @@ constexpr float GAUGE_FONT_SIZE = 25.0f;
 constexpr float BATTLE_BTN_BELOW_CENTER = 330.0f;
 constexpr float ACTION_ROW_BELOW_CENTER = 455.0f;
 constexpr float ACTION_ROW_SPACING = 200.0f;
+constexpr float SHARE_SKILL_BTN_GAP = 10.0f;
 constexpr float SELECT_GROUP_OFFSET_Y = 40.0f;
 constexpr float SLOT_SPACING = 215.0f;
 constexpr float SLOT_CARD_SCALE = 0.35f;
@@ -667,7 +668,15 @@ void BattleScene::createBattleMainNode() {
             shareBtnCallback(sender, fillText(text("TEXT_GAME_SHARE_CONFIG"), {text("TEXT_APP_NAME")}));
         },
         5);
-    shareSkillBtn->setPosition(centre(ACTION_ROW_SPACING, -BATTLE_BTN_BELOW_CENTER));
+    // Beside the battle button, in the room between its right edge and the screen's: the picture is wider than
+    // that room, so it is scaled down to fit rather than covering the battle button's end or leaving the screen.
+    const float battleRight = battleBtn->getPositionX() + battleBtn->getContentSize().width / 2;
+    const float roomLeft = battleRight + SHARE_SKILL_BTN_GAP;
+    const float room = Game::SCREEN_SIZE.width - SHARE_SKILL_BTN_GAP - roomLeft;
+    const float shareWidth = shareSkillBtn->getContentSize().width;
+    const float shareScale = shareWidth > room ? room / shareWidth : 1.0f;
+    shareSkillBtn->setScale(shareScale);
+    shareSkillBtn->setPosition(roomLeft + shareWidth * shareScale / 2, battleBtn->getPositionY());
     shareSkillBtn->setVisible(false);
 
     selectNodePosition = centre(0, SELECT_GROUP_OFFSET_Y);
