@@ -82,8 +82,6 @@ bool DesktopHost::createView() {
     if (!options.headless)
         view->setWindowIcon(WINDOW_ICON);
     kyr::Director::getInstance()->setOpenGLView(view);
-    // Nobody sees a headless frame that no picture is taken of; a capture still draws its own frame.
-    kyr::Director::getInstance()->setDrawingSkipped(options.headless && options.drawPicturesOnly);
     return true;
 }
 

@@ -86,7 +86,7 @@ const char* LaunchOptions::usage() {
     return "usage: kyrcard [--headless] [--data-dir D] [--assets DIR] [--seed S] [--frame-size WxH]\n"
            "               [--run-seconds T] [--screenshot FILE.png] [--script FILE] [--set KEY=VALUE]...\n"
            "               [--clock \"YYYY-MM-DD HH:MM:SS\"] [--radio-listen HOST:PORT] [--radio-peer HOST:PORT]...\n"
-           "               [--pace fast|realtime] [--draw every|pictures]\n";
+           "               [--pace fast|realtime]\n";
 }
 
 ParsedLaunch LaunchOptions::parse(int argc, char** argv) {
@@ -172,10 +172,6 @@ ParsedLaunch LaunchOptions::parse(const std::vector<std::string>& args) {
             if (!value(v) || (v != "fast" && v != "realtime"))
                 return fail("--pace needs fast or realtime, got '" + v + "'");
             o.realtimePace = v == "realtime";
-        } else if (name == "--draw") {
-            if (!value(v) || (v != "every" && v != "pictures"))
-                return fail("--draw needs every or pictures, got '" + v + "'");
-            o.drawPicturesOnly = v == "pictures";
         } else {
             return fail("unknown option '" + args[i] + "' (see --help)");
         }

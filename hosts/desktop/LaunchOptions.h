@@ -26,9 +26,6 @@ struct LaunchOptions {
     std::vector<std::string> radioPeers;                       // HOST:PORT each
     // Headless only: false steps as fast as the machine allows, true paces the steps to the wall clock.
     bool realtimePace = false;
-    // Headless only: false draws every step's frame, true (--draw pictures) only the frames a picture is taken of
-    // (a script's screenshot, --screenshot, a share's capture); the game runs the same either way.
-    bool drawPicturesOnly = false;
     bool help = false;
 
     // argv[0] is skipped. Accepts "--name value" and "--name=value".
