@@ -1028,6 +1028,7 @@ void BattleScene::showResultOverlay(Card* card, Card* opponent, const std::strin
         }
     }
     kyr::Sprite* caption = frameSprite(won ? "txt_win.png" : "txt_lose.png");
+    caption->setName("resultCaption");
     const kyr::Vec2 captionPlace = cardPlace + kyr::Vec2(0, RESULT_CAPTION_ABOVE_CARD);
     if (won) {
         caption->setPosition(captionPlace);
