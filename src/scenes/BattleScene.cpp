@@ -323,7 +323,8 @@ kyr::ui::Button* BattleScene::addFrameButton(kyr::Node* parent, const char* name
 }
 
 void BattleScene::setActionEnabled(kyr::ui::Button* button, bool enabled) {
-    // The pass, give-up and skill pictures have no disabled look of their own: a disabled one is shown greyed.
+    // The battle, pass, give-up and skill pictures have no disabled look of their own: a disabled one is shown
+    // greyed.
     button->setEnabled(enabled);
     button->setColor(enabled ? kyr::Color3B(255, 255, 255) : DISABLED_TINT);
 }
@@ -563,7 +564,7 @@ void BattleScene::battleStartAnimationDone() {
         chosenImage->setVisible(false);
         chosenBtn->setVisible(false);
         winCaption->setVisible(false);
-        battleBtn->setEnabled(false);
+        setActionEnabled(battleBtn, false);
         selectNode->setVisible(true);
         mainNode->setVisible(true);
     } else {
@@ -670,7 +671,7 @@ void BattleScene::createBattleMainNode() {
         mainNode, BATTLE_BTN_NAME, "btn_battle_off.png", "btn_battle_on.png", "",
         [this](kyr::Ref* sender) { battleBtnCallback(sender); }, 5);
     battleBtn->setPosition(centre(0, -BATTLE_BTN_BELOW_CENTER));
-    battleBtn->setEnabled(false);
+    setActionEnabled(battleBtn, false);
     const float rowY = -ACTION_ROW_BELOW_CENTER;
     skillBtn = addFrameButton(
         mainNode, SKILL_BTN_NAME, "btn_skill_off.png", "btn_skill_on.png", "btn_skill_no.png",
@@ -829,7 +830,7 @@ void BattleScene::selectCardBtnCallback(kyr::Ref* sender, int slot) {
     chosenImage->setVisible(true);
     chosenBtn->setVisible(true);
     winCaption->setVisible(true);
-    battleBtn->setEnabled(true);
+    setActionEnabled(battleBtn, true);
     selectNode->setVisible(false);
     showStageBlocker(SHORT_BLOCK_SECONDS);
     chosenImage->playPutCardAnimation();
@@ -863,7 +864,7 @@ void BattleScene::showCardSelectBtnCallback(kyr::Ref* sender) {
     chosenImage->setVisible(false);
     chosenBtn->setVisible(false);
     winCaption->setVisible(false);
-    battleBtn->setEnabled(false);
+    setActionEnabled(battleBtn, false);
     setBattleMainWinPercent(0, SLIDE_SECONDS);
     if (!selectNode->isVisible()) {
         showStageBlocker(SHORT_BLOCK_SECONDS);
@@ -905,7 +906,7 @@ void BattleScene::battleBtnCallback(kyr::Ref*) {
         tutorialHole->setHoldSize(kyr::Size::ZERO);
         tutorialArrow->setVisible(false);
     }
-    battleBtn->setEnabled(false);
+    setActionEnabled(battleBtn, false);
     showBattleFightAnimation(towerManager->getBattleCard(chosenImage->getTag()), towerManager->getOpponentCard());
 }
 

@@ -429,7 +429,7 @@ void BattleScene::battleLoseBtnCallback(kyr::Ref*) {
     winCaption->setVisible(false);
     if (!towerManager->isEndGame()) {
         setBattleMainWinPercent(0, SLIDE_SECONDS);
-        battleBtn->setEnabled(false);
+        setActionEnabled(battleBtn, false);
         selectNode->setVisible(true);
         selectNode->setPosition(selectNodePosition);
         return;
@@ -479,7 +479,7 @@ void BattleScene::continueConfirmBtnCallback(kyr::Ref*) {
                                         kyr::CallFunc::create([this, slot] { refreshDeckSlot(slot); })));
     }
     setBattleMainWinPercent(0, SLIDE_SECONDS);
-    battleBtn->setEnabled(false);
+    setActionEnabled(battleBtn, false);
     selectNode->setVisible(true);
     selectNode->setPosition(selectNodePosition);
 }
