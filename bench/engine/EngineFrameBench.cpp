@@ -3,6 +3,8 @@
 // of texture and program changes in drawing order. Beside it, the main thread's CPU time of both frames without
 // the wait for the rasteriser (frame-cpu-vs-raw): what a phone's CPU pays for the engine's update, visit,
 // batching and GL calls against filling the same vertices and issuing the same calls by hand.
+#include "bench/support/FrameTiming.h"
+
 #include "engine/base/Log.h"
 #include "engine/base/Ref.h"
 #include "engine/director/Director.h"
@@ -32,10 +34,11 @@
 #include <numbers>
 #include <random>
 #include <string>
-#include <time.h>
 #include <vector>
 
 using namespace kyr;
+using kyr::bench::median;
+using kyr::bench::threadCpuSeconds;
 
 namespace {
 
@@ -251,13 +254,6 @@ private:
     GLuint vbo = 0, ibo = 0;
 };
 
-// CPU seconds the calling thread has used (the rasteriser's worker threads not included).
-double threadCpuSeconds() {
-    timespec t{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) / 1e9;
-}
-
 // --- Benchmarks ---
 
 GLView* view = nullptr;
@@ -371,10 +367,6 @@ int main(int argc, char** argv) {
         engineCpu.push_back(c1 - c0);
         rawCpu.push_back(c3 - c2);
     }
-    auto median = [](std::vector<double> v) {
-        std::sort(v.begin(), v.end());
-        return v[v.size() / 2];
-    };
     double engine = *std::min_element(engineTimes.begin(), engineTimes.end());
     double plain = *std::min_element(rawTimes.begin(), rawTimes.end());
     double engineMedian = median(engineTimes);

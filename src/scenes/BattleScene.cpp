@@ -482,8 +482,7 @@ void BattleScene::showBattleStartAnimation(int stage, int gift, Card* opponent) 
     }
     const kyr::Vec2 cardPlace(ps.width * 0.4f, ps.height / 2);
     const kyr::Vec2 cardFrom = cardPlace + kyr::Vec2(1.5f * Game::SCREEN_SIZE.width, 0);
-    if (CardImage* image = CardImage::create(opponent)) {
-        image->setDescriptionVisible(false);
+    if (CardImage* image = CardImage::create(opponent, false)) {
         image->setScale(BATTLE_CARD_SCALE);
         image->setPosition(cardFrom);
         image->runAction(kyr::EaseExponentialOut::create(kyr::MoveTo::create(0.5f, cardPlace)));
@@ -687,9 +686,8 @@ void BattleScene::createBattleMainNode() {
 
 void BattleScene::addDeckSlot(int slot) {
     const kyr::Vec2 place((static_cast<float>(slot) - 1.0f) * SLOT_SPACING, 0);
-    CardImage* image = CardImage::create(static_cast<Card*>(nullptr));
+    CardImage* image = CardImage::create(static_cast<Card*>(nullptr), false);
     image->setCardImageType(GameConstant::CARD_IMAGE_CARD);
-    image->setDescriptionVisible(false);
     image->setScale(SLOT_CARD_SCALE);
     image->setPosition(place);
     selectNode->addChild(image, 2);
@@ -907,8 +905,7 @@ void BattleScene::showBattleFightAnimation(BattleCard* battleCard, Card* opponen
     };
     kyr::Sprite* top = addPanel("bg_cutin_enemy.png", Game::SCREEN_CENTER.y + FIGHT_PANEL_OFFSET_Y, true);
     const kyr::Size ts = top->getContentSize();
-    if (CardImage* image = CardImage::create(opponent)) {
-        image->setDescriptionVisible(false);
+    if (CardImage* image = CardImage::create(opponent, false)) {
         image->setScale(FIGHT_CARD_SCALE);
         image->setPosition(ts.width * 0.3f, ts.height / 2);
         top->addChild(image, 1);
@@ -923,8 +920,7 @@ void BattleScene::showBattleFightAnimation(BattleCard* battleCard, Card* opponen
     kyr::Sprite* bottom = addPanel("bg_cutin_player.png", Game::SCREEN_CENTER.y - FIGHT_PANEL_OFFSET_Y, false);
     const kyr::Size bs = bottom->getContentSize();
     Card* card = battleCard->getCard();
-    if (CardImage* image = CardImage::create(card)) {
-        image->setDescriptionVisible(false);
+    if (CardImage* image = CardImage::create(card, false)) {
         image->setScale(FIGHT_CARD_SCALE);
         image->setPosition(bs.width * 0.7f, bs.height / 2);
         bottom->addChild(image, 1);
@@ -984,9 +980,8 @@ void BattleScene::showResultOverlay(Card* card, Card* opponent, const std::strin
         resultNode->addChild(background, 1);
     }
     const kyr::Vec2 cardPlace = centre(0, RESULT_CARD_ABOVE_CENTER);
-    if (CardImage* image = CardImage::create(card)) {
+    if (CardImage* image = CardImage::create(card, false)) {
         image->setName("resultCard");
-        image->setDescriptionVisible(false);
         image->setPosition(cardPlace);
         image->setIsActivated(won);
         resultNode->addChild(image, 2);
@@ -1019,8 +1014,7 @@ void BattleScene::showResultOverlay(Card* card, Card* opponent, const std::strin
     resultNode->addChild(textFrame, 4);
     resultTextFrame = textFrame;
     const kyr::Size fs = textFrame->getContentSize();
-    if (CardImage* small = CardImage::create(opponent)) {
-        small->setDescriptionVisible(false);
+    if (CardImage* small = CardImage::create(opponent, false)) {
         small->setScale(RESULT_OPPONENT_SCALE);
         small->setIsActivated(!won);
         small->setPosition(fs.width * 0.1f, fs.height);

@@ -37,10 +37,12 @@ public:
     static constexpr const char* PUT_CARD_EFFECT_NAME = "putCardEffect";
     static constexpr const char* SKILL_EFFECT_NAME = "skillEffect";
 
-    static CardImage* create(Card* card);
+    // Without `description`, the sticker shows no description (as after setDescriptionVisible(false)) and its
+    // text is not laid out until it is shown: cut-ins and fights that show many cards pay nothing for it.
+    static CardImage* create(Card* card, bool description = true);
     // The catalogue card with that index; an index outside the catalogue gives a widget that draws nothing.
     static CardImage* create(int cardIndex);
-    bool setup(Card* card);
+    bool setup(Card* card, bool description = true);
 
     [[nodiscard]] Card* getCard() const { return card; }
     [[nodiscard]] bool isActivated() const { return activated; }
@@ -95,6 +97,8 @@ private:
     kyr::TextLabel* descriptionLabel = nullptr; // child of the description node
     bool activated = true;
     bool descVisible = true;
+    // The label holds an earlier card's description (or none): it is set when the description next shows.
+    bool descriptionStale = false;
     GameConstant::CardImageType imageType = GameConstant::CARD_IMAGE_STICKER;
     kyr::Color3B outlineColor;
 };
