@@ -149,10 +149,17 @@ kyr::Sprite* frameSprite(const std::string& frame) {
     return sprite ? sprite : kyr::Sprite::create();
 }
 
-kyr::TextLabel* makeLabel(const std::string& value, const char* font, float size, const kyr::Color4B& color) {
-    kyr::TextLabel* label = kyr::TextLabel::create(value, font, size);
-    if (label)
-        label->setTextColor(color);
+// A label styled before its text is set: each style change of a label with text draws the text again, and the
+// cut-ins and the fight make several labels in one frame.
+kyr::TextLabel* makeLabel(const std::string& value, const char* font, float size, const kyr::Color4B& color,
+                          bool bold = false) {
+    kyr::TextLabel* label = kyr::TextLabel::create("", font, size);
+    if (!label)
+        return nullptr;
+    label->setTextColor(color);
+    if (bold)
+        label->enableBold();
+    label->setString(value);
     return label;
 }
 
@@ -454,9 +461,9 @@ void BattleScene::showBattleStartAnimation(int stage, int gift, Card* opponent) 
     header->setPosition(centre(0, STAGE_HEADER_ABOVE_CENTER));
     cutInNode->addChild(header, 2);
     const kyr::Size hs = header->getContentSize();
-    if (auto* number = makeLabel(format("%02d", stage), GAME_FONT_2, STAGE_FONT_SIZE, kyr::Color4B(0, 0, 0, 255))) {
+    if (auto* number =
+            makeLabel(format("%02d", stage), GAME_FONT_2, STAGE_FONT_SIZE, kyr::Color4B(0, 0, 0, 255), true)) {
         number->setName("stageNumber");
-        number->enableBold();
         number->setPosition(hs.width * STAGE_NUMBER_X, hs.height * STAGE_NUMBER_Y);
         header->addChild(number);
     }
