@@ -36,6 +36,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -156,8 +157,11 @@ void engineFrame() {
 // the frames are taken in).
 void picture(const char* name) {
     const char* folder = std::getenv("KYR_BENCH_SHOTS");
-    if (folder && *folder)
-        (void)ScreenCapture::captureNow(std::string(folder) + "/" + name + ".png");
+    if (!folder || !*folder)
+        return;
+    std::error_code ec;
+    std::filesystem::create_directories(folder, ec);
+    (void)ScreenCapture::captureNow(std::string(folder) + "/" + name + ".png");
 }
 
 Renderer::DrawList shownList() {
@@ -361,6 +365,7 @@ void BM_FightFrame(benchmark::State& state) {
         return;
     }
     step(FIGHT_FIRST_FRAME);
+    glFinish();
     int frame = FIGHT_FIRST_FRAME;
     for (auto _ : state) {
         // A new fight when this one's window has passed.
@@ -372,6 +377,7 @@ void BM_FightFrame(benchmark::State& state) {
                 return;
             }
             step(FIGHT_FIRST_FRAME);
+            glFinish();
             frame = FIGHT_FIRST_FRAME;
             state.ResumeTiming();
         }
@@ -389,6 +395,7 @@ void BM_FightReplay(benchmark::State& state) {
     step((FIGHT_FIRST_FRAME + FIGHT_LAST_FRAME) / 2);
     engineFrame();
     const Renderer::DrawList list = shownList();
+    glFinish();
     for (auto _ : state) {
         replay->draw(list);
         glFinish();
@@ -447,12 +454,13 @@ int main(int argc, char** argv) {
         ++failed;
     }
 
-    std::vector<double> ratios, worst, idle, worstProcess, idleProcess;
+    std::vector<double> ratios, processRatios, worst, idle, worstProcess, idleProcess;
     for (int i = 0; i < TRANSITIONS; ++i) {
         const TransitionSample t = measureTransition(FIGHTS + 1 + i);
         if (!t.ok || t.idleMedian <= 0)
             continue;
         ratios.push_back(t.worst / t.idleMedian);
+        processRatios.push_back(t.idleProcessMedian > 0 ? t.worstProcess / t.idleProcessMedian : 0.0);
         worst.push_back(t.worst);
         idle.push_back(t.idleMedian);
         worstProcess.push_back(t.worstProcess);
@@ -465,6 +473,9 @@ int main(int argc, char** argv) {
         std::printf("bench stage-transition-idle-frame: %.3f ms (target report only; main thread CPU, median frame; "
                     "with the rasteriser's threads %.3f ms)\n",
                     bench::median(idle) * 1000.0, bench::median(idleProcess) * 1000.0);
+        std::printf("bench stage-transition-with-rasteriser: %.3f ratio (target report only; the same frames' CPU "
+                    "with the software rasteriser's threads)\n",
+                    bench::median(processRatios));
         std::printf("bench stage-transition: %.3f ratio (target <= %.1f; median of %d, highest %.3f)\n",
                     bench::median(ratios), TRANSITION_TARGET, TRANSITIONS, bench::worst(ratios));
     } else {

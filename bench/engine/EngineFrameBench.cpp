@@ -3,6 +3,7 @@
 // of texture and program changes in drawing order. Beside it, the main thread's CPU time of both frames without
 // the wait for the rasteriser (frame-cpu-vs-raw): what a phone's CPU pays for the engine's update, visit,
 // batching and GL calls against filling the same vertices and issuing the same calls by hand.
+#include "bench/support/DrawListReplay.h"
 #include "bench/support/FrameTiming.h"
 
 #include "engine/base/Log.h"
@@ -169,13 +170,7 @@ public:
         }
         program = GLProgramCache::getInstance()->getGLProgram(GLProgram::SHADER_NAME_POSITION_TEXTURE_COLOR_NO_MVP);
         vertices.resize(quads.size() * 4);
-        std::vector<GLushort> indices(quads.size() * 6);
-        for (size_t i = 0; i < quads.size(); ++i) {
-            const GLushort b = static_cast<GLushort>((i * 4) & 0xFFFF);
-            const GLushort list[6] = {
-                b, GLushort(b + 1), GLushort(b + 2), GLushort(b + 3), GLushort(b + 2), GLushort(b + 1)};
-            std::copy(list, list + 6, indices.begin() + static_cast<long>(i * 6));
-        }
+        const std::vector<GLushort> indices = kyr::bench::quadIndexList(quads.size());
         glGenBuffers(1, &vbo);
         glGenBuffers(1, &ibo);
         glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, ibo);

@@ -24,16 +24,23 @@
 
 namespace kyr::bench {
 
+// The indices of `quads` quads of four corners each (bottom-left, bottom-right, top-left, top-right) as two
+// triangles, for glDrawElements with GL_UNSIGNED_SHORT (past 16,384 quads they start again at 0).
+inline std::vector<GLushort> quadIndexList(size_t quads) {
+    std::vector<GLushort> indices(quads * 6);
+    for (size_t i = 0; i < quads; ++i) {
+        const auto b = static_cast<GLushort>((i * 4) & 0xFFFF);
+        const GLushort quad[6] = {
+            b, GLushort(b + 1), GLushort(b + 2), GLushort(b + 3), GLushort(b + 2), GLushort(b + 1)};
+        std::copy(quad, quad + 6, indices.begin() + static_cast<long>(i * 6));
+    }
+    return indices;
+}
+
 class DrawListReplay {
 public:
     DrawListReplay() {
-        std::vector<GLushort> indices(MAX_QUADS * 6);
-        for (size_t i = 0; i < MAX_QUADS; ++i) {
-            const auto b = static_cast<GLushort>(i * 4);
-            const GLushort quad[6] = {
-                b, GLushort(b + 1), GLushort(b + 2), GLushort(b + 3), GLushort(b + 2), GLushort(b + 1)};
-            std::copy(quad, quad + 6, indices.begin() + static_cast<long>(i * 6));
-        }
+        const std::vector<GLushort> indices = quadIndexList(MAX_QUADS);
         glGenBuffers(1, &vbo);
         glGenBuffers(1, &ibo);
         glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, ibo);

@@ -88,6 +88,8 @@ inline InTurns compareInTurns(int rounds, FrameClock clock, const std::function<
         glFinish();
         return c1 - c0;
     };
+    // Frames queued before (drawn while stepping to the measured state) are not the first frame's to wait for.
+    glFinish();
     for (int round = 0; round < rounds; ++round) {
         result.a.push_back(timeOne(a));
         if (afterA)

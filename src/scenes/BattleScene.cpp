@@ -489,10 +489,17 @@ void BattleScene::showBattleStartAnimation(int stage, int gift, Card* opponent) 
     }
     const kyr::Vec2 cardPlace(ps.width * 0.4f, ps.height / 2);
     const kyr::Vec2 cardFrom = cardPlace + kyr::Vec2(1.5f * Game::SCREEN_SIZE.width, 0);
-    if (CardImage* image = CardImage::create(opponent, false)) {
+    // The card comes in from beyond the right edge and is still off screen two frames later: its picture is
+    // decoded meanwhile on a worker, and the card is set then, so that the frame of the tap that led here does
+    // not decode it.
+    CardImage::prefetchSticker(opponent);
+    if (CardImage* image = CardImage::create(static_cast<Card*>(nullptr), false)) {
+        image->setName(CUTIN_CARD_NAME);
         image->setScale(BATTLE_CARD_SCALE);
         image->setPosition(cardFrom);
         image->runAction(kyr::EaseExponentialOut::create(kyr::MoveTo::create(0.5f, cardPlace)));
+        image->runAction(kyr::Sequence::create(kyr::DelayTime::create(CUTIN_CARD_DELAY),
+                                               kyr::CallFunc::create([image, opponent] { image->setCard(opponent); })));
         panel->addChild(image, 2);
     }
 

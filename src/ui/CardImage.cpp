@@ -115,6 +115,11 @@ CardImage* CardImage::create(Card* card, bool description) {
     return widget;
 }
 
+void CardImage::prefetchSticker(const Card* card) {
+    if (card)
+        kyr::TextureCache::getInstance()->prefetchImage(format(STICKER_FILE_FORMAT, card->getCardData()->getIndex()));
+}
+
 CardImage* CardImage::create(int cardIndex) {
     return create(catalogueCard(cardIndex));
 }

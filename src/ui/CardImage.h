@@ -40,6 +40,9 @@ public:
     // Without `description`, the sticker shows no description (as after setDescriptionVisible(false)) and its
     // text is not laid out until it is shown: cut-ins and fights that show many cards pay nothing for it.
     static CardImage* create(Card* card, bool description = true);
+    // Starts decoding the card's sticker picture on a worker thread, for a widget that shows the card a frame or
+    // two later (the picture is the same whether or not the decoding has finished by then).
+    static void prefetchSticker(const Card* card);
     // The catalogue card with that index; an index outside the catalogue gives a widget that draws nothing.
     static CardImage* create(int cardIndex);
     bool setup(Card* card, bool description = true);
