@@ -25,6 +25,7 @@ struct ScriptCommand {
         KeyReturn,     // key return
         WaitFor,       // wait-for NAME[|NAME...] SECONDS
         TapIf,         // tap-if NAME [N]
+        KeyBackspace,  // key backspace
     };
     Type type = Type::Quit;
     int line = 0;
