@@ -54,12 +54,19 @@ void releaseFreedMemory() {
 }
 } // namespace
 
+struct TextureCache::Prefetch {
+    Image image;
+    bool decoded = false;
+    std::thread worker;
+};
+
 TextureCache* TextureCache::getInstance() {
     static TextureCache cache;
     return &cache;
 }
 
 TextureCache::~TextureCache() {
+    dropPrefetches();
     // The GL context may already be gone at process exit; the textures' GL names die with it.
     textures.clear();
 }
@@ -126,12 +133,47 @@ Texture2D* TextureCache::makeDeferred(const std::string& key) {
     return texture;
 }
 
+void TextureCache::prefetchImage(const std::string& path) {
+    // A missing file is left for the load that asks for it to report.
+    const std::string key = path.empty() ? std::string() : FileUtils::getInstance()->fullPathForFilename(path);
+    // With decoding deferred, the load decodes nothing either: there is nothing to get ahead of.
+    if (decodingDeferred || key.empty() || textures.count(key) || failed.count(key) || prefetches.count(key))
+        return;
+    Image::prepareDecoders();
+    auto job = std::make_unique<Prefetch>();
+    Prefetch* p = job.get();
+    try {
+        p->worker = std::thread([p, key] { p->decoded = decodeForUpload(p->image, key); });
+    } catch (const std::system_error&) {
+        return; // no thread to be had: addImage decodes it itself
+    }
+    prefetches[key] = std::move(job);
+}
+
+bool TextureCache::isPrefetching(const std::string& path) const {
+    const std::string full = FileUtils::getInstance()->fullPathForFilename(path);
+    return !full.empty() && prefetches.count(full) > 0;
+}
+
+void TextureCache::dropPrefetches() {
+    for (auto& [key, job] : prefetches)
+        if (job->worker.joinable())
+            job->worker.join();
+    prefetches.clear();
+}
+
 Texture2D* TextureCache::load(const std::string& path, bool report) {
     std::string key;
     if (Texture2D* cached = find(path, report, key))
         return cached;
     if (key.empty())
         return nullptr;
+    if (auto it = prefetches.find(key); it != prefetches.end()) {
+        std::unique_ptr<Prefetch> job = std::move(it->second);
+        prefetches.erase(it);
+        job->worker.join();
+        return upload(path, key, job->decoded ? &job->image : nullptr, report);
+    }
     if (decodingDeferred) {
         if (Texture2D* deferred = makeDeferred(key)) {
             textures[key] = deferred;
@@ -174,6 +216,10 @@ size_t TextureCache::loadBatch(const std::vector<std::string>& paths, bool repor
         std::string key;
         if (find(path, report, key) || key.empty() || !queued.insert(key).second)
             continue;
+        if (prefetches.count(key)) {
+            load(path, report);
+            continue;
+        }
         auto job = std::make_unique<Job>();
         job->path = &path;
         job->key = std::move(key);
@@ -328,6 +374,7 @@ void TextureCache::dropUnused() {
 }
 
 void TextureCache::removeAllTextures() {
+    dropPrefetches();
     for (auto& [key, texture] : textures)
         texture->release();
     textures.clear();
