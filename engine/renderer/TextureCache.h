@@ -46,6 +46,10 @@ public:
     void endFrame();
     void removeAllTextures();
     [[nodiscard]] size_t getTextureCount() const { return textures.size(); }
+    // The keys of the cached textures, in key order.
+    [[nodiscard]] std::vector<std::string> getKeys() const;
+    // The bytes of the cached textures' pixels as uploaded (Texture2D::getUploadedBytes).
+    [[nodiscard]] size_t getTextureBytes() const;
 
 private:
     Texture2D* load(const std::string& path, bool report);
