@@ -38,6 +38,26 @@ size_t statusBytes(const std::string& status, const char* name) {
     return static_cast<size_t>(std::strtoull(status.c_str() + at + key.size(), nullptr, 10)) * 1024;
 }
 
+// Resident pages of the GL driver's own files (the software rasteriser and its compiler): code the game does not
+// choose, told apart so that a report can say which part of the memory is the driver's.
+size_t driverFileBytes() {
+    std::ifstream smaps("/proc/self/smaps");
+    std::string line;
+    bool driver = false;
+    size_t total = 0;
+    while (std::getline(smaps, line)) {
+        // A mapping's first line starts with its address range ("7f00-7f80 r-xp ..."); its fields follow.
+        const std::string first = line.substr(0, line.find(' '));
+        if (first.find('-') != std::string::npos && first.find_first_not_of("0123456789abcdef-") == std::string::npos) {
+            driver = line.find("/dri/") != std::string::npos || line.find("libLLVM") != std::string::npos ||
+                     line.find("libgallium") != std::string::npos;
+        } else if (driver && line.rfind("Rss:", 0) == 0) {
+            total += static_cast<size_t>(std::strtoull(line.c_str() + 4, nullptr, 10)) * 1024;
+        }
+    }
+    return total;
+}
+
 std::string heapFigures(const ResidentMemory& memory) {
     char text[120];
     std::snprintf(text, sizeof text, "heap_used=%zu heap_mapped=%zu heap_free=%zu", memory.heapInUse, memory.heapMapped,
@@ -165,9 +185,9 @@ void SessionStats::close() {
     const ResidentMemory memory = ResidentMemory::read();
     std::fprintf(out,
                  "summary frames=%lu peak_rss=%zu peak_texture_bytes=%zu peak_texture_frame=%lu "
-                 "peak_live_texture_bytes=%zu rss=%zu anon=%zu file=%zu %s\n",
+                 "peak_live_texture_bytes=%zu rss=%zu anon=%zu file=%zu driver_file=%zu %s\n",
                  frames, memory.peak, peakTextureBytes, peakTextureFrame, peakLiveTextureBytes, memory.resident,
-                 memory.anonymous, memory.fileBacked, heapFigures(memory).c_str());
+                 memory.anonymous, memory.fileBacked, driverFileBytes(), heapFigures(memory).c_str());
     std::fclose(out);
     out = nullptr;
 }

@@ -57,7 +57,8 @@ public:
     void snapshot(const std::string& label, const std::string& scene);
 
     // `summary frames=N peak_rss=B peak_texture_bytes=B peak_texture_frame=N peak_live_texture_bytes=B rss=B
-    // anon=B file=B heap_used=B heap_mapped=B heap_free=B` and closes the file.
+    // anon=B file=B driver_file=B heap_used=B heap_mapped=B heap_free=B` (driver_file: resident pages of the GL
+    // driver's libraries) and closes the file.
     void close();
 
 private:
