@@ -45,8 +45,8 @@ int run(const std::vector<std::string>& words, const std::string& logFile) {
 }
 
 // The `summary` line of a stats file as name -> value.
-std::map<std::string, double> readSummary(const std::string& path) {
-    std::map<std::string, double> values;
+std::map<std::string, std::string> readSummary(const std::string& path) {
+    std::map<std::string, std::string> values;
     std::ifstream in(path);
     std::string line;
     while (std::getline(in, line)) {
@@ -56,7 +56,7 @@ std::map<std::string, double> readSummary(const std::string& path) {
         std::string word;
         while (words >> word)
             if (auto eq = word.find('='); eq != std::string::npos)
-                values[word.substr(0, eq)] = std::strtod(word.c_str() + eq + 1, nullptr);
+                values[word.substr(0, eq)] = word.substr(eq + 1);
     }
     return values;
 }
@@ -103,16 +103,22 @@ int main() {
         return 1;
     }
     const auto summary = readSummary(stats);
-    const double peak = summary.count("peak_rss") ? summary.at("peak_rss") : 0;
-    const double textures = summary.count("peak_texture_bytes") ? summary.at("peak_texture_bytes") : 0;
+    auto figure = [&](const char* name) {
+        auto it = summary.find(name);
+        return it == summary.end() ? 0.0 : std::strtod(it->second.c_str(), nullptr);
+    };
+    const double peak = figure("peak_rss");
+    const double textures = figure("peak_texture_bytes");
     if (peak <= 0 || textures <= 0) {
         std::fprintf(stderr, "bench session: no summary in %s\n", stats.c_str());
         return 1;
     }
-    auto figure = [&](const char* name) { return summary.count(name) ? summary.at(name) : 0.0; };
-    std::printf("session: %.0f frames; peak resident %.1f MiB; textures cached at the busiest moment %.1f MiB "
-                "(every texture alive at most %.1f MiB)\n",
-                figure("frames"), mib(peak), mib(textures), mib(figure("peak_live_texture_bytes")));
+    const auto scene = summary.find("peak_rss_scene");
+    std::printf("session: %.0f frames; peak resident %.1f MiB (highest sample at frame %.0f, %s); textures cached at "
+                "the busiest moment %.1f MiB (every texture alive at most %.1f MiB)\n",
+                figure("frames"), mib(peak), figure("peak_rss_frame"),
+                scene == summary.end() ? "-" : scene->second.c_str(), mib(textures),
+                mib(figure("peak_live_texture_bytes")));
     std::printf("at the end: resident %.1f MiB = anonymous %.1f MiB + file-backed %.1f MiB (of which the GL "
                 "driver's libraries %.1f MiB); C heap in use %.1f MiB (%.1f MiB in blocks of their own), free in "
                 "its arenas %.1f MiB\n",

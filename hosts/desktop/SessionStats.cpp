@@ -65,15 +65,22 @@ std::string heapFigures(const ResidentMemory& memory) {
     return text;
 }
 
+// statm's second field: resident pages.
+size_t residentBytes() {
+    std::FILE* statm = std::fopen("/proc/self/statm", "r");
+    if (!statm)
+        return 0;
+    unsigned long sizePages = 0, residentPages = 0;
+    const bool read = std::fscanf(statm, "%lu %lu", &sizePages, &residentPages) == 2;
+    std::fclose(statm);
+    return read ? residentPages * static_cast<size_t>(sysconf(_SC_PAGESIZE)) : 0;
+}
+
 } // namespace
 
 ResidentMemory ResidentMemory::read() {
     ResidentMemory memory;
-    // statm's second field: resident pages.
-    std::ifstream statm("/proc/self/statm");
-    size_t sizePages = 0, residentPages = 0;
-    if (statm >> sizePages >> residentPages)
-        memory.resident = residentPages * static_cast<size_t>(sysconf(_SC_PAGESIZE));
+    memory.resident = residentBytes();
     std::ifstream statusFile("/proc/self/status");
     const std::string status =
         "\n" + std::string(std::istreambuf_iterator<char>(statusFile), std::istreambuf_iterator<char>());
@@ -101,7 +108,8 @@ bool SessionStats::open(const std::string& path) {
         return false;
     }
     frames = 0;
-    peakTextureBytes = peakLiveTextureBytes = 0;
+    peakTextureBytes = peakLiveTextureBytes = peakResident = 0;
+    peakResidentFrame = 0;
     peakTextureFrame = 0;
     return true;
 }
@@ -155,6 +163,13 @@ void SessionStats::notePeaks() {
         peakTextureFrame = frames;
     }
     peakLiveTextureBytes = std::max(peakLiveTextureBytes, kyr::Texture2D::getLiveUploadedBytes());
+    // Where the resident memory was highest (statm is one short read).
+    if (const size_t resident = residentBytes(); resident > peakResident) {
+        peakResident = resident;
+        peakResidentFrame = frames;
+        const kyr::Scene* scene = kyr::Director::getInstance()->getRunningScene();
+        peakResidentScene = scene && !scene->getName().empty() ? scene->getName() : "-";
+    }
 }
 
 void SessionStats::snapshot(const std::string& label, const std::string& scene) {
@@ -185,9 +200,11 @@ void SessionStats::close() {
     const ResidentMemory memory = ResidentMemory::read();
     std::fprintf(out,
                  "summary frames=%lu peak_rss=%zu peak_texture_bytes=%zu peak_texture_frame=%lu "
-                 "peak_live_texture_bytes=%zu rss=%zu anon=%zu file=%zu driver_file=%zu %s\n",
-                 frames, memory.peak, peakTextureBytes, peakTextureFrame, peakLiveTextureBytes, memory.resident,
-                 memory.anonymous, memory.fileBacked, driverFileBytes(), heapFigures(memory).c_str());
+                 "peak_live_texture_bytes=%zu peak_rss_frame=%lu peak_rss_scene=%s rss=%zu anon=%zu file=%zu "
+                 "driver_file=%zu %s\n",
+                 frames, memory.peak, peakTextureBytes, peakTextureFrame, peakLiveTextureBytes, peakResidentFrame,
+                 peakResidentScene.c_str(), memory.resident, memory.anonymous, memory.fileBacked, driverFileBytes(),
+                 heapFigures(memory).c_str());
     std::fclose(out);
     out = nullptr;
 }

@@ -56,9 +56,9 @@ public:
     // screen.
     void snapshot(const std::string& label, const std::string& scene);
 
-    // `summary frames=N peak_rss=B peak_texture_bytes=B peak_texture_frame=N peak_live_texture_bytes=B rss=B
-    // anon=B file=B driver_file=B heap_used=B heap_mapped=B heap_free=B` (driver_file: resident pages of the GL
-    // driver's libraries) and closes the file.
+    // `summary frames=N peak_rss=B peak_texture_bytes=B peak_texture_frame=N peak_live_texture_bytes=B
+    // peak_rss_frame=N peak_rss_scene=S rss=B anon=B file=B driver_file=B heap_used=B heap_mapped=B heap_free=B`
+    // (driver_file: resident pages of the GL driver's libraries) and closes the file.
     void close();
 
 private:
@@ -72,6 +72,9 @@ private:
     size_t peakTextureBytes = 0;
     unsigned long peakTextureFrame = 0;
     size_t peakLiveTextureBytes = 0;
+    size_t peakResident = 0; // sampled after every frame
+    unsigned long peakResidentFrame = 0;
+    std::string peakResidentScene;
 };
 
 } // namespace desktop
