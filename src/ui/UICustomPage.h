@@ -80,6 +80,19 @@ public:
 protected:
     UICustomPage() = default;
 
+    // The create pattern of every page: init, the page's own setup (a callable taking the page, so that a private
+    // setup stays callable from the page's create), then autoreleased and hidden. Null, with the page deleted,
+    // when either step fails.
+    template <typename Page, typename Setup> static Page* createHidden(Page* page, Setup&& setup) {
+        if (!page->init() || !setup(*page)) {
+            delete page;
+            return nullptr;
+        }
+        page->autorelease();
+        page->hide(false);
+        return page;
+    }
+
 private:
     [[nodiscard]] kyr::ui::Button* createFullScreenButton(const char* name);
     void slideIn(kyr::Vec2 from, float duration);

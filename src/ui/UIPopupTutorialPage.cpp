@@ -19,14 +19,8 @@ const Vec2 CLOSE_BTN_POSITION(0, -200);
 UIPopupTutorialPage::~UIPopupTutorialPage() = default;
 
 UIPopupTutorialPage* UIPopupTutorialPage::create(CloseCallback closeCallback, int pageIndex) {
-    auto* page = new UIPopupTutorialPage();
-    if (!page->init() || !page->setup(std::move(closeCallback), pageIndex)) {
-        delete page;
-        return nullptr;
-    }
-    page->autorelease();
-    page->hide(false);
-    return page;
+    return createHidden(new UIPopupTutorialPage(),
+                        [&](UIPopupTutorialPage& page) { return page.setup(std::move(closeCallback), pageIndex); });
 }
 
 const char* UIPopupTutorialPage::getPictureFrame(int pageIndex) {

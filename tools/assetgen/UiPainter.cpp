@@ -578,7 +578,8 @@ void UiPainter::button(Canvas& c, const char* label, Tone tone, ButtonState stat
         if (state == ButtonState::DISABLED) {
             st.fill = rgb(232, 232, 236);
         }
-        c.text(label, w / 2, top + faceH / 2, st, w - 28);
+        // Keep a caption clear of the rounded ends: at least the corner radius of margin on either side.
+        c.text(label, w / 2, top + faceH / 2, st, w - 2 * std::max(14.0, r));
     }
 }
 
@@ -733,7 +734,7 @@ bool UiPainter::paint(std::string_view name, Canvas& c) {
     }
     if (const ButtonLook* look = findButton(base)) {
         if (startsWith(base, "btn_") || startsWith(base, "sort_")) {
-            button(c, look->label, look->tone, state, base == "btn_play" || base == "btn_friend" ? 0 : 0);
+            button(c, look->label, look->tone, state);
             if (base == "btn_play" || base == "btn_friend") {
                 // The big play buttons carry sparkles for attention.
                 sparkle(c, w * 0.12, h * 0.25, 12, Palette::WHITE.withAlpha(0.9));

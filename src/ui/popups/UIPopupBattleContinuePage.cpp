@@ -19,14 +19,9 @@ const Vec2 CLOSE_BTN_POSITION(0, -60 - 135);
 UIPopupBattleContinuePage::~UIPopupBattleContinuePage() = default;
 
 UIPopupBattleContinuePage* UIPopupBattleContinuePage::create(AnswerCallback close, AnswerCallback continueGame) {
-    auto* page = new UIPopupBattleContinuePage();
-    if (!page->init() || !page->setup(std::move(close), std::move(continueGame))) {
-        delete page;
-        return nullptr;
-    }
-    page->autorelease();
-    page->hide(false);
-    return page;
+    return createHidden(new UIPopupBattleContinuePage(), [&](UIPopupBattleContinuePage& page) {
+        return page.setup(std::move(close), std::move(continueGame));
+    });
 }
 
 bool UIPopupBattleContinuePage::setup(AnswerCallback close, AnswerCallback continueGame) {

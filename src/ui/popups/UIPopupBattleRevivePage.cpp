@@ -40,14 +40,9 @@ UIPopupBattleRevivePage::~UIPopupBattleRevivePage() = default;
 
 UIPopupBattleRevivePage* UIPopupBattleRevivePage::create(AnswerCallback close, AnswerCallback buy, AnswerCallback free,
                                                          int price, int coins) {
-    auto* page = new UIPopupBattleRevivePage();
-    if (!page->init() || !page->setup(std::move(close), std::move(buy), std::move(free), price, coins)) {
-        delete page;
-        return nullptr;
-    }
-    page->autorelease();
-    page->hide(false);
-    return page;
+    return createHidden(new UIPopupBattleRevivePage(), [&](UIPopupBattleRevivePage& page) {
+        return page.setup(std::move(close), std::move(buy), std::move(free), price, coins);
+    });
 }
 
 void UIPopupBattleRevivePage::coverScreenWithBackground() {

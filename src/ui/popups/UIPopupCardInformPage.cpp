@@ -69,14 +69,9 @@ UIPopupCardInformPage::~UIPopupCardInformPage() = default;
 
 UIPopupCardInformPage* UIPopupCardInformPage::create(Card* card, CloseCallback closeCallback,
                                                      ResultCallback resultCallback) {
-    auto* page = new UIPopupCardInformPage();
-    if (!page->init() || !page->setup(card, std::move(closeCallback), std::move(resultCallback))) {
-        delete page;
-        return nullptr;
-    }
-    page->autorelease();
-    page->hide(false);
-    return page;
+    return createHidden(new UIPopupCardInformPage(), [&](UIPopupCardInformPage& page) {
+        return page.setup(card, std::move(closeCallback), std::move(resultCallback));
+    });
 }
 
 bool UIPopupCardInformPage::setup(Card* shownCard, CloseCallback close, ResultCallback result) {

@@ -23,14 +23,8 @@ const Vec2 OK_BTN_POSITION(0, -280);
 } // namespace
 
 UIPopupHelpPage* UIPopupHelpPage::create(CloseCallback closeCallback, bool tutorialMode) {
-    auto* page = new UIPopupHelpPage();
-    if (!page->init() || !page->setup(std::move(closeCallback), tutorialMode)) {
-        delete page;
-        return nullptr;
-    }
-    page->autorelease();
-    page->hide(false);
-    return page;
+    return createHidden(new UIPopupHelpPage(),
+                        [&](UIPopupHelpPage& page) { return page.setup(std::move(closeCallback), tutorialMode); });
 }
 
 bool UIPopupHelpPage::setup(CloseCallback callback, bool tutorialMode) {

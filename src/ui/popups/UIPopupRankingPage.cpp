@@ -27,14 +27,8 @@ const int CARD_SLOTS = 3;
 } // namespace
 
 UIPopupRankingPage* UIPopupRankingPage::create(CloseCallback closeCallback) {
-    auto* page = new UIPopupRankingPage();
-    if (!page->init() || !page->setup(std::move(closeCallback))) {
-        delete page;
-        return nullptr;
-    }
-    page->autorelease();
-    page->hide(false);
-    return page;
+    return createHidden(new UIPopupRankingPage(),
+                        [&](UIPopupRankingPage& page) { return page.setup(std::move(closeCallback)); });
 }
 
 bool UIPopupRankingPage::setup(CloseCallback callback) {

@@ -18,14 +18,8 @@ const Vec2 RIGHT_BUTTON_POSITION(140, -250);
 } // namespace
 
 UIPopupReviewPage* UIPopupReviewPage::create(CloseCallback closeCallback) {
-    auto* page = new UIPopupReviewPage();
-    if (!page->init() || !page->setup(std::move(closeCallback))) {
-        delete page;
-        return nullptr;
-    }
-    page->autorelease();
-    page->hide(false);
-    return page;
+    return createHidden(new UIPopupReviewPage(),
+                        [&](UIPopupReviewPage& page) { return page.setup(std::move(closeCallback)); });
 }
 
 bool UIPopupReviewPage::setup(CloseCallback callback) {

@@ -29,14 +29,9 @@ constexpr float PACK_GROUP_DROP = 30.0f;
 UIPopupRewardPage::~UIPopupRewardPage() = default;
 
 UIPopupRewardPage* UIPopupRewardPage::create(CloseCallback closeCallback, int coins, int cardPacks) {
-    auto* page = new UIPopupRewardPage();
-    if (!page->init() || !page->setup(std::move(closeCallback), coins, cardPacks)) {
-        delete page;
-        return nullptr;
-    }
-    page->autorelease();
-    page->hide(false);
-    return page;
+    return createHidden(new UIPopupRewardPage(), [&](UIPopupRewardPage& page) {
+        return page.setup(std::move(closeCallback), coins, cardPacks);
+    });
 }
 
 bool UIPopupRewardPage::setup(CloseCallback callback, int coins, int cardPacks) {

@@ -19,14 +19,8 @@ constexpr float GET_BTN_BELOW_PICTURE = 340.0f;
 UIPopupSPCardPage::~UIPopupSPCardPage() = default;
 
 UIPopupSPCardPage* UIPopupSPCardPage::create(int cardIndex, CloseCallback closeCallback) {
-    auto* page = new UIPopupSPCardPage();
-    if (!page->init() || !page->setup(cardIndex, std::move(closeCallback))) {
-        delete page;
-        return nullptr;
-    }
-    page->autorelease();
-    page->hide(false);
-    return page;
+    return createHidden(new UIPopupSPCardPage(),
+                        [&](UIPopupSPCardPage& page) { return page.setup(cardIndex, std::move(closeCallback)); });
 }
 
 bool UIPopupSPCardPage::setup(int index, CloseCallback callback) {

@@ -32,14 +32,8 @@ const float BUTTON_GAP = 75.0f;
 } // namespace
 
 UIPopupSettingPage* UIPopupSettingPage::create(CloseCallback closeCallback) {
-    auto* page = new UIPopupSettingPage();
-    if (!page->init() || !page->setup(std::move(closeCallback))) {
-        delete page;
-        return nullptr;
-    }
-    page->autorelease();
-    page->hide(false);
-    return page;
+    return createHidden(new UIPopupSettingPage(),
+                        [&](UIPopupSettingPage& page) { return page.setup(std::move(closeCallback)); });
 }
 
 UIPopupSettingPage::~UIPopupSettingPage() {
