@@ -18,6 +18,7 @@
 #ifdef __GLIBC__
 #include <malloc.h>
 #endif
+#include <sys/resource.h>
 #include <unistd.h>
 
 namespace desktop {
@@ -63,6 +64,15 @@ std::string heapFigures(const ResidentMemory& memory) {
     std::snprintf(text, sizeof text, "heap_used=%zu heap_mapped=%zu heap_free=%zu", memory.heapInUse, memory.heapMapped,
                   memory.heapFree);
     return text;
+}
+
+// The calling thread's CPU time in user mode: its own work, without the kernel's (page reclaim on a machine short
+// of memory is charged to whichever thread faults).
+double threadUserSeconds() {
+    rusage usage{};
+    if (getrusage(RUSAGE_THREAD, &usage) != 0)
+        return 0;
+    return static_cast<double>(usage.ru_utime.tv_sec) + static_cast<double>(usage.ru_utime.tv_usec) / 1e6;
 }
 
 // statm's second field: resident pages.
@@ -121,6 +131,7 @@ void SessionStats::beginFrame() {
     // The process's time: the GL driver rasterises on threads of its own.
     frameStartCpu = secondsOf(CLOCK_PROCESS_CPUTIME_ID);
     frameStartMain = secondsOf(CLOCK_THREAD_CPUTIME_ID);
+    frameStartMainUser = threadUserSeconds();
 }
 
 void SessionStats::endFrame(const FrameFlags& flags) {
@@ -129,6 +140,7 @@ void SessionStats::endFrame(const FrameFlags& flags) {
     const double wall = secondsOf(CLOCK_MONOTONIC) - frameStartWall;
     const double cpu = secondsOf(CLOCK_PROCESS_CPUTIME_ID) - frameStartCpu;
     const double main = secondsOf(CLOCK_THREAD_CPUTIME_ID) - frameStartMain;
+    const double mainUser = threadUserSeconds() - frameStartMainUser;
     ++frames;
     notePeaks();
     if (frames > MAX_FRAME_LINES)
@@ -150,8 +162,8 @@ void SessionStats::endFrame(const FrameFlags& flags) {
     *l = '\0';
     const kyr::Scene* scene = kyr::Director::getInstance()->getRunningScene();
     const char* sceneName = scene && !scene->getName().empty() ? scene->getName().c_str() : "-";
-    std::fprintf(out, "frame %lu %.0f %.0f %.0f %s %s\n", frames, wall * 1e6, cpu * 1e6, main * 1e6, letters,
-                 sceneName);
+    std::fprintf(out, "frame %lu %.0f %.0f %.0f %.0f %s %s\n", frames, wall * 1e6, cpu * 1e6, main * 1e6,
+                 mainUser * 1e6, letters, sceneName);
     if (frames == MAX_FRAME_LINES)
         std::fprintf(out, "# frame lines end here; the summary counts every frame\n");
 }

@@ -1,6 +1,7 @@
-// Figures of a long session, for leak and hitch checks: one line a frame (`frame N WALL_US CPU_US MAIN_US FLAGS
-// SCENE`: its wall time, the CPU time of the whole process (the GL driver rasterises on threads of its own) and of
-// the main thread, what made it unusual, the running scene's name), snapshot lines asked for by the script (`stats
+// Figures of a long session, for leak and hitch checks: one line a frame (`frame N WALL_US CPU_US MAIN_US
+// MAIN_USER_US FLAGS SCENE`: its wall time, the CPU time of the whole process (the GL driver may rasterise on threads
+// of its own), of the main thread, and of the main thread in user mode, what made it unusual, the running scene's
+// name), snapshot lines asked for by the script (`stats
 // LABEL`), and a summary when the run ends. Off unless the setting `debug.stats` names the file to write.
 #pragma once
 
@@ -69,6 +70,7 @@ private:
     double frameStartWall = 0;
     double frameStartCpu = 0;
     double frameStartMain = 0;
+    double frameStartMainUser = 0;
     size_t peakTextureBytes = 0;
     unsigned long peakTextureFrame = 0;
     size_t peakLiveTextureBytes = 0;

@@ -133,8 +133,8 @@ def parse_stats(path):
             if not words:
                 continue
             if words[0] == "frame":
-                # wall, process CPU and main-thread CPU (us), flags, scene
-                frames.append((int(words[2]), int(words[3]), int(words[4]), words[5], words[6]))
+                # wall, process CPU, main-thread CPU, main-thread user CPU (us), flags, scene
+                frames.append((int(words[2]), int(words[3]), int(words[4]), int(words[5]), words[6], words[7]))
             elif words[0] == "snapshot":
                 fields = dict(w.split("=", 1) for w in words[2:])
                 fields["label"] = words[1]
@@ -177,30 +177,39 @@ def check(frames, snapshots, summary):
         problems.append(f"resident memory moved {growth * 100:+.2f} % (limit {RSS_TOLERANCE * 100:.0f} %)")
 
     # Steady frames: those that drew a picture (a frame whose picture is the one on screen is skipped and costs a few
-    # microseconds) with no scene change, capture or store write in them. The hitch check reads the main thread's
-    # CPU time, which is the frame's own work (updates, layout, decoding, the GL calls); the wall time also holds
-    # the software rasteriser's threads and every other process of a shared machine, and is printed beside it.
-    steady = [f for f in frames if "d" in f[3] and not any(c in f[3] for c in "csw")]
-    undrawn = sum(1 for f in frames if "d" not in f[3] and not any(c in f[3] for c in "csw"))
+    # microseconds) with no scene change, capture or store write in them. The hitch check reads the main thread's CPU
+    # time in user mode: the frame's own work (updates, actions, layout, decoding, label painting, the GL calls),
+    # whatever else the machine runs. The wall time also holds the software rasteriser's threads and the waits for a
+    # shared machine's other processes; it is printed beside it.
+    steady = [f for f in frames if "d" in f[4] and not any(c in f[4] for c in "csw")]
+    undrawn = sum(1 for f in frames if "d" not in f[4] and not any(c in f[4] for c in "csw"))
     if not steady:
         fail("no steady frame was recorded")
     figures = {}
-    for name, column in (("main", 2), ("wall", 0), ("cpu", 1)):
+    for name, column in (("user", 3), ("main", 2), ("wall", 0), ("cpu", 1)):
         values = [f[column] for f in steady]
         figures[name] = (percentile(values, 0.5), percentile(values, 0.99))
-    main50, main99 = figures["main"]
+    user50, user99 = figures["user"]
     print(f"frames: {len(frames)}; steady drawn {len(steady)}, unchanged and not drawn {undrawn}; "
-          f"main thread p50 {main50} us p99 {main99} us ({main99 / max(main50, 1):.2f}x); "
+          f"main thread user CPU p50 {user50} us p99 {user99} us ({user99 / max(user50, 1):.2f}x); "
+          f"main thread CPU p50 {figures['main'][0]} us p99 {figures['main'][1]} us; "
           f"wall p50 {figures['wall'][0]} us p99 {figures['wall'][1]} us; "
           f"process CPU p50 {figures['cpu'][0]} us p99 {figures['cpu'][1]} us")
     by_scene = {}
     for f in steady:
-        by_scene.setdefault(f[4], []).append(f[2])
-    print("  main thread by scene: " + "; ".join(
+        by_scene.setdefault(f[5], []).append(f[3])
+    print("  main thread user CPU by scene: " + "; ".join(
         f"{scene} {len(v)} frames p50 {percentile(v, 0.5)} us p99 {percentile(v, 0.99)} us"
         for scene, v in sorted(by_scene.items())))
-    if main99 >= HITCH_LIMIT * main50:
-        problems.append(f"steady frames: main-thread p99 {main99} us is not under {HITCH_LIMIT} x the median {main50} us")
+    slow = [f for f in steady if f[3] >= HITCH_LIMIT * user50]
+    tail = {}
+    for f in slow:
+        key = f"{f[5]}{' with a texture upload' if 'u' in f[4] else ''}"
+        tail[key] = tail.get(key, 0) + 1
+    print(f"  frames at {HITCH_LIMIT} x the median or more: {len(slow)} ({len(slow) / len(steady) * 100:.2f} %): " +
+          ", ".join(f"{k} {v}" for k, v in sorted(tail.items(), key=lambda kv: -kv[1])))
+    if user99 >= HITCH_LIMIT * user50:
+        problems.append(f"steady frames: p99 {user99} us is not under {HITCH_LIMIT} x the median {user50} us")
     for p in problems[:20]:
         print("  " + p)
     if problems:
@@ -210,15 +219,19 @@ def check(frames, snapshots, summary):
 
 def main():
     ap = argparse.ArgumentParser()
-    ap.add_argument("--game", required=True)
-    ap.add_argument("--tool", required=True)
-    ap.add_argument("--assets", required=True)
-    ap.add_argument("--work", required=True)
+    ap.add_argument("--game")
+    ap.add_argument("--tool")
+    ap.add_argument("--assets")
+    ap.add_argument("--work")
     ap.add_argument("--changes", type=int, default=200)
     ap.add_argument("--runs", type=int, default=50)
     ap.add_argument("--seed", default="1")
     ap.add_argument("--timeout", type=int, default=3000)
+    ap.add_argument("--check-only", metavar="STATS", help="check a stats file of an earlier session")
     args = ap.parse_args()
+    if args.check_only:
+        check(*parse_stats(args.check_only))
+        return
 
     shutil.rmtree(args.work, ignore_errors=True)
     data = os.path.join(args.work, "data")
