@@ -8,7 +8,8 @@ until it has made the screen changes and runs asked for. The game writes its fig
 a line a frame with its wall and CPU time and what it held (a scene change, a screenshot or stats snapshot, a store
 write), and a snapshot at every return home. Checks:
   - every return home has the live node count and the texture cache's keys of the first return;
-  - the resident memory at the end is within 5 % of that after the first ten screen changes;
+  - the resident memory at the end is within 5 % of that after the first ten screen changes (its anonymous part:
+    the file-backed pages are the kernel's to drop and reload);
   - the 99th percentile of the steady frames' wall time (frames without a scene change, capture or store write)
     stays under three times their median.
 The figures are printed either way.
@@ -16,6 +17,7 @@ The figures are printed either way.
 import argparse
 import os
 import shutil
+import signal
 import subprocess
 import sys
 import threading
@@ -169,12 +171,17 @@ def check(frames, snapshots, summary):
     last = homes[-1]
     if base is None:
         fail("no return home after ten screen changes")
-    growth = int(last["rss"]) / int(base["rss"]) - 1
-    print(f"resident memory: {mib(base['rss'])} after {base['label'].split(':')[1]} changes, {mib(last['rss'])} at "
-          f"the end ({growth * 100:+.2f} %); anonymous {mib(last['anon'])}, file-backed {mib(last['file'])}; "
+    # The check reads the anonymous resident memory (heap, textures, buffers: what a leak grows). The file-backed
+    # pages (the code of the game, the GL driver and the libraries, the mapped fonts) are the kernel's to drop and
+    # read again: on a machine short of memory they come and go with the other processes. Both are printed.
+    growth = int(last["anon"]) / int(base["anon"]) - 1
+    total_growth = int(last["rss"]) / int(base["rss"]) - 1
+    print(f"resident memory after {base['label'].split(':')[1]} changes: {mib(base['rss'])} (anonymous "
+          f"{mib(base['anon'])}, file-backed {mib(base['file'])}); at the end: {mib(last['rss'])} ({total_growth * 100:+.2f} %; "
+          f"anonymous {mib(last['anon'])}, {growth * 100:+.2f} %; file-backed {mib(last['file'])}); "
           f"peak {mib(summary.get('peak_rss', 0))}")
     if abs(growth) > RSS_TOLERANCE:
-        problems.append(f"resident memory moved {growth * 100:+.2f} % (limit {RSS_TOLERANCE * 100:.0f} %)")
+        problems.append(f"anonymous resident memory moved {growth * 100:+.2f} % (limit {RSS_TOLERANCE * 100:.0f} %)")
 
     # Steady frames: those that drew a picture (a frame whose picture is the one on screen is skipped and costs a few
     # microseconds) with no scene change, capture or store write in them. The hitch check reads the main thread's CPU
@@ -259,6 +266,13 @@ def main():
                     out.write(chunk)
                     written += len(chunk)
 
+        def stop(signum, frame):
+            # A test runner that gives up on the session ends the game with it.
+            proc.kill()
+            sys.exit(128 + signum)
+
+        signal.signal(signal.SIGTERM, stop)
+        signal.signal(signal.SIGINT, stop)
         reader = threading.Thread(target=keep_log, daemon=True)
         reader.start()
         try:
