@@ -159,12 +159,13 @@ TEST_F(BatchLoadingTest, ImageBatchMatchesSingleLoads) {
     batch.push_back(atlases[0]);
     EXPECT_EQ(TextureCache::getInstance()->addImages(batch), batch.size());
     EXPECT_EQ(TextureCache::getInstance()->getTextureCount(), atlases.size());
-    EXPECT_EQ(drawAtlases(atlases), single);
     for (const std::string& atlas : atlases) {
         Texture2D* texture = TextureCache::getInstance()->getTextureForKey(atlas);
         ASSERT_NE(texture, nullptr);
         EXPECT_EQ(TextureCache::getInstance()->addImage(atlas), texture);
     }
+    // Drawn last: the scene change after the drawing lets the cache drop textures nobody holds.
+    EXPECT_EQ(drawAtlases(atlases), single);
 }
 
 TEST_F(BatchLoadingTest, BadFilesInABatchAreLoggedOnceAndTheRestLoads) {
