@@ -6,6 +6,7 @@
 #include "engine/base/FileUtils.h"
 #include "engine/base/Log.h"
 #include "engine/base/MainThreadQueue.h"
+#include "engine/base/NumberText.h"
 #include "engine/base/Settings.h"
 #include "engine/base/WallClock.h"
 #include "engine/director/Director.h"
@@ -263,8 +264,30 @@ void DesktopCommonFunction::showGameShareMail(const std::string& address) {
                   "&body=" + percentEncode(shareText));
 }
 
+bool DesktopCommonFunction::shareToBeRefused() {
+    const std::string setting = kyr::Settings::getInstance()->get(SHARE_FAILURES_SETTING);
+    const long long started = sharesStarted++;
+    if (setting.empty())
+        return false;
+    const std::optional<long long> failures = kyr::parseWholeInteger(setting, 0);
+    if (!failures) {
+        if (!shareFailuresRefused) {
+            shareFailuresRefused = true;
+            kyr::log("Host: %s must be a count of shares, not '%s'; shares go ahead", SHARE_FAILURES_SETTING,
+                     kyr::logSafe(setting).c_str());
+        }
+        return false;
+    }
+    return started < *failures;
+}
+
 void DesktopCommonFunction::shareTo(const std::string& target) {
     markHostCausedBackground();
+    if (shareToBeRefused()) {
+        HostRecord::getInstance()->add("share " + target, std::string("cancelled (") + SHARE_FAILURES_SETTING + ")");
+        reportShare(false);
+        return;
+    }
     std::error_code ec;
     fs::path dir = getShareDir();
     fs::create_directories(dir, ec);

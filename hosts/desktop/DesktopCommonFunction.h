@@ -28,6 +28,9 @@ public:
     static constexpr float TABLET_RATIO_LIMIT = 1.5f;
     // The setting that overrides the frame's shape: "1" reports a tablet, "0" a phone.
     static constexpr const char* TABLET_SETTING = "host.tablet";
+    // The setting that plays a person cancelling the share sheet: the first N shares of the launch report
+    // failure and save nothing (scripts check what a failed share does to the game).
+    static constexpr const char* SHARE_FAILURES_SETTING = "host.share_failures";
 
     DesktopCommonFunction(bool headless, std::string dataDir);
     ~DesktopCommonFunction() override;
@@ -110,6 +113,8 @@ private:
     // Saves the share's picture and text, copies the text to the clipboard and reports the outcome.
     void shareTo(const std::string& target);
     void reportShare(bool ok);
+    // True while host.share_failures asks the next share to fail (counts the shares of this launch).
+    bool shareToBeRefused();
     void reportRadioUnsupported();
     // The browser, a dialog or a share the host opens may take the focus: a background within the next
     // moments is the game's own doing and keeps the session.
@@ -123,6 +128,8 @@ private:
     int frameWidth = 640;
     int frameHeight = 1136;
     bool tabletSettingRefused = false;
+    bool shareFailuresRefused = false;
+    long long sharesStarted = 0;
     bool appSession = false;
     bool inBackground = false;
     std::chrono::steady_clock::time_point hostCausedBackgroundUntil{};

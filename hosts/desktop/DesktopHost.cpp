@@ -89,6 +89,10 @@ bool DesktopHost::createView() {
     if (!options.headless)
         view->setWindowIcon(WINDOW_ICON);
     kyr::Director::getInstance()->setOpenGLView(view);
+    // Headless, a run whose frames nobody sees may draw only the frames that become pictures (screenshots,
+    // the screen captures of shares): the scene graph, which scripts tap and dump, is the same either way.
+    if (options.headless && kyr::Settings::getInstance()->get(DRAW_SETTING) == "captures")
+        kyr::Director::getInstance()->setDrawingSkipped(true);
     return true;
 }
 

@@ -28,6 +28,8 @@ public:
     static constexpr double HEADLESS_STEP = 1.0 / 60.0;
     // With --pace realtime, a run further behind the wall clock than this starts pacing afresh.
     static constexpr double MAX_PACE_LAG_SECONDS = 0.25;
+    // The setting that, headless, draws only the frames that become pictures ("captures"); empty: every frame.
+    static constexpr const char* DRAW_SETTING = "host.draw";
 
     DesktopHost(LaunchOptions options, std::optional<Script> script);
     ~DesktopHost();

@@ -1,6 +1,7 @@
 // The player's record of one card.
 #include "src/data/Card.h"
 
+#include "engine/base/Log.h"
 #include "engine/base/NumberText.h"
 #include "src/app/TextUtils.h"
 #include "src/data/DataManager.h"
@@ -73,6 +74,10 @@ void Card::loadFromString(const std::string& text) {
     const std::vector<std::string> fields = TextUtils::getDelimitedStringList(text, ";");
     if (fields.empty() || fields[0].empty())
         return;
+    // A sound record is "index;owned;new;results;wins;losses"; anything else is read field by field as far as it
+    // goes (numbers leniently, missing fields as none), which is what a damaged record gets.
+    if (fields.size() != RECORD_FIELDS || kyr::parseLeadingInt(fields[0]) != cardData->getIndex())
+        kyr::log("Card: stored record of card %d is damaged; read as far as it goes", cardData->getIndex());
     auto field = [&fields](size_t i) -> const std::string& {
         static const std::string missing;
         return i < fields.size() ? fields[i] : missing;

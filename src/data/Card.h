@@ -38,6 +38,8 @@ public:
 
 private:
     using Flags = std::array<bool, CardData::CARD_COUNT>;
+    // Fields of a stored record: index, owned, new, unseen results, wins, losses.
+    static constexpr size_t RECORD_FIELDS = 6;
     [[nodiscard]] static bool inRange(int opponentIndex) {
         return opponentIndex >= 1 && opponentIndex <= CardData::CARD_COUNT;
     }

@@ -141,7 +141,11 @@ std::string DataManager::loadData(const char* key, const std::string& defaultVal
 
 int DataManager::loadData(const char* key, int defaultValue, bool encrypt) {
     int value = 0;
-    return parseInteger(loadDataSwitch(key, toText(defaultValue), encrypt), value) ? value : -1;
+    const std::string text = loadDataSwitch(key, toText(defaultValue), encrypt);
+    if (parseInteger(text, value))
+        return value;
+    reportNoInteger(key, text, "-1");
+    return -1;
 }
 
 float DataManager::loadData(const char* key, float defaultValue, bool encrypt) {
@@ -154,7 +158,17 @@ double DataManager::loadData(const char* key, double defaultValue, bool encrypt)
 
 bool DataManager::loadData(const char* key, bool defaultValue, bool encrypt) {
     int value = 0;
-    return !parseInteger(loadDataSwitch(key, toText(defaultValue), encrypt), value) || value != 0;
+    const std::string text = loadDataSwitch(key, toText(defaultValue), encrypt);
+    if (parseInteger(text, value))
+        return value != 0;
+    reportNoInteger(key, text, "true");
+    return true;
+}
+
+// A text that decrypted (an empty one is what a failed decryption leaves, already reported) but holds no number.
+void DataManager::reportNoInteger(const char* key, const std::string& text, const char* readAs) {
+    if (!text.empty())
+        kyr::log("DataManager: stored value of %s is no number; read as %s", kyr::logSafe(key).c_str(), readAs);
 }
 
 std::string DataManager::loadDataSwitch(const std::string& key, const std::string& defaultValue, bool encrypt) {
@@ -167,7 +181,13 @@ std::string DataManager::loadDataLocal(const std::string& key, const std::string
     std::string stored = store()->getStringForKey(key, defaultValue);
     if (!encrypt || stored == defaultValue)
         return stored;
-    return DataEncryptor::getInstance()->decrypt(stored, getValueKey());
+    std::optional<std::string> plain = DataEncryptor::getInstance()->decryptChecked(stored, getValueKey());
+    if (!plain) {
+        // Damaged, or written under another value key: read as an empty text, kept as it is.
+        kyr::log("DataManager: stored value of %s does not decrypt; read as damaged", kyr::logSafe(key).c_str());
+        return {};
+    }
+    return std::move(*plain);
 }
 
 std::string DataManager::loadDataCloud(const std::string&, const std::string&) {

@@ -71,6 +71,9 @@ public:
     [[nodiscard]] static std::string toText(bool value);
 
 private:
+    // Logs a stored text that holds no integer where one was expected (the typed loads read it as readAs).
+    static void reportNoInteger(const char* key, const std::string& text, const char* readAs);
+
     DataManager();
     ~DataManager();
     // The cloud copy: a JSON object of key → value text (kept out of this header with its JSON library).

@@ -605,6 +605,10 @@ void BattleScene::createEndGameNode() {
         endGameNode->removeFromParent();
     endGameNode = addOverlay(END_NODE_NAME, OVERLAY_Z + 30);
     addDimLayer(endGameNode);
+    // The run is over: the battle's controls (gauge, battle, skill, pass and give-up buttons) would show through
+    // the dim layer between the end group's buttons.
+    if (mainNode)
+        mainNode->setVisible(false);
     kyr::Sprite* panel = frameSprite("dialog_gameover.png");
     panel->setPosition(centre(0, END_PANEL_ABOVE_CENTER));
     endGameNode->addChild(panel, 1);

@@ -2,6 +2,7 @@
 #include "DataTestEnvironment.h"
 
 #include "src/data/Card.h"
+#include "tests/support/LogCapture.h"
 
 namespace {
 std::string zeros() {
@@ -105,10 +106,38 @@ TEST_F(CardTest, LoadsHandWrittenTexts) {
 TEST_F(CardTest, EmptyOrDamagedRecordKeepsInitialValues) {
     store->setStringForKey("KEY_GAME_CARD_DATA_1", "@@not a cipher text@@");
     Card card(1);
-    card.loadData();
+    {
+        LogCapture log;
+        card.loadData();
+        EXPECT_EQ(log.lines.size(), 1u) << "the record does not decrypt";
+    }
     EXPECT_TRUE(card.hasOwned());
     EXPECT_TRUE(card.isNew());
     DataManager::getInstance()->saveData(std::string("KEY_GAME_CARD_DATA_1"), ";1;1", true);
     card.loadData();
     EXPECT_TRUE(card.hasOwned());
+}
+
+TEST_F(CardTest, ARecordOfTheWrongShapeIsReadAsFarAsItGoesWithOneLogLine) {
+    struct Case {
+        std::string stored;
+        bool owned;
+        int lines;
+    } cases[] = {
+        {"7;1;0;0;1,0,1;0", true, 0},
+        // Fields missing, a stranger's index, extra fields, words for numbers.
+        {"7;1", true, 1},
+        {"8;1;0;0;1,0,1;0", true, 1},
+        {"7;1;0;0;1,0,1;0;9", true, 1},
+        {"seven;one;0;0;1,0,1;0", false, 1},
+    };
+    for (const Case& c : cases) {
+        DataManager::getInstance()->saveData(std::string("KEY_GAME_CARD_DATA_7"), c.stored, true);
+        Card card(7);
+        LogCapture log;
+        card.loadData();
+        EXPECT_EQ(card.hasOwned(), c.owned) << c.stored;
+        EXPECT_EQ(log.count("card 7"), c.lines) << c.stored;
+        EXPECT_EQ(log.lines.size(), static_cast<size_t>(c.lines)) << c.stored;
+    }
 }

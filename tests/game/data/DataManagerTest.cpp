@@ -5,6 +5,7 @@
 #include "engine/base/Settings.h"
 #include "src/data/DataEncryptor.h"
 #include "src/platform/GameServicesPlugin.h"
+#include "tests/support/LogCapture.h"
 
 #include <rapidjson/document.h>
 
@@ -91,6 +92,29 @@ TEST_F(DataManagerTest, DamagedStoredTextsFallBack) {
     EXPECT_TRUE(dm().loadData("K", false, true));
     // Nothing is repaired or deleted.
     EXPECT_EQ(store->getStringForKey("K"), notNumber);
+}
+
+TEST_F(DataManagerTest, EachReadOfADamagedValueLogsOneLineNamingItsKey) {
+    const std::string notNumber = DataEncryptor::getInstance()->encrypt("abc", DataManager::DEFAULT_VALUE_KEY);
+    const std::string sound = DataEncryptor::getInstance()->encrypt("12", DataManager::DEFAULT_VALUE_KEY);
+    struct Case {
+        std::string stored;
+        int lines;
+    } cases[] = {{"%%%not base64", 1}, {"AAAAAQ==", 1}, {notNumber, 1}, {sound, 0}};
+    for (const Case& c : cases) {
+        store->setStringForKey("KEY_GAME_BATTLE_WIN_COUNT", c.stored);
+        LogCapture log;
+        (void)dm().loadData("KEY_GAME_BATTLE_WIN_COUNT", 0, true);
+        EXPECT_EQ(log.lines.size(), static_cast<size_t>(c.lines)) << c.stored;
+        EXPECT_EQ(log.count("KEY_GAME_BATTLE_WIN_COUNT"), c.lines) << c.stored;
+        (void)dm().loadData("KEY_GAME_BATTLE_WIN_COUNT", false, true);
+        EXPECT_EQ(log.lines.size(), static_cast<size_t>(2 * c.lines)) << c.stored;
+    }
+    // An absent key and a sound text read quietly.
+    LogCapture log;
+    (void)dm().loadData("KEY_ABSENT", 3, true);
+    (void)dm().loadData("KEY_GAME_BATTLE_WIN_COUNT", std::string(), true);
+    EXPECT_TRUE(log.lines.empty());
 }
 
 TEST_F(DataManagerTest, IntParsesLeadingNumberOnly) {

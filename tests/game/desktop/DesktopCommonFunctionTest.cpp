@@ -91,6 +91,39 @@ TEST_F(DesktopBridge, ShareOfAMissingPictureReportsFailure) {
     EXPECT_EQ(callbacks, (std::vector<std::string>{"GameShare=0"}));
 }
 
+TEST_F(DesktopBridge, ShareFailuresSettingCancelsTheFirstSharesOfTheLaunch) {
+    const fs::path picture = dir / "screenshot.png";
+    std::ofstream(picture, std::ios::binary) << "PNGDATA";
+    struct Case {
+        std::string setting;
+        std::vector<std::string> outcomes;
+    } cases[] = {
+        {"", {"GameShare=1", "GameShare=1", "GameShare=1"}},
+        {"0", {"GameShare=1", "GameShare=1", "GameShare=1"}},
+        {"2", {"GameShare=0", "GameShare=0", "GameShare=1"}},
+        // Not a count: logged, and the shares go ahead.
+        {"two", {"GameShare=1", "GameShare=1", "GameShare=1"}},
+        {"-1", {"GameShare=1", "GameShare=1", "GameShare=1"}},
+    };
+    for (const Case& c : cases) {
+        kyr::Settings::getInstance()->set(DesktopCommonFunction::SHARE_FAILURES_SETTING, c.setting);
+        DesktopCommonFunction fresh(true, dir.string());
+        std::vector<std::string> outcomes;
+        fresh.setCommonCallback(
+            [&outcomes](const std::string& key, const std::string& value) { outcomes.push_back(key + "=" + value); });
+        fresh.setGameShareInfo("KYRCard", "text", "", picture.string());
+        fs::remove_all(dir / "shares");
+        for (int share = 0; share < 3; ++share) {
+            fresh.showGameShare();
+            kyr::MainThreadQueue::getInstance()->drain();
+        }
+        EXPECT_EQ(outcomes, c.outcomes) << c.setting;
+        // A cancelled share saves nothing: two files (picture and text) per share that went ahead.
+        const auto succeeded = static_cast<size_t>(std::count(c.outcomes.begin(), c.outcomes.end(), "GameShare=1"));
+        EXPECT_EQ(sharedFiles().size(), 2 * succeeded) << c.setting;
+    }
+}
+
 TEST_F(DesktopBridge, HeadlessDialogsAndAddressesAreRecordedAndDismissed) {
     bridge->showAlert("Orvane", "Follow us", "Cancel", "OK", "https://example.invalid/page");
     bridge->openUrl("https://example.invalid/store", true);

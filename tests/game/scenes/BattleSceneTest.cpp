@@ -13,10 +13,15 @@
 #include "src/data/Card.h"
 #include "src/data/CardManager.h"
 #include "src/data/GameManager.h"
+#include "src/data/LocaleManager.h"
 #include "src/data/OneTimeFlags.h"
 #include "src/ui/UIHeaderBattleNode.h"
 #include "src/ui/UITutorialDialogNode.h"
 #include "tests/game/ui/UiTestWorld.h"
+
+#include <rapidjson/document.h>
+#include <rapidjson/stringbuffer.h>
+#include <rapidjson/writer.h>
 
 #include <cstdlib>
 
@@ -285,6 +290,114 @@ TEST_F(BattleSceneTest, AFailedCaptureUnblocksTheShareAndTheScreenUnregistersWhe
     kyr::Director::getInstance()->replaceScene(kyr::Scene::create());
     frames(3);
     EXPECT_EQ(Game::getInstance()->getSocialShareListener(), nullptr);
+}
+
+TEST_F(BattleSceneTest, EndOfRunSharesPayTheDaysRewardOnceEachAndACancelledShareNothing) {
+    // A run lost at stage 3 beats the best of 0: the new-record cut-in comes before the end group.
+    tower->addCard(1);
+    tower->goToNextStage();
+    tower->goToNextStage();
+    BattleScene* battle = openRun(0);
+    tower->setMustLose(true);
+    fightFirstSlot(battle);
+    pressButton(battle, BattleScene::LOSE_BTN_NAME);
+    frames(30);
+    pressButton(findNamed(battle, BattleScene::CONTINUE_POPUP_NAME), "closeBtn");
+    seconds(0.6f);
+    ASSERT_NE(findNamed(battle, BattleScene::NEW_RECORD_NODE_NAME), nullptr);
+    EXPECT_FALSE(battle->getMainNode()->isVisible()) << "the battle's controls are put away at the end";
+    EXPECT_FALSE(battle->getEndGameNode()->isVisible());
+
+    Game* game = Game::getInstance();
+    const int coins = gameManager->getCoin();
+    // Shares the named button's text and answers with the host's outcome.
+    auto share = [&](const char* button, const char* outcome) {
+        pressButton(battle, button);
+        EXPECT_EQ(game->getSocialShareListener(), battle);
+        EXPECT_TRUE(battle->getShareBlocker()->isVisible());
+        game->onCommonCallback("GameShare", outcome);
+        EXPECT_FALSE(battle->getShareBlocker()->isVisible()) << button << " " << outcome;
+        EXPECT_EQ(game->getSocialShareListener(), nullptr);
+        EXPECT_TRUE(shownOnScreen(findNamed(battle, button))) << button;
+        frames(20);
+    };
+    auto closeReward = [&] {
+        kyr::Node* popup = findNamed(battle, BattleScene::REWARD_POPUP_NAME);
+        ASSERT_NE(popup, nullptr);
+        pressButton(popup, "closeBtn");
+        seconds(0.5f);
+    };
+    share(BattleScene::NEW_RECORD_SHARE_BTN_NAME, "0");
+    EXPECT_EQ(gameManager->getCoin(), coins) << "a cancelled share pays nothing";
+    EXPECT_EQ(findNamed(battle, BattleScene::REWARD_POPUP_NAME), nullptr);
+    EXPECT_TRUE(gameManager->canGetShareGameoverReward());
+    share(BattleScene::NEW_RECORD_SHARE_BTN_NAME, "1");
+    EXPECT_EQ(gameManager->getCoin(), coins + 300) << "the day's first game-over share";
+    EXPECT_FALSE(gameManager->canGetShareGameoverReward());
+    closeReward();
+    share(BattleScene::NEW_RECORD_SHARE_BTN_NAME, "1");
+    EXPECT_EQ(gameManager->getCoin(), coins + 300) << "the same share again";
+
+    seconds(1.0f);
+    pressButton(battle, BattleScene::NEW_RECORD_BTN_NAME);
+    EXPECT_EQ(findNamed(battle, BattleScene::NEW_RECORD_NODE_NAME), nullptr);
+    EXPECT_TRUE(battle->getEndGameNode()->isVisible());
+    share(BattleScene::END_SHARE_BTN_NAME, "1");
+    EXPECT_EQ(gameManager->getCoin(), coins + 310) << "the next game-over share of the day";
+    closeReward();
+    share(BattleScene::END_SHARE_BTN_NAME, "0");
+    share(BattleScene::END_SHARE_BTN_NAME, "1");
+    EXPECT_EQ(gameManager->getCoin(), coins + 310) << "the end group's share pays once";
+}
+
+TEST_F(BattleSceneTest, ABossFloorWithoutStoryLinesSkipsBothStoriesAndGoesOn) {
+    // The string file without any line of the first boss's stories.
+    const std::string text = kyr::FileUtils::getInstance()->getStringFromFile(LocaleManager::STRING_FILE);
+    rapidjson::Document strings;
+    strings.Parse(text.c_str());
+    ASSERT_TRUE(strings.IsObject());
+    rapidjson::Value& stories = strings["TEXT_GAME_FLOOR_BOSS_STORY"];
+    ASSERT_TRUE(stories.IsArray() && !stories.Empty());
+    stories[0].SetArray();
+    rapidjson::StringBuffer buffer;
+    rapidjson::Writer<rapidjson::StringBuffer> writer(buffer);
+    strings.Accept(writer);
+    LocaleManager::getInstance()->loadDocumentFromText(buffer.GetString());
+    BattleFloorStoryManager* floors = gameManager->getBattleFloorStoryManager();
+    floors->reloadTxtData();
+
+    tower->addCard(1);
+    while (!floors->isBossFloor(tower->getCurrStage()) && tower->getCurrStage() < 20)
+        tower->goToNextStage();
+    const int stage = tower->getCurrStage();
+    ASSERT_TRUE(floors->isBossFloor(stage));
+    ASSERT_TRUE(floors->getStoryList(stage, true).empty());
+    ASSERT_TRUE(floors->canShowBeforeStory(stage));
+    tower->setOpponentCard(floors->getBossCardIndex(stage));
+    BattleScene* battle = openRun(0);
+    seconds(BattleScene::CUTIN_TAP_GUARD + 0.1f);
+    pressButton(battle, BattleScene::CUTIN_TAP_BTN_NAME);
+    seconds(1.0f);
+    EXPECT_EQ(findNamed(battle, BattleScene::STORY_NAME), nullptr);
+    EXPECT_FALSE(floors->canShowBeforeStory(stage)) << "the empty story counts as shown";
+    ASSERT_TRUE(shownOnScreen(battle->getSlotBtn(0))) << "the card choice came in";
+
+    tower->setMustWin(true);
+    tapOn(battle->getSlotBtn(0));
+    seconds(0.5f);
+    tapOn(battle->getBattleBtn());
+    seconds(BattleScene::FIGHT_SECONDS + BattleScene::RESULT_CONTINUE_DELAY + 0.3f);
+    const int coinGift = tower->getTotalGiftCoin();
+    pressButton(battle, BattleScene::WIN_BTN_NAME);
+    frames(2);
+    EXPECT_EQ(findNamed(battle, BattleScene::STORY_NAME), nullptr);
+    ASSERT_NE(findNamed(battle, BattleScene::BOSS_REWARD_NAME), nullptr) << "the reward follows at once";
+    EXPECT_EQ(tower->getTotalGiftCoin(), coinGift + floors->getRewardCoin(stage));
+    seconds(0.6f);
+    pressButton(battle, BattleScene::BOSS_REWARD_BTN_NAME);
+    frames(2);
+    EXPECT_EQ(tower->getCurrStage(), stage + 1);
+    EXPECT_NE(findNamed(battle, BattleScene::CUTIN_NODE_NAME), nullptr);
 }
 
 TEST_F(BattleSceneTest, TheBattleTutorialDisablesSideActionsWinsStageOneAndEndsInStepTwo) {

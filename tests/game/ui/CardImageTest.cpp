@@ -18,6 +18,7 @@
 #include "src/data/CardManager.h"
 #include "src/data/GameManager.h"
 #include "tests/game/ui/UiPackScene.h"
+#include "tests/support/LogCapture.h"
 
 #include <cstdio>
 #include <filesystem>
@@ -33,24 +34,6 @@ std::string format(const char* pattern, int a, int b = 0) {
     std::snprintf(name, sizeof(name), pattern, a, b);
     return name;
 }
-
-// Collects log lines while alive.
-class LogCapture {
-public:
-    LogCapture() {
-        kyr::setLogSink([this](const std::string& line) { lines.push_back(line); });
-    }
-    ~LogCapture() { kyr::setLogSink(nullptr); }
-    LogCapture(const LogCapture&) = delete;
-    LogCapture& operator=(const LogCapture&) = delete;
-    [[nodiscard]] int count(const std::string& part) const {
-        int n = 0;
-        for (const std::string& line : lines)
-            n += line.find(part) != std::string::npos ? 1 : 0;
-        return n;
-    }
-    std::vector<std::string> lines;
-};
 
 std::vector<kyr::Node*> childrenNamed(kyr::Node* node, const std::string& name) {
     std::vector<kyr::Node*> found;
