@@ -145,9 +145,9 @@ std::optional<Script> Script::parse(const std::string& text, std::string& error)
                 !toFloat(w[4], c.y2) || !toSeconds(w[5], c.seconds))
                 return bad("drag needs X1 Y1 X2 Y2 SECONDS");
         } else if (verb == "key") {
-            if (n != 2 || (w[1] != "back" && w[1] != "return"))
-                return bad("key knows 'back' and 'return'");
-            c.type = w[1] == "back" ? Type::KeyBack : Type::KeyReturn;
+            if (n != 2 || (w[1] != "back" && w[1] != "return" && w[1] != "backspace"))
+                return bad("key knows 'back', 'return' and 'backspace'");
+            c.type = w[1] == "back" ? Type::KeyBack : w[1] == "return" ? Type::KeyReturn : Type::KeyBackspace;
         } else if (verb == "type") {
             c.type = Type::TypeText;
             if (n != 2 || w[1].empty())

@@ -26,6 +26,7 @@ struct ScriptCommand {
         WaitFor,       // wait-for NAME[|NAME...] SECONDS
         TapIf,         // tap-if NAME [N]
         Stats,         // stats LABEL (a snapshot line in the file of the setting debug.stats)
+        KeyBackspace,  // key backspace
     };
     Type type = Type::Quit;
     int line = 0;

@@ -395,6 +395,15 @@ bool ScriptRunner::runCommand(const ScriptCommand& c, float) {
         return true;
     }
 
+    case Type::KeyBackspace:
+        // Deletes the character before the cursor of the edit box being typed into, as the keyboard's key does.
+        if (!kyr::TextInput::getInstance()->isActive()) {
+            fail(c, "no edit box has the keyboard in " + runningSceneName());
+            return true;
+        }
+        kyr::TextInput::getInstance()->deleteBackward();
+        return true;
+
     case Type::KeyReturn:
         // The return key goes to the edit box being typed into, as on a keyboard; else to the key listeners.
         if (kyr::TextInput::getInstance()->isActive())

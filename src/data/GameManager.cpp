@@ -92,8 +92,10 @@ bool GameManager::init() {
 void GameManager::loadData() {
     coin = store()->loadData(KEY_GAME_COIN, INITIAL_COIN, true);
     if (coin < 0 || coin > COIN_MAX) {
-        // A damaged value reads as -1: the balance keeps its bounds rather than showing it.
-        kyr::log("GameManager: stored coins %d out of 0..%d; kept within the bounds", coin, COIN_MAX);
+        // The balance keeps its bounds rather than showing the value. A damaged value reads as -1 and the store
+        // has already said so in its line; any other value out of bounds is said here.
+        if (coin != -1)
+            kyr::log("GameManager: stored coins %d out of 0..%d; kept within the bounds", coin, COIN_MAX);
         coin = std::clamp(coin, 0, COIN_MAX);
     }
     loginCount = store()->loadData(KEY_GAME_LOGIN_COUNT, 0, true);
@@ -419,6 +421,8 @@ void GameManager::presentNotice(int achievementIndex) {
     kyr::ui::Button* banner = kyr::ui::Button::create(NOTICE_BANNER_FRAME, "", "", kyr::ui::TextureResType::PLIST);
     banner->setAnchorPoint(kyr::Vec2(0.5f, 1.0f));
     banner->setPosition(anchor);
+    // Only a picture: while it is shown over the header, taps go through to the header's buttons.
+    banner->setTouchEnabled(false);
     group->addChild(banner);
     kyr::Label* label =
         kyr::Label::createWithTTF(achievement->getAchievementData()->getNoticeDescription(), GAME_FONT_1, 40);

@@ -63,6 +63,7 @@ constexpr float GAUGE_FONT_SIZE = 25.0f;
 constexpr float BATTLE_BTN_BELOW_CENTER = 330.0f;
 constexpr float ACTION_ROW_BELOW_CENTER = 455.0f;
 constexpr float ACTION_ROW_SPACING = 200.0f;
+constexpr float SHARE_SKILL_BTN_GAP = 10.0f;
 constexpr float SELECT_GROUP_OFFSET_Y = 40.0f;
 constexpr float SLOT_SPACING = 215.0f;
 constexpr float SLOT_CARD_SCALE = 0.35f;
@@ -88,6 +89,7 @@ constexpr float CUTIN_PANEL_BELOW_CENTER = 80.0f;
 constexpr float GIFT_FONT_SIZE = 35.0f;
 constexpr float BOSS_HEAD_ABOVE_CENTER = 420.0f;
 constexpr int BOSS_FIRE_OPACITY = 240;
+constexpr float BOSS_FIRE_FOOT = 0.06f; // of the band's height: where its slanted bottom edge is at the card
 constexpr int BOSS_FIRE_LAST_FRAME = 4;
 constexpr float BOSS_FIRE_FRAME_SECONDS = 0.08f;
 
@@ -502,9 +504,17 @@ void BattleScene::showBattleStartAnimation(int stage, int gift, Card* opponent) 
         cutInNode->addChild(echo, 3);
         echo->runAction(kyr::Spawn::create(kyr::ScaleTo::create(0.5f, 1.5f), kyr::FadeOut::create(0.3f)));
         kyr::Sprite* fire = frameSprite("boss_fire_00.png");
+        fire->setName(BOSS_FIRE_NAME);
         fire->setOpacity(BOSS_FIRE_OPACITY);
-        fire->setPosition(cardFrom);
-        fire->runAction(kyr::EaseExponentialOut::create(kyr::MoveTo::create(0.5f, cardPlace)));
+        // The flames rise from just inside the band's slanted bottom edge and end at its top: the picture is
+        // taller than the band, and its flat foot would otherwise hang below the band.
+        fire->setAnchorPoint(kyr::Vec2(0.5f, 0.0f));
+        const float fireHeight = fire->getContentSize().height;
+        const float fireFoot = ps.height * BOSS_FIRE_FOOT;
+        if (fireHeight > ps.height - fireFoot)
+            fire->setScale((ps.height - fireFoot) / fireHeight);
+        fire->setPosition(cardFrom.x, fireFoot);
+        fire->runAction(kyr::EaseExponentialOut::create(kyr::MoveTo::create(0.5f, kyr::Vec2(cardPlace.x, fireFoot))));
         fire->runAction(kyr::RepeatForever::create(kyr::Animate::create(
             frameAnimation("boss_fire_%02d.png", 0, BOSS_FIRE_LAST_FRAME, BOSS_FIRE_FRAME_SECONDS))));
         panel->addChild(fire, 1);
@@ -667,7 +677,15 @@ void BattleScene::createBattleMainNode() {
             shareBtnCallback(sender, fillText(text("TEXT_GAME_SHARE_CONFIG"), {text("TEXT_APP_NAME")}));
         },
         5);
-    shareSkillBtn->setPosition(centre(ACTION_ROW_SPACING, -BATTLE_BTN_BELOW_CENTER));
+    // Beside the battle button, in the room between its right edge and the screen's: the picture is wider than
+    // that room, so it is scaled down to fit rather than covering the battle button's end or leaving the screen.
+    const float battleRight = battleBtn->getPositionX() + battleBtn->getContentSize().width / 2;
+    const float roomLeft = battleRight + SHARE_SKILL_BTN_GAP;
+    const float room = Game::SCREEN_SIZE.width - SHARE_SKILL_BTN_GAP - roomLeft;
+    const float shareWidth = shareSkillBtn->getContentSize().width;
+    const float shareScale = shareWidth > room ? room / shareWidth : 1.0f;
+    shareSkillBtn->setScale(shareScale);
+    shareSkillBtn->setPosition(roomLeft + shareWidth * shareScale / 2, battleBtn->getPositionY());
     shareSkillBtn->setVisible(false);
 
     selectNodePosition = centre(0, SELECT_GROUP_OFFSET_Y);

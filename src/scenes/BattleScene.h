@@ -77,6 +77,7 @@ public:
     static constexpr const char* CUTIN_NODE_NAME = "battleStartNode";
     static constexpr const char* CUTIN_TAP_BTN_NAME = "startDoneBtn";
     static constexpr const char* BOSS_HEAD_NAME = "bossHead";
+    static constexpr const char* BOSS_FIRE_NAME = "bossFire";
     static constexpr const char* FIGHT_NODE_NAME = "battleFightNode";
     static constexpr const char* RESULT_NODE_NAME = "battleResultNode";
     static constexpr const char* WIN_BTN_NAME = "battleWinBtn";

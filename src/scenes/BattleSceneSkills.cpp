@@ -20,6 +20,7 @@
 #include "src/ui/CardImage.h"
 #include "src/ui/MenuNavigator.h"
 
+#include <algorithm>
 #include <cstdio>
 
 namespace {
@@ -34,6 +35,7 @@ constexpr const char* DIGITS_SHORT = "Game/UI/number/num_price_red.png";
 constexpr int DIGIT_WIDTH = 24;
 constexpr int DIGIT_HEIGHT = 28;
 constexpr int DIGIT_START = 44;
+constexpr float SKILL_CLOSE_MARGIN = 4.0f;
 
 constexpr float SKILL_FRAME_BELOW_CENTER = 330.0f;
 constexpr float SKILL_SPACING = 190.0f;
@@ -90,7 +92,9 @@ void BattleScene::createSkillGroup() {
     kyr::ui::Button* close = addFrameButton(
         skillNode, SKILL_CLOSE_BTN_NAME, "btn_close_off.png", "btn_close_on.png", "",
         [this](kyr::Ref* sender) { skillSelectCloseBtnCallback(sender); }, 5);
-    close->setPosition(fs.width / 2 - 20.0f, fs.height / 2 - 10.0f);
+    // At the frame's top right corner, but wholly on the screen: the frame reaches almost to the screen's edge.
+    const float onScreenX = Game::SCREEN_SIZE.width / 2 - close->getContentSize().width / 2 - SKILL_CLOSE_MARGIN;
+    close->setPosition(std::min(fs.width / 2 - 20.0f, onScreenX), fs.height / 2 - 10.0f);
     for (int s = 0; s < BattleTowerManager::SKILL_SLOT_COUNT; ++s) {
         const auto at = static_cast<size_t>(s);
         const int type = towerManager->getSkillType(s);

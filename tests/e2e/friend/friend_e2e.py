@@ -48,16 +48,23 @@ def free_port():
 
 
 class Side:
-    def __init__(self, args, key, work):
+    def __init__(self, args, key, work, profile=None, data=None):
+        """One side's player: prepared with kyrcard-tool from PLAYERS[key], or (profile and data given) a player
+        who already plays in the data directory DATA, with the name, profile card and seed of PROFILE."""
         self.args, self.key = args, key
+        self.profile = profile or PLAYERS[key]
         self.dir = os.path.join(work, key)
-        self.data = os.path.join(self.dir, "data")
         os.makedirs(self.dir)
-        p = PLAYERS[key]
-        # Today's login bonus already given: no login bonus popup covers the home screen's footer.
-        self.tool("player", "--coins", "300", "--tutorial", "done", "--seen", "news,review,special-card,help-pages",
-                  "--login-count", "1", "--last-login", time.strftime("%Y-%m-%d"),
-                  "--own", p["own"], "--name", p["name"], "--profile-card", str(p["card"]))
+        if data:
+            self.data = data
+        else:
+            self.data = os.path.join(self.dir, "data")
+            p = self.profile
+            # Today's login bonus already given: no login bonus popup covers the home screen's footer.
+            self.tool("player", "--coins", "300", "--tutorial", "done", "--seen",
+                      "news,review,special-card,help-pages", "--login-count", "1", "--last-login",
+                      time.strftime("%Y-%m-%d"), "--own", p["own"], "--name", p["name"], "--profile-card",
+                      str(p["card"]))
         self.coins_before = self.coins()
         self.proc = None
         self.out = ""
@@ -90,7 +97,7 @@ class Side:
         with open(script, "w") as f:
             f.write(script_text)
         cmd = [self.args.game, "--headless", "--data-dir", self.data, "--assets", self.args.assets, "--pace",
-               "realtime", "--seed", PLAYERS[self.key]["seed"], "--radio-listen", f"127.0.0.1:{listen}", "--radio-peer", f"127.0.0.1:{peer}",
+               "realtime", "--seed", self.profile["seed"], "--radio-listen", f"127.0.0.1:{listen}", "--radio-peer", f"127.0.0.1:{peer}",
                "--script", script] + list(extra)
         self.proc = subprocess.Popen(cmd, cwd=self.dir, stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True,
                                      errors="replace")
@@ -186,7 +193,7 @@ def rounds_of(side):
 def check_match(a, b):
     for s, other in ((a, b), (b, a)):
         # Each shows the other's name and card exactly as sent.
-        p = PLAYERS[other.key]
+        p = other.profile
         if f"friend found: card {p['card']}, name {p['name']}," not in s.out:
             fail(f"side {s.key} did not log the friend's profile {p}:\n{s.out[-3000:]}")
         tree = s.read_file(f"success_{s.key}.txt")

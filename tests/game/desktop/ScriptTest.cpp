@@ -84,11 +84,12 @@ TEST(Script, ParsesTextAndWaitForCommands) {
                                 "type テスト\n"
                                 "key return\n"
                                 "wait-for TitleScene 5\n"
-                                "wait-for btn_play_off.png 0\n",
+                                "wait-for btn_play_off.png 0\n"
+                                "key backspace\n",
                                 error);
     ASSERT_TRUE(script) << error;
     const auto& c = script->getCommands();
-    ASSERT_EQ(c.size(), 5u);
+    ASSERT_EQ(c.size(), 6u);
     EXPECT_EQ(c[0].type, Type::TypeText);
     EXPECT_EQ(c[0].text, "Aki 2");
     EXPECT_EQ(c[1].text, "テスト");
@@ -97,10 +98,19 @@ TEST(Script, ParsesTextAndWaitForCommands) {
     EXPECT_EQ(c[3].text, "TitleScene");
     EXPECT_DOUBLE_EQ(c[3].seconds, 5);
     EXPECT_DOUBLE_EQ(c[4].seconds, 0);
+    EXPECT_EQ(c[5].type, Type::KeyBackspace);
 
     const std::vector<std::string> bad = {
-        "type",          "type a b",        "type \"\"",  "key enter", "key return now", "wait-for TitleScene",
-        "wait-for x -1", "wait-for x soon", "wait-for 3",
+        "type",
+        "type a b",
+        "type \"\"",
+        "key enter",
+        "key return now",
+        "key backspace 2",
+        "wait-for TitleScene",
+        "wait-for x -1",
+        "wait-for x soon",
+        "wait-for 3",
     };
     for (const auto& line : bad) {
         EXPECT_FALSE(Script::parse("wait 1\n" + line + "\n", error)) << line;

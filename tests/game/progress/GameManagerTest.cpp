@@ -11,6 +11,7 @@
 #include "src/data/CardManager.h"
 #include "src/data/DataManager.h"
 #include "src/data/GameManager.h"
+#include "tests/support/LogCapture.h"
 
 #include <gtest/gtest.h>
 
@@ -145,12 +146,23 @@ TEST_F(ProgressTest, CoinsStayWithinTheirBounds) {
     EXPECT_EQ(game()->getCoin(), 123);
 }
 
-TEST_F(ProgressTest, DamagedCoinsLoadWithinTheBounds) {
+TEST_F(ProgressTest, DamagedCoinsLoadWithinTheBoundsSaidInOneLine) {
     kyr::UserDefault::getInstance()->setStringForKey("KEY_GAME_COIN", "not base64 at all");
-    world->restart();
+    {
+        LogCapture log;
+        world->restart();
+        EXPECT_EQ(log.count("KEY_GAME_COIN"), 1) << "the store's line";
+        EXPECT_EQ(log.count("stored coins"), 0) << "no second line for the same damage";
+    }
     EXPECT_EQ(game()->getCoin(), 0);
     game()->addCoin(40);
     EXPECT_EQ(game()->getCoin(), 40);
+    // A sound value beyond the bounds is said once too, by the game.
+    DataManager::getInstance()->saveData("KEY_GAME_COIN", 5000000, true);
+    LogCapture log;
+    world->restart();
+    EXPECT_EQ(log.count("stored coins 5000000"), 1);
+    EXPECT_EQ(game()->getCoin(), GameManager::COIN_MAX);
 }
 
 // A damaged login count (it reads as -1) after a login yesterday restarts the cycle at day 1: one pack, not the

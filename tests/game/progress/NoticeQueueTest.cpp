@@ -6,6 +6,7 @@
 #include "engine/director/Director.h"
 #include "engine/platform/GLView.h"
 #include "engine/scene/Scene.h"
+#include "engine/ui/Button.h"
 #include "src/data/GameManager.h"
 #include "tests/support/ScopedHeadlessView.h"
 
@@ -52,6 +53,10 @@ TEST_F(NoticeTest, OneBannerAtATimeAndTheNextAsTheLastLeaves) {
     EXPECT_TRUE(game()->isNoticeShowing());
     EXPECT_EQ(game()->getNoticeQueue().size(), 1u);
     EXPECT_EQ(countNamed(scene, "noticeBanner"), 1);
+    // The banner lies over the header (its settings button among others) and is only a picture: it takes no tap.
+    for (kyr::Node* child : scene->getChildByName("noticeLayer")->getChildByName("noticeBanner")->getChildren())
+        if (auto* button = dynamic_cast<kyr::ui::Button*>(child))
+            EXPECT_FALSE(button->isTouchEnabled());
 
     advance(2.5f); // in (0.4 s) and two seconds shown: the second comes in while the first leaves
     EXPECT_TRUE(game()->isNoticeShowing());

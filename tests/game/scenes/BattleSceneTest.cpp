@@ -153,6 +153,12 @@ TEST_F(BattleSceneTest, BossCutInWaitsForATapAndThePassButtonIsDisabledThere) {
     ASSERT_NE(findNamed(battle, BattleScene::BOSS_HEAD_NAME), nullptr);
     seconds(6.0f);
     screenshot("battle_boss_cutin");
+    // The boss's flames stay within the opponent's band, their flat foot not hanging below it.
+    kyr::Node* fire = findNamed(battle, BattleScene::BOSS_FIRE_NAME);
+    ASSERT_NE(fire, nullptr);
+    const kyr::Rect flames = fire->getBoundingBox();
+    EXPECT_GE(flames.getMinY(), 0.0f);
+    EXPECT_LE(flames.getMaxY(), fire->getParent()->getContentSize().height);
     ASSERT_NE(findNamed(battle, BattleScene::CUTIN_NODE_NAME), nullptr) << "a boss cut-in waits for a tap";
     pressButton(battle, BattleScene::CUTIN_TAP_BTN_NAME);
     frames(2);
