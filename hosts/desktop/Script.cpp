@@ -139,6 +139,13 @@ std::optional<Script> Script::parse(const std::string& text, std::string& error)
             c.type = Type::TapAt;
             if (n != 3 || !toFloat(w[1], c.x1) || !toFloat(w[2], c.y1))
                 return bad("tap-at needs X Y");
+        } else if (verb == "drag-to") {
+            // The same drag between the centres of two visible nodes, wherever the screen's size puts them.
+            c.type = Type::Drag;
+            if (n != 4 || w[1].empty() || w[2].empty() || !toSeconds(w[3], c.seconds))
+                return bad("drag-to needs FROM TO SECONDS");
+            c.text = w[1];
+            c.target = w[2];
         } else if (verb == "drag") {
             c.type = Type::Drag;
             if (n != 6 || !toFloat(w[1], c.x1) || !toFloat(w[2], c.y1) || !toFloat(w[3], c.x2) ||

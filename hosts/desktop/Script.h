@@ -35,6 +35,7 @@ struct ScriptCommand {
     float x1 = 0, y1 = 0, x2 = 0, y2 = 0;
     double seconds = 0; // wait, drag, advance-clock, wait-for
     std::string source; // the line as written, for messages
+    std::string target; // drag-to's TO (its FROM is text)
 };
 
 class Script final {

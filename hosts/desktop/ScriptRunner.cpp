@@ -160,6 +160,12 @@ kyr::Scene* sceneShown() {
     return scene;
 }
 
+// Where a finger touches a node: its centre in world space.
+kyr::Vec2 centreOf(const kyr::Node* node) {
+    const kyr::Size s = node->getContentSize();
+    return node->convertToWorldSpace(kyr::Vec2(s.width / 2, s.height / 2));
+}
+
 } // namespace
 
 ScriptRunner::ScriptRunner(Script script_) : script(std::move(script_)) {}
@@ -305,8 +311,7 @@ bool ScriptRunner::runCommand(const ScriptCommand& c, float) {
                 fail(c, "no visible, touchable node answers to " + c.text + " (#" + std::to_string(c.index) + ")");
                 return true;
             }
-            const kyr::Size s = node->getContentSize();
-            fingerAt = node->convertToWorldSpace(kyr::Vec2(s.width / 2, s.height / 2));
+            fingerAt = centreOf(node);
         }
         touch(kyr::TouchPhase::BEGAN, fingerAt);
         fingerDown = true;
@@ -314,7 +319,23 @@ bool ScriptRunner::runCommand(const ScriptCommand& c, float) {
     }
 
     case Type::Drag: {
-        const kyr::Vec2 from(c.x1, c.y1), to(c.x2, c.y2);
+        if (!fingerDown) {
+            fingerAt = kyr::Vec2(c.x1, c.y1);
+            dragTo = kyr::Vec2(c.x2, c.y2);
+            if (!c.text.empty()) {
+                // drag-to: from a touchable node's centre to a visible node's centre, both as they stand now.
+                kyr::Node* from = findTouchable(c.text, 1);
+                kyr::Node* to = findVisible(c.target);
+                if (!from || !to) {
+                    fail(c, "no visible" + std::string(from ? " node answers to " + c.target
+                                                            : ", touchable node answers to " + c.text));
+                    return true;
+                }
+                fingerAt = centreOf(from);
+                dragTo = centreOf(to);
+            }
+        }
+        const kyr::Vec2 from = fingerAt, to = dragTo;
         if (!fingerDown) {
             touch(kyr::TouchPhase::BEGAN, from);
             fingerDown = true;

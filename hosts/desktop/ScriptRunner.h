@@ -64,6 +64,7 @@ private:
     bool commandStarted = false;
     bool fingerDown = false;
     kyr::Vec2 fingerAt; // where the scripted finger went down
+    kyr::Vec2 dragTo;   // where the drag being made ends
     bool finished = false;
     int exitCode = 0;
     SessionStats* sessionStats = nullptr;

@@ -179,7 +179,7 @@ inline constexpr ArtSize TABLE[] = {
     {"btn_giveup_no", 220, 90},
     {"btn_giveup", 150, 80},
     {"btn_battle", 240, 100},
-    {"flame_skill", 620, 260},
+    {"flame_skill", 620, 330},
     {"txt_skill_*", 260, 50},
     {"bg_stage_header", 640, 170},
     {"bg_cutin_enemy", 640, 320},

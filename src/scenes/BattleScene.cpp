@@ -119,6 +119,19 @@ constexpr float TUTORIAL_DIALOG_ABOVE_CENTER_FIGHT = 150.0f;
 constexpr float TUTORIAL_FRAME_HOLE_RAISE = 20.0f;
 constexpr const char* TUTORIAL_PICTURE = "topics_4.png";
 
+// The share of the tallest layout's height (1136 points) that the screen shows, at most 1: the groups laid out
+// about the centre for that height shrink about the centre by this much on a shorter (2:3) screen.
+float screenFit() {
+    return std::min(1.0f, kyr::Director::getInstance()->getVisibleSize().height / Game::MAX_VISIBLE_HEIGHT);
+}
+
+// Scales node about the screen's centre by screenFit.
+void fitToScreen(kyr::Node* node) {
+    const float fit = screenFit();
+    node->setScale(fit);
+    node->setPosition(Game::SCREEN_CENTER * (1.0f - fit));
+}
+
 kyr::Vec2 centre(float dx, float dy) {
     return Game::SCREEN_CENTER + kyr::Vec2(dx, dy);
 }
@@ -310,7 +323,8 @@ kyr::ui::Button* BattleScene::addFrameButton(kyr::Node* parent, const char* name
 }
 
 void BattleScene::setActionEnabled(kyr::ui::Button* button, bool enabled) {
-    // The pass, give-up and skill pictures have no disabled look of their own: a disabled one is shown greyed.
+    // The battle, pass, give-up and skill pictures have no disabled look of their own: a disabled one is shown
+    // greyed.
     button->setEnabled(enabled);
     button->setColor(enabled ? kyr::Color3B(255, 255, 255) : DISABLED_TINT);
 }
@@ -550,7 +564,7 @@ void BattleScene::battleStartAnimationDone() {
         chosenImage->setVisible(false);
         chosenBtn->setVisible(false);
         winCaption->setVisible(false);
-        battleBtn->setEnabled(false);
+        setActionEnabled(battleBtn, false);
         selectNode->setVisible(true);
         mainNode->setVisible(true);
     } else {
@@ -593,6 +607,9 @@ void BattleScene::createBattleMainNode() {
         mainNode->setScale(TABLET_SCALE);
         // Scaling about the origin pulls the group to the lower left; shift it back towards the centre.
         mainNode->setPosition(Game::SCREEN_CENTER * (1.0f - TABLET_SCALE) + kyr::Vec2(0, TABLET_SHIFT));
+    } else {
+        // On a short screen the bottom row stays on the screen and the opponent below the header.
+        fitToScreen(mainNode);
     }
 
     kyr::Sprite* vs = frameSprite("icon_vs.png");
@@ -654,7 +671,7 @@ void BattleScene::createBattleMainNode() {
         mainNode, BATTLE_BTN_NAME, "btn_battle_off.png", "btn_battle_on.png", "",
         [this](kyr::Ref* sender) { battleBtnCallback(sender); }, 5);
     battleBtn->setPosition(centre(0, -BATTLE_BTN_BELOW_CENTER));
-    battleBtn->setEnabled(false);
+    setActionEnabled(battleBtn, false);
     const float rowY = -ACTION_ROW_BELOW_CENTER;
     skillBtn = addFrameButton(
         mainNode, SKILL_BTN_NAME, "btn_skill_off.png", "btn_skill_on.png", "btn_skill_no.png",
@@ -813,7 +830,7 @@ void BattleScene::selectCardBtnCallback(kyr::Ref* sender, int slot) {
     chosenImage->setVisible(true);
     chosenBtn->setVisible(true);
     winCaption->setVisible(true);
-    battleBtn->setEnabled(true);
+    setActionEnabled(battleBtn, true);
     selectNode->setVisible(false);
     showStageBlocker(SHORT_BLOCK_SECONDS);
     chosenImage->playPutCardAnimation();
@@ -847,7 +864,7 @@ void BattleScene::showCardSelectBtnCallback(kyr::Ref* sender) {
     chosenImage->setVisible(false);
     chosenBtn->setVisible(false);
     winCaption->setVisible(false);
-    battleBtn->setEnabled(false);
+    setActionEnabled(battleBtn, false);
     setBattleMainWinPercent(0, SLIDE_SECONDS);
     if (!selectNode->isVisible()) {
         showStageBlocker(SHORT_BLOCK_SECONDS);
@@ -889,7 +906,7 @@ void BattleScene::battleBtnCallback(kyr::Ref*) {
         tutorialHole->setHoldSize(kyr::Size::ZERO);
         tutorialArrow->setVisible(false);
     }
-    battleBtn->setEnabled(false);
+    setActionEnabled(battleBtn, false);
     showBattleFightAnimation(towerManager->getBattleCard(chosenImage->getTag()), towerManager->getOpponentCard());
 }
 
@@ -1001,13 +1018,17 @@ void BattleScene::showResultOverlay(Card* card, Card* opponent, const std::strin
         background->setPosition(Game::SCREEN_CENTER);
         resultNode->addChild(background, 1);
     }
+    // The card, caption, text and share button stay below the header on a short screen.
+    kyr::Node* content = kyr::Node::create();
+    fitToScreen(content);
+    resultNode->addChild(content, 2);
     const kyr::Vec2 cardPlace = centre(0, RESULT_CARD_ABOVE_CENTER);
     if (CardImage* image = CardImage::create(card)) {
         image->setName("resultCard");
         image->setDescriptionVisible(false);
         image->setPosition(cardPlace);
         image->setIsActivated(won);
-        resultNode->addChild(image, 2);
+        content->addChild(image, 2);
         if (won) {
             image->runAction(kyr::RepeatForever::create(kyr::Sequence::create(
                 kyr::ScaleTo::create(0.3f, 1.0f, 1.05f), kyr::ScaleTo::create(0.3f, 1.0f, 0.95f))));
@@ -1017,6 +1038,7 @@ void BattleScene::showResultOverlay(Card* card, Card* opponent, const std::strin
         }
     }
     kyr::Sprite* caption = frameSprite(won ? "txt_win.png" : "txt_lose.png");
+    caption->setName("resultCaption");
     const kyr::Vec2 captionPlace = cardPlace + kyr::Vec2(0, RESULT_CAPTION_ABOVE_CARD);
     if (won) {
         caption->setPosition(captionPlace);
@@ -1026,7 +1048,7 @@ void BattleScene::showResultOverlay(Card* card, Card* opponent, const std::strin
         caption->setPosition(captionPlace + kyr::Vec2(0, Game::SCREEN_SIZE.height / 2));
         caption->runAction(kyr::EaseBounceOut::create(kyr::MoveTo::create(0.8f, captionPlace)));
     }
-    resultNode->addChild(caption, 3);
+    content->addChild(caption, 3);
 
     kyr::Sprite* textFrame = frameSprite("flame_text_battle.png");
     textFrame->setName("resultTextFrame");
@@ -1034,7 +1056,7 @@ void BattleScene::showResultOverlay(Card* card, Card* opponent, const std::strin
     textFrame->setCascadeOpacityEnabled(true);
     textFrame->setOpacity(0);
     textFrame->runAction(kyr::Sequence::create(kyr::DelayTime::create(1.2f), kyr::FadeIn::create(0.3f)));
-    resultNode->addChild(textFrame, 4);
+    content->addChild(textFrame, 4);
     resultTextFrame = textFrame;
     const kyr::Size fs = textFrame->getContentSize();
     if (CardImage* small = CardImage::create(opponent)) {
@@ -1063,8 +1085,10 @@ void BattleScene::showResultOverlay(Card* card, Card* opponent, const std::strin
             skillShare ? "btn_share_skill_on.png" : "btn_share_on.png", "",
             [this, shareText](kyr::Ref* sender) { shareBtnCallback(sender, shareText); }, 20);
         const kyr::Size ss = share->getContentSize();
-        share->setPosition(textFrame->getPosition() +
-                           kyr::Vec2(fs.width / 2 - ss.width / 2, -fs.height / 2 - ss.height / 2 - 10.0f));
+        // Over the result's full-screen button, so on the overlay itself, where the fitted content puts it.
+        share->setScale(content->getScale());
+        share->setPosition(content->convertToWorldSpace(
+            textFrame->getPosition() + kyr::Vec2(fs.width / 2 - ss.width / 2, -fs.height / 2 - ss.height / 2 - 10.0f)));
         share->setVisible(false);
         share->runAction(kyr::Sequence::create(kyr::DelayTime::create(RESULT_CONTINUE_DELAY), kyr::Show::create()));
     }
@@ -1234,7 +1258,8 @@ void BattleScene::tutorialTapBtnCallback(kyr::Ref*) {
         tutorialDialog->setTxtIndex(n + 1);
         if (resultTextFrame) {
             const kyr::Size fs = resultTextFrame->getContentSize();
-            showTutorialHole(resultTextFrame->getPosition() + kyr::Vec2(0, TUTORIAL_FRAME_HOLE_RAISE),
+            const kyr::Vec2 frame = resultTextFrame->getParent()->convertToWorldSpace(resultTextFrame->getPosition());
+            showTutorialHole(frame + kyr::Vec2(0, TUTORIAL_FRAME_HOLE_RAISE),
                              kyr::Size(fs.width * 1.3f, fs.height * 1.3f), true);
         }
         showTutorialTapLater(TUTORIAL_TAP_DELAY);

@@ -18,6 +18,7 @@
 #include "engine/scene/TransitionFade.h"
 #include "engine/ui/Button.h"
 #include "src/app/Game.h"
+#include "src/app/GameRandom.h"
 #include "src/audio/AudioManager.h"
 #include "src/battle/BattleCard.h"
 #include "src/battle/BattleTowerManager.h"
@@ -428,7 +429,7 @@ void BattleScene::battleLoseBtnCallback(kyr::Ref*) {
     winCaption->setVisible(false);
     if (!towerManager->isEndGame()) {
         setBattleMainWinPercent(0, SLIDE_SECONDS);
-        battleBtn->setEnabled(false);
+        setActionEnabled(battleBtn, false);
         selectNode->setVisible(true);
         selectNode->setPosition(selectNodePosition);
         return;
@@ -478,7 +479,7 @@ void BattleScene::continueConfirmBtnCallback(kyr::Ref*) {
                                         kyr::CallFunc::create([this, slot] { refreshDeckSlot(slot); })));
     }
     setBattleMainWinPercent(0, SLIDE_SECONDS);
-    battleBtn->setEnabled(false);
+    setActionEnabled(battleBtn, false);
     selectNode->setVisible(true);
     selectNode->setPosition(selectNodePosition);
 }
@@ -490,7 +491,8 @@ void BattleScene::goToNextStage() {
     if (stage > 1 && BattleTowerManager::canAddCard(stage)) {
         std::vector<Card*> available = towerManager->getAvailableCardList();
         if (!available.empty()) {
-            const long draw = lrand48() % static_cast<long>(available.size());
+            // The game's own generator: the run's seed decides the new card as it decides every other draw.
+            const long draw = gameRand() % static_cast<long>(available.size());
             Card* card = available[static_cast<size_t>(draw)];
             towerManager->addCard(card->getCardData()->getIndex());
             showNewAddedCardNode(card);

@@ -49,6 +49,8 @@ constexpr float BALLOON_FONT_SIZE = 30.0f;
 const kyr::Size BALLOON_TEXT_BOX(475.0f, 100.0f);
 constexpr float DIALOG_ABOVE_CENTER = 60.0f;
 constexpr float PASS_CARD_SCALE = 0.6f;
+constexpr float PASS_CAPTION_Y = 0.34f;
+constexpr float PASS_CARD_Y = 0.09f;
 constexpr int DIM_OPACITY = 150;
 
 std::string format(const char* pattern, int value) {
@@ -361,10 +363,11 @@ void BattleScene::createBattleSkipNode() {
     CardImage* card = CardImage::create(towerManager->getOpponentCard());
     card->setName("skipCard");
     card->setScale(PASS_CARD_SCALE);
-    card->setPosition(0, ps.height * 0.12f);
+    card->setPosition(0, ps.height * PASS_CARD_Y);
     skipNode->addChild(card, 1);
     kyr::Sprite* caption = frameSprite("txt_pass_again.png");
-    caption->setPosition(0, ps.height * 0.4f);
+    // Below the panel's title tab, above the card.
+    caption->setPosition(0, ps.height * PASS_CAPTION_Y);
     caption->runAction(kyr::RepeatForever::create(
         kyr::Sequence::create(kyr::ScaleTo::create(0.83f, 0.98f, 1.05f), kyr::ScaleTo::create(0.83f, 1.02f, 0.95f))));
     skipNode->addChild(caption, 2);

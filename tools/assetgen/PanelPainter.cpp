@@ -531,7 +531,7 @@ bool PanelPainter::paint(std::string_view name, Canvas& c) {
     }
     if (base == "flame_skill") {
         c.roundedRect(4, 4, w - 8, h - 8, 30);
-        c.fillVertical(Palette::VIOLET.shade(0.4).withAlpha(0.95), Palette::NIGHT.withAlpha(0.95), 4, h - 4, true);
+        c.fillVertical(Palette::VIOLET.shade(0.4), Palette::NIGHT, 4, h - 4, true);
         c.strokePreserve(Palette::GOLD, 4);
         c.stroke(Palette::INK, 1.5);
         c.text(panelText(base), w / 2, 28, label(22, Palette::INK, 3), w - 120);

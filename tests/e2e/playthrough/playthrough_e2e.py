@@ -36,8 +36,8 @@ DAY1, DAY2 = "2026-03-10", "2026-03-11"
 LAUNCHES = [
     ("day1_tutorial.txt", 1, f"{DAY1} 10:00:00"),
     ("day1_run1.txt", 2, f"{DAY1} 11:00:00"),
-    ("day1_run2.txt", 3, f"{DAY1} 12:00:00"),
-    ("day1_run3.txt", 1, f"{DAY1} 13:00:00"),
+    ("day1_run2.txt", 2, f"{DAY1} 12:00:00"),
+    ("day1_run3.txt", 5, f"{DAY1} 13:00:00"),
     ("day2.txt", 1, f"{DAY2} 10:00:00"),
 ]
 FRIEND_CLOCK = f"{DAY2} 12:00:00"

@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """A tower run killed at a point its script marks, then the game started again on the same data directory.
 
-The script plays a finished player's run (seed 1): stages 1 and 2 won, card 154 joining at stage 3 and winning
+The script plays a finished player's run (seed 5): stages 1 and 2 won, card 154 joining at stage 3 and winning
 there, a free pass at stage 4, the boss of stage 5 beaten with its stories, the boss reward. At the mark the script
 writes a tree dump and waits; this driver sends the signal once the dump is there. Cases:
 
@@ -31,7 +31,7 @@ import subprocess
 import sys
 import time
 
-SEED = "1"
+SEED = "5"
 DAY = "2026-03-10"
 COINS = 1000
 # The run's steps up to the boss reward, then on to the give-up at stage 6 and its card pack panel.

@@ -68,6 +68,20 @@ TEST(Script, NamesTheBadLine) {
     }
 }
 
+// drag-to names its two ends: a drag between the nodes' centres, looked up when it starts.
+TEST(Script, ParsesDragBetweenNamedNodes) {
+    std::string error;
+    const auto script = Script::parse("drag-to skillSlotBtn0 slotBtn1 0.5\n", error);
+    ASSERT_TRUE(script) << error;
+    const desktop::ScriptCommand& c = script->getCommands().at(0);
+    EXPECT_EQ(c.type, Type::Drag);
+    EXPECT_EQ(c.text, "skillSlotBtn0");
+    EXPECT_EQ(c.target, "slotBtn1");
+    EXPECT_DOUBLE_EQ(c.seconds, 0.5);
+    for (const std::string line : {"drag-to a b", "drag-to a 0.5", "drag-to a b -1", "drag-to a b c 1"})
+        EXPECT_FALSE(Script::parse(line + "\n", error)) << line;
+}
+
 TEST(Script, UnreadableFileIsReported) {
     // A folder opens for reading but reads as nothing: it must not pass for an empty script.
     const std::string folder = std::filesystem::temp_directory_path().string();

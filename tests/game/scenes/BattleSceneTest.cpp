@@ -6,6 +6,7 @@
 #include "engine/scene/LookupNamed.h"
 #include "engine/ui/Button.h"
 #include "src/app/Game.h"
+#include "src/app/GameRandom.h"
 #include "src/app/TextUtils.h"
 #include "src/battle/BattleCard.h"
 #include "src/battle/BattleTowerManager.h"
@@ -24,6 +25,7 @@
 #include <rapidjson/writer.h>
 
 #include <cstdlib>
+#include <set>
 
 namespace {
 
@@ -51,7 +53,10 @@ protected:
         UiTestWorld::SetUp();
         // These tests read the scene graph only: stepping without drawing keeps a whole run's frames cheap.
         kyr::Director::getInstance()->setDrawingSkipped(true);
-        srand48(7);
+        prepareGame();
+    }
+    // A finished player owning cards 1 to 4, on the facade installed now.
+    void prepareGame() {
         gameManager = Game::getInstance()->getGameManager();
         ASSERT_NE(gameManager, nullptr);
         tower = gameManager->getBattleTowerManager();
@@ -137,6 +142,62 @@ TEST_F(BattleSceneTest, OrdinaryCutInEndsAfterTwoAndAHalfSecondsAndABattleLeadsT
     EXPECT_NE(findNamed(battle, BattleScene::CUTIN_NODE_NAME), nullptr);
     seconds(1.0f);
     EXPECT_FLOAT_EQ(battle->getHeader()->getDisplayedGift(), 1.0f);
+}
+
+// On a short (2:3) screen the groups laid out for the tallest screen shrink about the centre: the bottom row of
+// buttons stays on the screen, the opponent below the header, and the result's caption too.
+TEST_F(BattleSceneTest, OnAShortScreenTheBattleFitsBetweenTheHeaderAndTheBottomEdge) {
+    tower->reset();
+    headless.get()->setFrameSize(kyr::Size(640, 960));
+    headless.get()->setDesignResolutionSize(Game::DESIGN_WIDTH, Game::DESIGN_HEIGHT,
+                                            kyr::ResolutionPolicy::FIXED_WIDTH);
+    Game::destroyInstance();
+    Game::getInstance();
+    prepareGame();
+    ASSERT_FLOAT_EQ(Game::SCREEN_SIZE.height, 960.0f);
+    BattleScene* battle = openRun();
+    seconds(BattleScene::CUTIN_SECONDS + 1.0f);
+    const float headerBottom = Game::SCREEN_SIZE.height - battle->getHeader()->getContentSize().height;
+    for (kyr::ui::Button* button :
+         {battle->getSkillBtn(), battle->getPassBtn(), battle->getGiveUpBtn(), battle->getBattleBtn()})
+        EXPECT_GE(button->convertToWorldSpace(kyr::Vec2::ZERO).y, 0.0f) << button->getName();
+
+    tapOn(battle->getSlotBtn(0));
+    seconds(0.5f);
+    tapOn(battle->getBattleBtn());
+    seconds(BattleScene::FIGHT_SECONDS + BattleScene::RESULT_CONTINUE_DELAY + 0.3f);
+    kyr::Node* result = findNamed(battle, BattleScene::RESULT_NODE_NAME);
+    ASSERT_NE(result, nullptr);
+    const kyr::Node* caption = findNamed(result, "resultCaption");
+    ASSERT_NE(caption, nullptr);
+    EXPECT_LT(caption->convertToWorldSpace(kyr::Vec2(0, caption->getContentSize().height)).y, headerBottom);
+    // The share button still takes its tap over the result's full-screen button.
+    pressButton(result, BattleScene::RESULT_SHARE_BTN_NAME);
+    EXPECT_TRUE(battle->getShareBlocker()->isVisible());
+}
+
+// The card joining the deck at stage 3 comes from the game's generator: the run's seed decides it (a replayed
+// seed gives the same card, other seeds other cards), whatever the C library's generator holds.
+TEST_F(BattleSceneTest, TheNewCardAtStageThreeIsDrawnFromTheRunsSeed) {
+    auto newCardFor = [this](long seed, long libcSeed) {
+        tower->reset();
+        GameRandom::shared().seed48(seed);
+        srand48(libcSeed);
+        BattleScene* battle = openRun();
+        for (int stage = 1; stage <= 2; ++stage) {
+            fightFirstSlot(battle);
+            pressButton(battle, BattleScene::WIN_BTN_NAME);
+            frames(2);
+        }
+        EXPECT_NE(findNamed(battle, BattleScene::NEW_CARD_NODE_NAME), nullptr) << "seed " << seed;
+        EXPECT_EQ(tower->getTotalCard(), 2) << "seed " << seed;
+        return tower->getTotalCard() == 2 ? tower->getBattleCard(1)->getCard()->getCardData()->getIndex() : -1;
+    };
+    std::set<int> cards;
+    for (long seed = 1; seed <= 6; ++seed)
+        cards.insert(newCardFor(seed, 7));
+    EXPECT_GT(cards.size(), 1U) << "every seed drew the same new card";
+    EXPECT_EQ(newCardFor(3, 7), newCardFor(3, 12345));
 }
 
 TEST_F(BattleSceneTest, BossCutInWaitsForATapAndThePassButtonIsDisabledThere) {
