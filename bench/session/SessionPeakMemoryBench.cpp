@@ -1,5 +1,5 @@
 // The peak resident memory of a whole session on the real game (headless, virtual clock; play_session.txt: the
-// home screen's popups, a tower run past the first boss, card packs opened, the shop, the album, the friend battle
+// home screen's popups, a tower run of up to four fights, card packs opened, the shop, the album, the friend battle
 // screen) against the bytes of the textures the game keeps loaded at its busiest moment (the texture cache's
 // contents at their largest). The game writes both figures itself (--set debug.stats=FILE): the kernel's
 // high-water mark of the process's resident memory, and the cache's bytes checked after every frame. With the
