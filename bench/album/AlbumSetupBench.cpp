@@ -3,34 +3,25 @@
 // sort buttons) and showing it for one frame, against building the same 158 picture buttons and number labels in
 // a bare node at the same places and showing them for one frame. The frame lays both out and draws them, so the
 // boxes' arrangement is counted. Headless 640 x 1136 on the real asset pack, catalogue and game facade.
-#include "engine/base/FileUtils.h"
-#include "engine/base/Log.h"
-#include "engine/base/UserDefault.h"
+#include "bench/support/FrameTiming.h"
+#include "bench/support/GameBenchWorld.h"
+
 #include "engine/director/Director.h"
-#include "engine/platform/GLView.h"
 #include "engine/scene/Scene.h"
-#include "engine/scene/SpriteFrameCache.h"
 #include "engine/scene/TextLabel.h"
-#include "src/app/AppDelegate.h"
 #include "src/app/Game.h"
 #include "src/data/Card.h"
 #include "src/data/CardManager.h"
 #include "src/data/GameManager.h"
-#include "src/scenes/SplashScene.h"
 #include "src/ui/SmartButton.h"
 #include "src/ui/popups/UIAlbumNode.h"
 
 #include <GLES2/gl2.h>
 #include <benchmark/benchmark.h>
 
-#include <algorithm>
 #include <chrono>
 #include <cstdio>
-#include <cstdlib>
-#include <filesystem>
 #include <functional>
-#include <string>
-#include <vector>
 
 using namespace kyr;
 
@@ -38,63 +29,18 @@ namespace {
 
 constexpr double TARGET_RATIO = 1.3;
 constexpr int ROUNDS = 40;
-constexpr float FRAME_SECONDS = 1.0f / 60.0f;
-const Size FRAME_SIZE(640, 1136);
+constexpr float FRAME_SECONDS = kyr::bench::GameBenchWorld::FRAME_SECONDS;
 
-class World {
-public:
-    bool start() {
-        // One software rasteriser thread: a busy machine's scheduling of its workers would decide the figure.
-        setenv("LP_NUM_THREADS", "1", 0);
-        const char* env = std::getenv("KYR_ASSETS");
-        const std::string assets = env && *env ? env : KYR_DEFAULT_ASSETS;
-        if (!std::filesystem::exists(assets + "/data/game_data.json")) {
-            std::fprintf(stderr, "bench_album_setup: no asset pack at %s\n", assets.c_str());
-            return false;
-        }
-        FileUtils::getInstance()->setAssetRoot(assets);
-        char pattern[] = "/tmp/kyr-bench-album-XXXXXX";
-        dir = mkdtemp(pattern);
-        FileUtils::getInstance()->setWritablePath(dir.string());
-        setLogSink([](const std::string&) {});
-        GLView* view = GLView::createHeadless("bench", FRAME_SIZE);
-        if (!view) {
-            std::fprintf(stderr, "bench_album_setup: no headless GL view\n");
-            return false;
-        }
-        view->setDesignResolutionSize(Game::DESIGN_WIDTH, Game::DESIGN_HEIGHT,
-                                      AppDelegate::resolutionPolicyFor(FRAME_SIZE));
-        Director::getInstance()->setOpenGLView(view);
-        Game::getInstance();
-        SpriteFrameCache::getInstance()->addSpriteFramesWithFiles(SplashScene::getSpriteSheetList());
-        scene = Scene::create();
-        Director::getInstance()->runWithScene(scene);
-        Director::getInstance()->mainLoop(0.0f);
-        // A collector: every card owned and already looked at (no new badges).
-        CardManager* cards = Game::getInstance()->getGameManager()->getCardManager();
-        for (int i = 1; i <= CardData::CARD_COUNT; ++i) {
-            cards->getCard(i)->setHasOwned(true);
-            cards->getCard(i)->setIsNew(false);
-        }
-        return true;
+kyr::bench::GameBenchWorld world;
+
+// A collector: every card owned and already looked at (no new badges).
+void prepareCollector() {
+    CardManager* cards = Game::getInstance()->getGameManager()->getCardManager();
+    for (int i = 1; i <= CardData::CARD_COUNT; ++i) {
+        cards->getCard(i)->setHasOwned(true);
+        cards->getCard(i)->setIsNew(false);
     }
-    void stop() {
-        Game::destroyInstance();
-        Director::destroyInstance();
-        UserDefault::destroyInstance();
-        std::error_code ec;
-        if (!dir.empty())
-            std::filesystem::remove_all(dir, ec);
-        dir.clear();
-    }
-
-    Scene* scene = nullptr;
-
-private:
-    std::filesystem::path dir;
-};
-
-World world;
+}
 
 // --- The two sides: each builds, shows one frame, and is taken down outside the timing ---
 
@@ -157,18 +103,27 @@ BENCHMARK(BM_BareButtonsAndLabels)->Unit(benchmark::kMillisecond)->MinTime(1.0)-
 
 int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
-    if (!world.start())
+    if (!world.start("bench_album_setup"))
         return 1;
+    prepareCollector();
     benchmark::RunSpecifiedBenchmarks();
 
     // Both sides in turns, so that a change in the machine's load weighs on both alike; the fastest of each.
-    std::vector<double> album, bare;
-    for (int round = 0; round < ROUNDS; ++round) {
-        album.push_back(timeBuild(buildAlbum));
-        bare.push_back(timeBuild(buildBare));
-    }
-    const double albumBest = *std::min_element(album.begin(), album.end());
-    const double bareBest = *std::min_element(bare.begin(), bare.end());
+    // Each build is shown for one frame inside the timing and taken down outside it.
+    Node* built = nullptr;
+    auto build = [&](Node* (*make)()) {
+        built = make();
+        Director::getInstance()->mainLoop(FRAME_SECONDS);
+    };
+    auto takeDown = [&] {
+        built->removeFromParent();
+        Director::getInstance()->mainLoop(FRAME_SECONDS);
+    };
+    const kyr::bench::InTurns turns = kyr::bench::compareInTurns(
+        ROUNDS, kyr::bench::FrameClock::WALL_FINISHED, [&] { build(buildAlbum); }, [&] { build(buildBare); }, takeDown,
+        takeDown);
+    const double albumBest = turns.bestA();
+    const double bareBest = turns.bestB();
     std::printf("bench album-setup/album: %.3f ms (target report only)\n", albumBest * 1000.0);
     std::printf("bench album-setup/bare: %.3f ms (target report only)\n", bareBest * 1000.0);
     std::printf("bench album-setup: %.3f ratio (target <= %.1f)\n", bareBest > 0 ? albumBest / bareBest : 0.0,

@@ -3,6 +3,9 @@
 // of texture and program changes in drawing order. Beside it, the main thread's CPU time of both frames without
 // the wait for the rasteriser (frame-cpu-vs-raw): what a phone's CPU pays for the engine's update, visit,
 // batching and GL calls against filling the same vertices and issuing the same calls by hand.
+#include "bench/support/DrawListReplay.h"
+#include "bench/support/FrameTiming.h"
+
 #include "engine/base/Log.h"
 #include "engine/base/Ref.h"
 #include "engine/director/Director.h"
@@ -32,10 +35,11 @@
 #include <numbers>
 #include <random>
 #include <string>
-#include <time.h>
 #include <vector>
 
 using namespace kyr;
+using kyr::bench::median;
+using kyr::bench::threadCpuSeconds;
 
 namespace {
 
@@ -166,13 +170,7 @@ public:
         }
         program = GLProgramCache::getInstance()->getGLProgram(GLProgram::SHADER_NAME_POSITION_TEXTURE_COLOR_NO_MVP);
         vertices.resize(quads.size() * 4);
-        std::vector<GLushort> indices(quads.size() * 6);
-        for (size_t i = 0; i < quads.size(); ++i) {
-            const GLushort b = static_cast<GLushort>((i * 4) & 0xFFFF);
-            const GLushort list[6] = {
-                b, GLushort(b + 1), GLushort(b + 2), GLushort(b + 3), GLushort(b + 2), GLushort(b + 1)};
-            std::copy(list, list + 6, indices.begin() + static_cast<long>(i * 6));
-        }
+        const std::vector<GLushort> indices = kyr::bench::quadIndexList(quads.size());
         glGenBuffers(1, &vbo);
         glGenBuffers(1, &ibo);
         glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, ibo);
@@ -250,13 +248,6 @@ private:
     GLProgram* program = nullptr;
     GLuint vbo = 0, ibo = 0;
 };
-
-// CPU seconds the calling thread has used (the rasteriser's worker threads not included).
-double threadCpuSeconds() {
-    timespec t{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) / 1e9;
-}
 
 // --- Benchmarks ---
 
@@ -371,10 +362,6 @@ int main(int argc, char** argv) {
         engineCpu.push_back(c1 - c0);
         rawCpu.push_back(c3 - c2);
     }
-    auto median = [](std::vector<double> v) {
-        std::sort(v.begin(), v.end());
-        return v[v.size() / 2];
-    };
     double engine = *std::min_element(engineTimes.begin(), engineTimes.end());
     double plain = *std::min_element(rawTimes.begin(), rawTimes.end());
     double engineMedian = median(engineTimes);

@@ -9,18 +9,15 @@
 // at once, in game time at 60 frames a second; this side's player confirms as soon as the countdown starts and
 // taps on as soon as a round's result can be left. The floor is the sum of the screen's fixed waits and animation
 // lengths and of the link's own pacing (0.15 s for every chunk of every message, one message in flight).
-#include "engine/base/FileUtils.h"
-#include "engine/base/Log.h"
-#include "engine/base/UserDefault.h"
+#include "bench/support/FrameTiming.h"
+#include "bench/support/GameBenchWorld.h"
+
 #include "engine/director/Director.h"
-#include "engine/platform/GLView.h"
 #include "engine/renderer/Renderer.h"
 #include "engine/scene/Scene.h"
-#include "engine/scene/SpriteFrameCache.h"
 #include "engine/ui/Button.h"
 #include "hosts/desktop/DesktopRadio.h"
 #include "hosts/desktop/RadioBridge.h"
-#include "src/app/AppDelegate.h"
 #include "src/app/Game.h"
 #include "src/app/GameRandom.h"
 #include "src/battle/BattleCard.h"
@@ -32,17 +29,12 @@
 #include "src/link/BluetoothListener.h"
 #include "src/link/BluetoothManager.h"
 #include "src/scenes/BattleFriendScene.h"
-#include "src/scenes/SplashScene.h"
 
 #include <GLES2/gl2.h>
 #include <benchmark/benchmark.h>
 
-#include <algorithm>
-#include <chrono>
 #include <cstdio>
-#include <cstdlib>
 #include <deque>
-#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -53,8 +45,7 @@ namespace {
 
 constexpr double LINK_COST_TARGET = 1.05;
 constexpr double LATENCY_TARGET = 1.15;
-constexpr float FRAME_SECONDS = 1.0f / 60.0f;
-const Size FRAME_SIZE(640, 1136);
+constexpr float FRAME_SECONDS = kyr::bench::GameBenchWorld::FRAME_SECONDS;
 constexpr int ROUNDS = 12;
 constexpr int SETTLE_FRAMES = 30;
 constexpr int MEASURED_FRAMES = 120;
@@ -174,56 +165,7 @@ struct MemoryPair : LinkedPair {
     GameRandom randomA, randomB;
 };
 
-// --- The world: asset pack, a throw-away store, the game facade, a headless view ---
-
-class World {
-public:
-    bool start() {
-        // One rasteriser thread, so that the scheduling of Mesa's workers on a busy machine does not swamp the
-        // difference being measured.
-        setenv("LP_NUM_THREADS", "1", 0);
-        const char* env = std::getenv("KYR_ASSETS");
-        const std::string assets = env && *env ? env : KYR_DEFAULT_ASSETS;
-        if (!std::filesystem::exists(assets + "/data/game_data.json")) {
-            std::fprintf(stderr, "bench_friend: no asset pack at %s\n", assets.c_str());
-            return false;
-        }
-        FileUtils::getInstance()->setAssetRoot(assets);
-        char pattern[] = "/tmp/kyr-bench-friend-XXXXXX";
-        dir = mkdtemp(pattern);
-        FileUtils::getInstance()->setWritablePath(dir.string());
-        setLogSink([](const std::string&) {});
-        GLView* view = GLView::createHeadless("bench", FRAME_SIZE);
-        if (!view) {
-            std::fprintf(stderr, "bench_friend: no headless GL view\n");
-            return false;
-        }
-        view->setDesignResolutionSize(Game::DESIGN_WIDTH, Game::DESIGN_HEIGHT,
-                                      AppDelegate::resolutionPolicyFor(FRAME_SIZE));
-        Director::getInstance()->setOpenGLView(view);
-        Game::getInstance();
-        SpriteFrameCache::getInstance()->addSpriteFramesWithFiles(SplashScene::getSpriteSheetList());
-        Director::getInstance()->runWithScene(Scene::create());
-        Director::getInstance()->mainLoop(0.0f);
-        return true;
-    }
-    void stop() {
-        Director::getInstance()->replaceScene(Scene::create());
-        Director::getInstance()->mainLoop(0.0f);
-        Game::destroyInstance();
-        Director::destroyInstance();
-        UserDefault::destroyInstance();
-        std::error_code ec;
-        if (!dir.empty())
-            std::filesystem::remove_all(dir, ec);
-        dir.clear();
-    }
-
-private:
-    std::filesystem::path dir;
-};
-
-World world;
+kyr::bench::GameBenchWorld world;
 
 BattleFriendManager* rules() {
     return Game::getInstance()->getGameManager()->getBattleFriendManager();
@@ -265,13 +207,12 @@ double measureScreen(LinkedPair& pair) {
     }
     std::vector<double> times;
     for (int i = 0; i < MEASURED_FRAMES; ++i) {
-        const auto begin = std::chrono::steady_clock::now();
+        const double begin = kyr::bench::wallSeconds();
         gameFrame(pair);
-        times.push_back(std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count());
+        times.push_back(kyr::bench::wallSeconds() - begin);
         pair.friendFrame(FRAME_SECONDS);
     }
-    std::sort(times.begin(), times.end());
-    return times[times.size() / 2];
+    return kyr::bench::median(times);
 }
 
 CostResult compareLinks() {
@@ -292,12 +233,8 @@ CostResult compareLinks() {
         Director::getInstance()->replaceScene(Scene::create());
         Director::getInstance()->mainLoop(FRAME_SECONDS);
     }
-    auto median = [](std::vector<double> v) {
-        std::sort(v.begin(), v.end());
-        return v[v.size() / 2];
-    };
-    result.udp = median(udp);
-    result.memory = median(memory);
+    result.udp = kyr::bench::median(udp);
+    result.memory = kyr::bench::median(memory);
     result.ok = true;
     return result;
 }
@@ -439,7 +376,7 @@ BENCHMARK(BM_BattleFrameOverLoopback)->Unit(benchmark::kMillisecond)->Iterations
 
 int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
-    if (!world.start())
+    if (!world.start("bench_friend"))
         return 1;
     benchmark::RunSpecifiedBenchmarks();
     Director::getInstance()->replaceScene(Scene::create());

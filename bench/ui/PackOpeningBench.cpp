@@ -2,15 +2,20 @@
 // summon background and burst, the card, OK and the share button with its pack badge), drawn by the engine
 // (update, actions, tree walk, batching, glFinish), against hand-written GL ES issuing the same draw calls from a
 // snapshot of that frame. Both sides then draw that frame over and over.
-#include "bench/ui/RawSpriteDraw.h"
+#include "bench/support/DrawListReplay.h"
+#include "bench/support/FrameTiming.h"
+#include "bench/support/GameBenchWorld.h"
 
-#include "engine/base/FileUtils.h"
+#include "engine/director/Director.h"
 #include "engine/renderer/Renderer.h"
-#include "engine/scene/SpriteFrameCache.h"
+#include "engine/scene/Scene.h"
+#include "src/app/Game.h"
 #include "src/data/Card.h"
+#include "src/data/CardManager.h"
 #include "src/data/GameManager.h"
-#include "src/scenes/SplashScene.h"
 #include "src/ui/popups/UIDrawCardNode.h"
+
+#include <GLES2/gl2.h>
 
 #include <benchmark/benchmark.h>
 
@@ -23,7 +28,7 @@ constexpr float SNAPSHOT_SECONDS = 0.45f + 0.2f;
 constexpr double TARGET_RATIO = 1.3;
 constexpr int INTERLEAVED_ROUNDS = 15;
 
-uibench::World world;
+kyr::bench::GameBenchWorld world;
 UIDrawCardNode* panel = nullptr;
 
 void advanceFrame() {
@@ -38,13 +43,9 @@ void engineFrame() {
 }
 
 bool buildScene() {
-    FileUtils::getInstance()->setWritablePath(world.dir.string());
-    Game::SCREEN_SIZE = uibench::SCREEN;
-    Game::SCREEN_CENTER = Vec2(uibench::SCREEN.width / 2, uibench::SCREEN.height / 2);
     GameManager* manager = Game::getInstance()->getGameManager();
     if (!manager)
         return false;
-    SpriteFrameCache::getInstance()->addSpriteFramesWithFiles(SplashScene::getSpriteSheetList());
     CardManager* cards = manager->getCardManager();
     const std::vector<int> ur = cards->getCardIndexList(GameConstant::CARD_RARITY_UR);
     if (ur.empty())
@@ -58,7 +59,7 @@ bool buildScene() {
     return true;
 }
 
-uibench::RawCards* raw = nullptr;
+kyr::bench::DrawListReplay* raw = nullptr;
 
 void BM_PackRevealEngine(benchmark::State& state) {
     for (auto _ : state) {
@@ -69,7 +70,7 @@ void BM_PackRevealEngine(benchmark::State& state) {
 
 void BM_PackRevealRawGL(benchmark::State& state) {
     for (auto _ : state) {
-        raw->draw();
+        raw->drawFilled();
         glFinish();
     }
 }
@@ -92,24 +93,23 @@ int main(int argc, char** argv) {
         advanceFrame();
     engineFrame();
     const unsigned int snapshotDraws = Director::getInstance()->getRenderer()->getDrawCalls();
-    raw = new uibench::RawCards(world.scene, world.view);
-    raw->draw();
+    raw = new kyr::bench::DrawListReplay();
+    raw->keep(Director::getInstance()->getRenderer()->getShownDrawList());
+    raw->drawFilled();
     glFinish();
 
     benchmark::RunSpecifiedBenchmarks();
 
-    const uibench::Comparison c = uibench::compareInTurns(
-        INTERLEAVED_ROUNDS, [] { engineFrame(); }, [] { raw->draw(); });
-    std::printf("bench pack-opening-engine-frame: %.3f ms (target report only; %u draw calls)\n", c.best * 1000.0,
+    const kyr::bench::InTurns c = kyr::bench::compareInTurns(INTERLEAVED_ROUNDS, kyr::bench::FrameClock::WALL_FINISHED,
+                                                             engineFrame, [] { raw->drawFilled(); });
+    std::printf("bench pack-opening-engine-frame: %.3f ms (target report only; %u draw calls)\n", c.bestA() * 1000.0,
                 snapshotDraws);
     std::printf("bench pack-opening-raw-gl-frame: %.3f ms (target report only; %u draw calls, %zu quads)\n",
-                c.other * 1000.0, raw->draws, raw->quadCount());
-    std::printf("bench pack-opening-frame-vs-gl: %.3f ratio (target <= %.2f)\n", c.other > 0 ? c.best / c.other : 0.0,
-                TARGET_RATIO);
+                c.bestB() * 1000.0, raw->draws, raw->keptQuads());
+    std::printf("bench pack-opening-frame-vs-gl: %.3f ratio (target <= %.2f)\n", c.bestRatio(), TARGET_RATIO);
     delete raw;
     std::fflush(stdout);
     panel = nullptr;
-    Game::destroyInstance();
     world.stop();
     return 0;
 }

@@ -2,11 +2,15 @@
 // SmartText with the name's tag coloured white, against the engine's plain text widget (the one SmartText is built
 // on) laid out and drawn with the same texts without markup. One round sets all 158 texts and draws them; the stage
 // changes every round, so every text is laid out again.
-#include "bench/ui/UiBenchWorld.h"
+#include "bench/support/FrameTiming.h"
+#include "bench/support/GameBenchWorld.h"
 
 #include "engine/ui/Text.h"
+#include "src/app/Game.h"
 #include "src/app/GameConstant.h"
 #include "src/data/Card.h"
+#include "src/data/CardManager.h"
+#include "src/data/GameManager.h"
 #include "src/data/LocaleManager.h"
 #include "src/ui/SmartText.h"
 
@@ -24,7 +28,7 @@ constexpr double TARGET_RATIO = 1.5;
 constexpr int INTERLEAVED_ROUNDS = 20;
 const Size TEXT_BOX(560, 160);
 
-uibench::World world;
+kyr::bench::GameBenchWorld world;
 std::string gameEnd;
 std::vector<std::string> names;
 std::vector<SmartText*> smartTexts;
@@ -60,7 +64,7 @@ template <typename T> T* place(T* text, int i) {
 void buildTexts() {
     gameEnd = LocaleManager::getInstance()->getString("TEXT_GAME_END", "TEXT_GAME_END");
     for (int i = 1; i <= CARDS; ++i)
-        names.push_back(world.cards->getCard(i)->getCardData()->getName());
+        names.push_back(Game::getInstance()->getGameManager()->getCardManager()->getCard(i)->getCardData()->getName());
     for (int i = 0; i < CARDS; ++i) {
         smartTexts.push_back(place(SmartText::create("", GAME_FONT_1, FONT_SIZE), i));
         plainTexts.push_back(place(ui::Text::create("", GAME_FONT_1, FONT_SIZE), i));
@@ -128,14 +132,14 @@ int main(int argc, char** argv) {
         return 1;
     }
     benchmark::RunSpecifiedBenchmarks();
-    const uibench::Comparison c = uibench::compareInTurns(INTERLEAVED_ROUNDS, smartRound, plainRound);
+    const kyr::bench::InTurns c =
+        kyr::bench::compareInTurns(INTERLEAVED_ROUNDS, kyr::bench::FrameClock::WALL_FINISHED, smartRound, plainRound);
     std::printf("bench smart-text-round: %.3f ms (target report only; %d texts set, coloured and drawn)\n",
-                c.best * 1000.0, CARDS);
+                c.bestA() * 1000.0, CARDS);
     std::printf("bench plain-text-round: %.3f ms (target report only; the same texts without markup)\n",
-                c.other * 1000.0);
-    std::printf("bench smart-text-median: %.3f ratio (target report only)\n",
-                c.otherMedian > 0 ? c.bestMedian / c.otherMedian : 0.0);
-    std::printf("bench smart-text: %.3f ratio (target <= %.2f)\n", c.other > 0 ? c.best / c.other : 0.0, TARGET_RATIO);
+                c.bestB() * 1000.0);
+    std::printf("bench smart-text-median: %.3f ratio (target report only)\n", c.medianRatio());
+    std::printf("bench smart-text: %.3f ratio (target <= %.2f)\n", c.bestRatio(), TARGET_RATIO);
     std::fflush(stdout);
     world.stop();
     return 0;

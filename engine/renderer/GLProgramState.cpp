@@ -79,26 +79,29 @@ void GLProgramState::setUniformInt(const std::string& name, int value) {
 
 void GLProgramState::apply() const {
     program->use();
-    for (const auto& u : uniforms) {
-        if (u.location < 0)
-            continue;
-        switch (u.components) {
-        case 0:
-            glUniform1i(u.location, u.intValue);
-            break;
-        case 1:
-            glUniform1f(u.location, u.values[0]);
-            break;
-        case 2:
-            glUniform2f(u.location, u.values[0], u.values[1]);
-            break;
-        case 3:
-            glUniform3f(u.location, u.values[0], u.values[1], u.values[2]);
-            break;
-        default:
-            glUniform4f(u.location, u.values[0], u.values[1], u.values[2], u.values[3]);
-            break;
-        }
+    for (const auto& u : uniforms)
+        sendUniform(u);
+}
+
+void GLProgramState::sendUniform(const UniformValue& u) {
+    if (u.location < 0)
+        return;
+    switch (u.components) {
+    case 0:
+        glUniform1i(u.location, u.intValue);
+        break;
+    case 1:
+        glUniform1f(u.location, u.values[0]);
+        break;
+    case 2:
+        glUniform2f(u.location, u.values[0], u.values[1]);
+        break;
+    case 3:
+        glUniform3f(u.location, u.values[0], u.values[1], u.values[2]);
+        break;
+    default:
+        glUniform4f(u.location, u.values[0], u.values[1], u.values[2], u.values[3]);
+        break;
     }
 }
 
@@ -107,12 +110,7 @@ std::vector<GLProgramState::UniformValue> GLProgramState::getUniformValues() con
     for (const auto& u : uniforms) {
         if (u.location < 0)
             continue;
-        UniformValue v;
-        v.location = u.location;
-        v.components = u.components;
-        std::copy(u.values, u.values + 4, v.values);
-        v.intValue = u.intValue;
-        values.push_back(v);
+        values.push_back(u);
     }
     return values;
 }

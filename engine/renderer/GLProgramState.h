@@ -35,16 +35,14 @@ public:
     [[nodiscard]] GLProgram* getGLProgram() const { return program; }
     // Uses the program and sets every uniform (renderer).
     void apply() const;
+    // Sets one uniform of the program in use (a negative location is skipped).
+    static void sendUniform(const UniformValue& u);
     // The values apply() sets, in its order (uniforms the program lacks left out).
     [[nodiscard]] std::vector<UniformValue> getUniformValues() const;
 
 private:
-    struct Uniform {
+    struct Uniform : UniformValue {
         std::string name;
-        int location = -1;
-        int components = 1; // 1..4 floats, or 0 for an int
-        float values[4] = {0, 0, 0, 0};
-        int intValue = 0;
     };
     Uniform& uniform(const std::string& name);
     // Sets a uniform's value (components 1..4 floats, or 0 for an int) and notes a change of value.

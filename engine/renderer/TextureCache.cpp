@@ -53,12 +53,19 @@ void releaseFreedMemory() {
 }
 } // namespace
 
+struct TextureCache::Prefetch {
+    Image image;
+    bool decoded = false;
+    std::thread worker;
+};
+
 TextureCache* TextureCache::getInstance() {
     static TextureCache cache;
     return &cache;
 }
 
 TextureCache::~TextureCache() {
+    dropPrefetches();
     // The GL context may already be gone at process exit; the textures' GL names die with it.
     textures.clear();
 }
@@ -107,12 +114,46 @@ Texture2D* TextureCache::upload(const std::string& path, const std::string& key,
     return texture;
 }
 
+void TextureCache::prefetchImage(const std::string& path) {
+    // A missing file is left for the load that asks for it to report.
+    const std::string key = path.empty() ? std::string() : FileUtils::getInstance()->fullPathForFilename(path);
+    if (key.empty() || textures.count(key) || failed.count(key) || prefetches.count(key))
+        return;
+    Image::prepareDecoders();
+    auto job = std::make_unique<Prefetch>();
+    Prefetch* p = job.get();
+    try {
+        p->worker = std::thread([p, key] { p->decoded = decodeForUpload(p->image, key); });
+    } catch (const std::system_error&) {
+        return; // no thread to be had: addImage decodes it itself
+    }
+    prefetches[key] = std::move(job);
+}
+
+bool TextureCache::isPrefetching(const std::string& path) const {
+    const std::string full = FileUtils::getInstance()->fullPathForFilename(path);
+    return !full.empty() && prefetches.count(full) > 0;
+}
+
+void TextureCache::dropPrefetches() {
+    for (auto& [key, job] : prefetches)
+        if (job->worker.joinable())
+            job->worker.join();
+    prefetches.clear();
+}
+
 Texture2D* TextureCache::load(const std::string& path, bool report) {
     std::string key;
     if (Texture2D* cached = find(path, report, key))
         return cached;
     if (key.empty())
         return nullptr;
+    if (auto it = prefetches.find(key); it != prefetches.end()) {
+        std::unique_ptr<Prefetch> job = std::move(it->second);
+        prefetches.erase(it);
+        job->worker.join();
+        return upload(path, key, job->decoded ? &job->image : nullptr, report);
+    }
     Image image;
     bool decoded = decodeForUpload(image, key);
     return upload(path, key, decoded ? &image : nullptr, report);
@@ -141,6 +182,10 @@ size_t TextureCache::loadBatch(const std::vector<std::string>& paths, bool repor
         std::string key;
         if (find(path, report, key) || key.empty() || !queued.insert(key).second)
             continue;
+        if (prefetches.count(key)) {
+            load(path, report);
+            continue;
+        }
         auto job = std::make_unique<Job>();
         job->path = &path;
         job->key = std::move(key);
@@ -310,6 +355,7 @@ size_t TextureCache::getTextureBytes() const {
 }
 
 void TextureCache::removeAllTextures() {
+    dropPrefetches();
     for (auto& [key, texture] : textures)
         texture->release();
     textures.clear();

@@ -4,6 +4,7 @@
 #include "engine/base/Ref.h"
 
 #include <map>
+#include <memory>
 #include <set>
 #include <string>
 #include <vector>
@@ -32,6 +33,11 @@ public:
     size_t addImages(const std::vector<std::string>& paths);
     // The same, leaving the report of failures to the caller (as addImageQuietly).
     size_t addImagesQuietly(const std::vector<std::string>& paths);
+    // Starts decoding an image file on a worker thread, so that the addImage that needs it a frame or two later
+    // only uploads it (waiting for the decoding if it has not finished: the result is the same either way).
+    // Nothing for a file that is cached, missing, known to fail or already being decoded.
+    void prefetchImage(const std::string& path);
+    [[nodiscard]] bool isPrefetching(const std::string& path) const;
     // A texture for an already decoded image under a key of the caller's choice (replaces an earlier one).
     Texture2D* addImage(const Image* image, const std::string& key);
     [[nodiscard]] Texture2D* getTextureForKey(const std::string& key) const;
@@ -60,9 +66,14 @@ private:
     // Uploads a decoded, premultiplied image under `key`, or records and reports a failure (a null image).
     Texture2D* upload(const std::string& path, const std::string& key, const Image* image, bool report);
     void dropUnused();
+    // Waits for every decoding started by prefetchImage and drops what it decoded.
+    void dropPrefetches();
 
+    struct Prefetch;
     std::map<std::string, Texture2D*> textures;
     std::set<std::string> failed;
+    // Decodings under way or finished but not yet uploaded, by full path.
+    std::map<std::string, std::unique_ptr<Prefetch>> prefetches;
     bool dropAtFrameEnd = false;
 };
 

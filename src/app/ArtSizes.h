@@ -197,7 +197,7 @@ inline constexpr ArtSize TABLE[] = {
     {"btn_return_home", 240, 90},
     {"btn_retry", 240, 90},
     {"txt_revive", 360, 70},
-    {"dialog_continue_skip", 560, 420},
+    {"dialog_continue_skip", 560, 520},
     {"btn_movie_reborn_skip", 380, 100},
     {"btn_gameover", 300, 90},
     {"dialog_revive", 560, 560},

@@ -164,10 +164,17 @@ kyr::Sprite* frameSprite(const std::string& frame) {
     return sprite ? sprite : kyr::Sprite::create();
 }
 
-kyr::TextLabel* makeLabel(const std::string& value, const char* font, float size, const kyr::Color4B& color) {
-    kyr::TextLabel* label = kyr::TextLabel::create(value, font, size);
-    if (label)
-        label->setTextColor(color);
+// A label styled before its text is set: each style change of a label with text draws the text again, and the
+// cut-ins and the fight make several labels in one frame.
+kyr::TextLabel* makeLabel(const std::string& value, const char* font, float size, const kyr::Color4B& color,
+                          bool bold = false) {
+    kyr::TextLabel* label = kyr::TextLabel::create("", font, size);
+    if (!label)
+        return nullptr;
+    label->setTextColor(color);
+    if (bold)
+        label->enableBold();
+    label->setString(value);
     return label;
 }
 
@@ -470,9 +477,9 @@ void BattleScene::showBattleStartAnimation(int stage, int gift, Card* opponent) 
     header->setPosition(centre(0, STAGE_HEADER_ABOVE_CENTER));
     cutInNode->addChild(header, 2);
     const kyr::Size hs = header->getContentSize();
-    if (auto* number = makeLabel(format("%02d", stage), GAME_FONT_2, STAGE_FONT_SIZE, kyr::Color4B(0, 0, 0, 255))) {
+    if (auto* number =
+            makeLabel(format("%02d", stage), GAME_FONT_2, STAGE_FONT_SIZE, kyr::Color4B(0, 0, 0, 255), true)) {
         number->setName("stageNumber");
-        number->enableBold();
         number->setPosition(hs.width * STAGE_NUMBER_X, hs.height * STAGE_NUMBER_Y);
         header->addChild(number);
     }
@@ -498,11 +505,17 @@ void BattleScene::showBattleStartAnimation(int stage, int gift, Card* opponent) 
     }
     const kyr::Vec2 cardPlace(ps.width * 0.4f, ps.height / 2);
     const kyr::Vec2 cardFrom = cardPlace + kyr::Vec2(1.5f * Game::SCREEN_SIZE.width, 0);
-    if (CardImage* image = CardImage::create(opponent)) {
-        image->setDescriptionVisible(false);
+    // The card comes in from beyond the right edge and is still off screen two frames later: its picture is
+    // decoded meanwhile on a worker, and the card is set then, so that the frame of the tap that led here does
+    // not decode it.
+    CardImage::prefetchSticker(opponent);
+    if (CardImage* image = CardImage::create(static_cast<Card*>(nullptr), false)) {
+        image->setName(CUTIN_CARD_NAME);
         image->setScale(BATTLE_CARD_SCALE);
         image->setPosition(cardFrom);
         image->runAction(kyr::EaseExponentialOut::create(kyr::MoveTo::create(0.5f, cardPlace)));
+        image->runAction(kyr::Sequence::create(kyr::DelayTime::create(CUTIN_CARD_DELAY),
+                                               kyr::CallFunc::create([image, opponent] { image->setCard(opponent); })));
         panel->addChild(image, 2);
     }
 
@@ -722,9 +735,8 @@ void BattleScene::createBattleMainNode() {
 
 void BattleScene::addDeckSlot(int slot) {
     const kyr::Vec2 place((static_cast<float>(slot) - 1.0f) * SLOT_SPACING, 0);
-    CardImage* image = CardImage::create(static_cast<Card*>(nullptr));
+    CardImage* image = CardImage::create(static_cast<Card*>(nullptr), false);
     image->setCardImageType(GameConstant::CARD_IMAGE_CARD);
-    image->setDescriptionVisible(false);
     image->setScale(SLOT_CARD_SCALE);
     image->setPosition(place);
     selectNode->addChild(image, 2);
@@ -942,8 +954,7 @@ void BattleScene::showBattleFightAnimation(BattleCard* battleCard, Card* opponen
     };
     kyr::Sprite* top = addPanel("bg_cutin_enemy.png", Game::SCREEN_CENTER.y + FIGHT_PANEL_OFFSET_Y, true);
     const kyr::Size ts = top->getContentSize();
-    if (CardImage* image = CardImage::create(opponent)) {
-        image->setDescriptionVisible(false);
+    if (CardImage* image = CardImage::create(opponent, false)) {
         image->setScale(FIGHT_CARD_SCALE);
         image->setPosition(ts.width * 0.3f, ts.height / 2);
         top->addChild(image, 1);
@@ -958,8 +969,7 @@ void BattleScene::showBattleFightAnimation(BattleCard* battleCard, Card* opponen
     kyr::Sprite* bottom = addPanel("bg_cutin_player.png", Game::SCREEN_CENTER.y - FIGHT_PANEL_OFFSET_Y, false);
     const kyr::Size bs = bottom->getContentSize();
     Card* card = battleCard->getCard();
-    if (CardImage* image = CardImage::create(card)) {
-        image->setDescriptionVisible(false);
+    if (CardImage* image = CardImage::create(card, false)) {
         image->setScale(FIGHT_CARD_SCALE);
         image->setPosition(bs.width * 0.7f, bs.height / 2);
         bottom->addChild(image, 1);
@@ -1023,9 +1033,8 @@ void BattleScene::showResultOverlay(Card* card, Card* opponent, const std::strin
     fitToScreen(content);
     resultNode->addChild(content, 2);
     const kyr::Vec2 cardPlace = centre(0, RESULT_CARD_ABOVE_CENTER);
-    if (CardImage* image = CardImage::create(card)) {
+    if (CardImage* image = CardImage::create(card, false)) {
         image->setName("resultCard");
-        image->setDescriptionVisible(false);
         image->setPosition(cardPlace);
         image->setIsActivated(won);
         content->addChild(image, 2);
@@ -1059,8 +1068,7 @@ void BattleScene::showResultOverlay(Card* card, Card* opponent, const std::strin
     content->addChild(textFrame, 4);
     resultTextFrame = textFrame;
     const kyr::Size fs = textFrame->getContentSize();
-    if (CardImage* small = CardImage::create(opponent)) {
-        small->setDescriptionVisible(false);
+    if (CardImage* small = CardImage::create(opponent, false)) {
         small->setScale(RESULT_OPPONENT_SCALE);
         small->setIsActivated(!won);
         small->setPosition(fs.width * 0.1f, fs.height);

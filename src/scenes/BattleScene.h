@@ -71,11 +71,15 @@ public:
     static constexpr float RESULT_CONTINUE_DELAY = 2.0f;
     static constexpr float TUTORIAL_TAP_DELAY = 0.5f;
     static constexpr float SKILL_DRAG_THRESHOLD = 20.0f;
+    // The cut-in's card is set this long after the cut-in starts (two frames at 60 a second; it is off screen
+    // for longer).
+    static constexpr float CUTIN_CARD_DELAY = 0.025f;
 
     // --- Names the scripts tap and look for ---
     static constexpr const char* MAIN_NODE_NAME = "battleMainNode";
     static constexpr const char* CUTIN_NODE_NAME = "battleStartNode";
     static constexpr const char* CUTIN_TAP_BTN_NAME = "startDoneBtn";
+    static constexpr const char* CUTIN_CARD_NAME = "cutInCard";
     static constexpr const char* BOSS_HEAD_NAME = "bossHead";
     static constexpr const char* BOSS_FIRE_NAME = "bossFire";
     static constexpr const char* FIGHT_NODE_NAME = "battleFightNode";

@@ -226,9 +226,8 @@ void BattleScene::showReviveCardAnimation() {
         const auto at = static_cast<size_t>(slot);
         // The revived card is usable again but its slot still shows it lost.
         const bool revived = card->canUse() && !slotImages[at]->isActivated();
-        CardImage* copy = CardImage::create(card->getCard());
+        CardImage* copy = CardImage::create(card->getCard(), false);
         copy->setCardImageType(GameConstant::CARD_IMAGE_CARD);
-        copy->setDescriptionVisible(false);
         copy->setScale(REVIVE_COPY_SCALE);
         copy->setIsActivated(card->canUse() && !revived);
         const kyr::Vec2 place = centre((static_cast<float>(slot) - 1.0f) * REVIVE_COPY_SPACING, 0);

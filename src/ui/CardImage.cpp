@@ -104,15 +104,20 @@ void showFile(kyr::Sprite* sprite, const std::string& file) {
 
 // --- Creation ---
 
-CardImage* CardImage::create(Card* card) {
+CardImage* CardImage::create(Card* card, bool description) {
     auto* widget = new CardImage();
     if (!widget->init()) {
         delete widget;
         return nullptr;
     }
-    widget->setup(card);
+    widget->setup(card, description);
     widget->autorelease();
     return widget;
+}
+
+void CardImage::prefetchSticker(const Card* card) {
+    if (card)
+        kyr::TextureCache::getInstance()->prefetchImage(format(STICKER_FILE_FORMAT, card->getCardData()->getIndex()));
 }
 
 CardImage* CardImage::create(int cardIndex) {
@@ -128,7 +133,7 @@ Card* CardImage::catalogueCard(int cardIndex) {
     return found;
 }
 
-bool CardImage::setup(Card* value) {
+bool CardImage::setup(Card* value, bool description) {
     setCascadeColorEnabled(true);
     setCascadeOpacityEnabled(true);
     card = value;
@@ -159,7 +164,7 @@ bool CardImage::setup(Card* value) {
     descriptionNode->addChild(descriptionLabel, Z_DESCRIPTION_LABEL);
 
     activated = true;
-    descVisible = true;
+    descVisible = description;
     imageType = GameConstant::CARD_IMAGE_STICKER;
     refresh();
     return true;
@@ -223,12 +228,17 @@ void CardImage::setDescriptionVisible(bool value) {
 }
 
 // The description (and the outline of its plate, which draws the plate too) shows only on the sticker of a card
-// that has not lost, with the description switched on.
+// that has not lost, with the description switched on. Its text is laid out when it shows (laying out a
+// shrinking multi-line text is the costliest part of a card).
 void CardImage::updateDescriptionVisibility() {
     const bool visible = card && activated && descVisible && imageType == GameConstant::CARD_IMAGE_STICKER;
     descriptionNode->setVisible(visible);
     if (textPlateOutline)
         textPlateOutline->setVisible(visible);
+    if (visible && descriptionStale) {
+        descriptionStale = false;
+        descriptionLabel->setString(card->getCardData()->getDescription());
+    }
 }
 
 void CardImage::refresh() {
@@ -245,10 +255,10 @@ void CardImage::refresh() {
         showFrame(sticker, format(STICKER_LOSE_FRAME_FORMAT, cardIndex()));
     const kyr::Size& size = sticker->getContentSize();
     descriptionNode->setPosition(size.width / 2, size.height / 2);
+    descriptionStale = true;
     updateDescriptionVisibility();
     if (hasOutline())
         setOutlineColor(outlineColor);
-    descriptionLabel->setString(card->getCardData()->getDescription());
 }
 
 // --- Outline ---

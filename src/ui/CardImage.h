@@ -37,10 +37,15 @@ public:
     static constexpr const char* PUT_CARD_EFFECT_NAME = "putCardEffect";
     static constexpr const char* SKILL_EFFECT_NAME = "skillEffect";
 
-    static CardImage* create(Card* card);
+    // Without `description`, the sticker shows no description (as after setDescriptionVisible(false)) and its
+    // text is not laid out until it is shown: cut-ins and fights that show many cards pay nothing for it.
+    static CardImage* create(Card* card, bool description = true);
+    // Starts decoding the card's sticker picture on a worker thread, for a widget that shows the card a frame or
+    // two later (the picture is the same whether or not the decoding has finished by then).
+    static void prefetchSticker(const Card* card);
     // The catalogue card with that index; an index outside the catalogue gives a widget that draws nothing.
     static CardImage* create(int cardIndex);
-    bool setup(Card* card);
+    bool setup(Card* card, bool description = true);
 
     [[nodiscard]] Card* getCard() const { return card; }
     [[nodiscard]] bool isActivated() const { return activated; }
@@ -95,6 +100,8 @@ private:
     kyr::TextLabel* descriptionLabel = nullptr; // child of the description node
     bool activated = true;
     bool descVisible = true;
+    // The label holds an earlier card's description (or none): it is set when the description next shows.
+    bool descriptionStale = false;
     GameConstant::CardImageType imageType = GameConstant::CARD_IMAGE_STICKER;
     kyr::Color3B outlineColor;
 };

@@ -1,5 +1,6 @@
 #include "tools/assetgen/PanelPainter.h"
 
+#include <array>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -38,6 +39,58 @@ TextStyle label(double size, const Rgba& stroke = Palette::INK, double strokeWid
     st.stroke = stroke;
     st.strokeWidth = strokeWidth;
     return st;
+}
+
+// The revive panel's picture between its note and its buttons: a lost card rising again in a golden glow.
+void reviveEmblem(Canvas& c, double cx, double cy) {
+    c.circle(cx, cy, 130);
+    c.fillRadial(cx, cy, 130, Palette::GOLD.withAlpha(0.75), Palette::GOLD.withAlpha(0.0));
+    for (int i = 0; i < 12; ++i) {
+        const double a = i * M_PI / 6;
+        cairo_t* cr = c.cr();
+        cairo_new_path(cr);
+        cairo_move_to(cr, cx + std::cos(a - 0.08) * 70, cy + std::sin(a - 0.08) * 70);
+        cairo_line_to(cr, cx + std::cos(a) * 128, cy + std::sin(a) * 128);
+        cairo_line_to(cr, cx + std::cos(a + 0.08) * 70, cy + std::sin(a + 0.08) * 70);
+        cairo_close_path(cr);
+        c.fill(Palette::WHITE.withAlpha(0.45));
+    }
+    // The card: a rounded back with a heart on it.
+    const double cw = 108, ch = 150;
+    c.roundedRect(cx - cw / 2 + 5, cy - ch / 2 + 6, cw, ch, 12);
+    c.fill(Palette::NIGHT.withAlpha(0.3));
+    c.roundedRect(cx - cw / 2, cy - ch / 2, cw, ch, 12);
+    c.fillVertical(Palette::ROYAL.shade(-0.25), Palette::ROYAL.shade(0.2), cy - ch / 2, cy + ch / 2, true);
+    c.strokePreserve(Palette::WHITE, 5);
+    c.stroke(Palette::INK, 1.5);
+    cairo_t* cr = c.cr();
+    const double hs = 44;
+    cairo_new_path(cr);
+    cairo_move_to(cr, cx, cy + hs * 0.55);
+    cairo_curve_to(cr, cx - hs * 1.2, cy - hs * 0.1, cx - hs * 0.6, cy - hs * 0.9, cx, cy - hs * 0.35);
+    cairo_curve_to(cr, cx + hs * 0.6, cy - hs * 0.9, cx + hs * 1.2, cy - hs * 0.1, cx, cy + hs * 0.55);
+    cairo_close_path(cr);
+    c.fillVertical(rgb(255, 150, 190), Palette::CORAL, cy - hs, cy + hs * 0.55, true);
+    c.stroke(Palette::INK, 2.5);
+    // Rising arrows on either side.
+    for (const double side : {-1.0, 1.0}) {
+        const double ax = cx + side * 92, ay = cy + 10;
+        cairo_new_path(cr);
+        cairo_move_to(cr, ax, ay - 46);
+        cairo_line_to(cr, ax + 22, ay - 18);
+        cairo_line_to(cr, ax + 9, ay - 18);
+        cairo_line_to(cr, ax + 9, ay + 34);
+        cairo_line_to(cr, ax - 9, ay + 34);
+        cairo_line_to(cr, ax - 9, ay - 18);
+        cairo_line_to(cr, ax - 22, ay - 18);
+        cairo_close_path(cr);
+        c.fillVertical(Palette::LEAF.shade(-0.3), Palette::LEAF, ay - 46, ay + 34, true);
+        c.stroke(Palette::INK, 2);
+    }
+    for (const auto& [dx, dy, r] : {std::array<double, 3>{-70, -78, 12}, {76, -70, 10}, {62, 80, 8}, {-80, 62, 9}}) {
+        c.star(cx + dx, cy + dy, r, r * 0.22, 4);
+        c.fill(Palette::WHITE);
+    }
 }
 
 TextStyle ink(double size) {
@@ -446,6 +499,9 @@ bool PanelPainter::paint(std::string_view name, Canvas& c) {
         if (!note.empty()) {
             c.textLines(note, w / 2, base.rfind("popup_", 0) == 0 || base == "achiv_allcard" ? h * 0.72 : 92, ink(24),
                         32, w - 80);
+        }
+        if (base == "dialog_revive") {
+            reviveEmblem(c, w / 2, (92 + h - 170) / 2.0);
         }
         if (base == "bg_config") {
             const std::string rows = panelText("bg_config_rows");

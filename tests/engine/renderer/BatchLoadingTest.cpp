@@ -168,6 +168,45 @@ TEST_F(BatchLoadingTest, ImageBatchMatchesSingleLoads) {
     EXPECT_EQ(drawAtlases(atlases), single);
 }
 
+// An image decoded ahead on a worker gives the texture and pixels of one loaded at once, whether it is asked for
+// by a single load or by a batch, and a bad or missing file prefetched is logged once when asked for, as without.
+TEST_F(BatchLoadingTest, PrefetchedImagesLoadAsIfLoadedAtOnce) {
+    const auto atlases = atlasPaths();
+    for (const std::string& atlas : atlases)
+        ASSERT_NE(TextureCache::getInstance()->addImage(atlas), nullptr);
+    const auto direct = drawAtlases(atlases);
+    TextureCache::getInstance()->removeAllTextures();
+
+    for (const std::string& atlas : atlases)
+        TextureCache::getInstance()->prefetchImage(atlas);
+    EXPECT_TRUE(TextureCache::getInstance()->isPrefetching(atlases[0]));
+    EXPECT_EQ(TextureCache::getInstance()->getTextureCount(), 0u) << "nothing uploaded before it is asked for";
+    ASSERT_NE(TextureCache::getInstance()->addImage(atlases[0]), nullptr);
+    EXPECT_FALSE(TextureCache::getInstance()->isPrefetching(atlases[0]));
+    EXPECT_EQ(TextureCache::getInstance()->addImages(atlases), atlases.size());
+    EXPECT_EQ(drawAtlases(atlases), direct);
+    // Prefetching what is cached does nothing.
+    TextureCache::getInstance()->prefetchImage(atlases[1]);
+    EXPECT_FALSE(TextureCache::getInstance()->isPrefetching(atlases[1]));
+
+    std::ofstream(dir / "damaged.png") << "\x89PNG\r\n\x1a\n this is not a picture";
+    const std::string damaged = (dir / "damaged.png").string(), absent = (dir / "absent.png").string();
+    test::LogCapture logs;
+    TextureCache::getInstance()->prefetchImage(damaged);
+    TextureCache::getInstance()->prefetchImage(absent);
+    EXPECT_EQ(TextureCache::getInstance()->addImage(damaged), nullptr);
+    EXPECT_EQ(TextureCache::getInstance()->addImage(absent), nullptr);
+    EXPECT_EQ(TextureCache::getInstance()->addImage(damaged), nullptr);
+    EXPECT_EQ(logs.count("cannot be decoded"), 1u);
+    EXPECT_EQ(logs.count("not found"), 1u);
+
+    // A decoding still under way when the cache is emptied is waited for and dropped.
+    TextureCache::getInstance()->removeAllTextures();
+    TextureCache::getInstance()->prefetchImage(atlases[2]);
+    TextureCache::getInstance()->removeAllTextures();
+    EXPECT_FALSE(TextureCache::getInstance()->isPrefetching(atlases[2]));
+}
+
 TEST_F(BatchLoadingTest, BadFilesInABatchAreLoggedOnceAndTheRestLoads) {
     std::ofstream(dir / "damaged.png") << "\x89PNG\r\n\x1a\n this is not a picture";
     {

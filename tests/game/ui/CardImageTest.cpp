@@ -201,6 +201,42 @@ TEST_F(CardImageTest, DescriptionSitsOnTheTextPlate) {
     EXPECT_LE(box.getMaxY(), -140.0f + 42.0f);
 }
 
+// A card made without its description lays no text out; whenever the description shows later, it is the
+// current card's, also after the card changed while it was hidden.
+TEST_F(CardImageTest, DescriptionMadeHiddenShowsTheCurrentCardsText) {
+    loadCardSheets({1, 2}, false);
+    CardImage* widget = CardImage::create(cards->getCard(1), false);
+    ASSERT_NE(widget, nullptr);
+    scene->addChild(widget);
+    EXPECT_FALSE(widget->isDescVisible());
+    kyr::Node* description =
+        childSprite(widget, CardImage::STICKER_NAME)->getChildByName(CardImage::DESCRIPTION_NODE_NAME);
+    ASSERT_NE(description, nullptr);
+    kyr::TextLabel* label = nullptr;
+    for (kyr::Node* child : description->getChildren())
+        if (auto* l = dynamic_cast<kyr::TextLabel*>(child))
+            label = l;
+    ASSERT_NE(label, nullptr);
+    EXPECT_EQ(label->getString(), "") << "nothing laid out while hidden";
+
+    widget->setCard(2);
+    widget->setDescriptionVisible(true);
+    EXPECT_TRUE(widget->isDescVisible());
+    EXPECT_EQ(label->getString(), cards->getCard(2)->getCardData()->getDescription());
+
+    // Hidden by the card type, changed, shown again.
+    widget->setCardImageType(GameConstant::CARD_IMAGE_CARD);
+    widget->setCard(1);
+    EXPECT_FALSE(widget->isDescVisible());
+    widget->setCardImageType(GameConstant::CARD_IMAGE_STICKER);
+    EXPECT_EQ(label->getString(), cards->getCard(1)->getCardData()->getDescription());
+    // A lost card hides it; winning back shows the same text.
+    widget->setIsActivated(false);
+    EXPECT_FALSE(widget->isDescVisible());
+    widget->setIsActivated(true);
+    EXPECT_EQ(label->getString(), cards->getCard(1)->getCardData()->getDescription());
+}
+
 TEST_F(CardImageTest, SetCardReloadsOnlyForAnotherIndex) {
     loadCardSheets({1, 2}, false);
     CardImage* widget = make(1);
