@@ -40,6 +40,10 @@ void keepLargeBlocksOutOfTheHeap() {
 #ifdef __GLIBC__
     constexpr int LARGE_BLOCK_BYTES = 512 * 1024;
     mallopt(M_MMAP_THRESHOLD, LARGE_BLOCK_BYTES);
+    // Pictures are decoded on short-lived threads: each would otherwise get a heap of its own, and what it frees
+    // after its thread ended stays resident there. Two heaps serve them all and reuse what they free.
+    constexpr int HEAPS = 2;
+    mallopt(M_ARENA_MAX, HEAPS);
 #endif
 }
 
