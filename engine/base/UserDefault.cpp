@@ -7,6 +7,7 @@
 
 #include <sqlite3.h>
 
+#include <atomic>
 #include <cctype>
 #include <cstdio>
 #include <cstdlib>
@@ -17,6 +18,7 @@
 namespace kyr {
 namespace {
 std::unique_ptr<UserDefault> sharedStore;
+std::atomic<unsigned long> databaseWrites{0};
 } // namespace
 
 UserDefault* UserDefault::getInstance() {
@@ -235,6 +237,7 @@ void UserDefault::setStringForKey(const std::string& key, const std::string& val
         return;
     sqlite3_bind_text(upsert, 1, key.data(), static_cast<int>(key.size()), SQLITE_TRANSIENT);
     sqlite3_bind_text(upsert, 2, value.data(), static_cast<int>(value.size()), SQLITE_TRANSIENT);
+    ++databaseWrites;
     if (sqlite3_step(upsert) != SQLITE_DONE)
         log("Store: write of %s failed: %s", key.c_str(), sqlite3_errmsg(db));
     sqlite3_reset(upsert);
@@ -281,12 +284,17 @@ void UserDefault::deleteValueForKey(const std::string& key) {
     if (!remove)
         return;
     sqlite3_bind_text(remove, 1, key.data(), static_cast<int>(key.size()), SQLITE_TRANSIENT);
+    ++databaseWrites;
     if (sqlite3_step(remove) != SQLITE_DONE)
         log("Store: delete of %s failed: %s", key.c_str(), sqlite3_errmsg(db));
     sqlite3_reset(remove);
 }
 
 void UserDefault::flush() {}
+
+unsigned long UserDefault::getDatabaseWrites() {
+    return databaseWrites;
+}
 
 std::vector<std::string> UserDefault::getKeys() const {
     std::vector<std::string> keys;

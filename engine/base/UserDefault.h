@@ -62,6 +62,9 @@ public:
     void flush();
 
     [[nodiscard]] std::vector<std::string> getKeys() const;
+    // Writes and deletes that reached a database, by every store of the process since it started (a frame that
+    // changed this count waited for the disk).
+    [[nodiscard]] static unsigned long getDatabaseWrites();
     [[nodiscard]] const std::string& getDatabasePath() const { return path; }
     [[nodiscard]] bool isOpen() const { return db != nullptr; }
     // Whether opening failed because another process holds the database (a running game).

@@ -120,6 +120,7 @@ void Director::applyNextScene() {
     // Fingers still down belong to the outgoing scene: cancel them while it is the running scene, so that
     // its listeners hear the cancellation.
     eventDispatcher->cancelAllTouches();
+    ++sceneChanges;
     Scene* old = runningScene;
     Scene* next = nextScene;
     nextScene = nullptr;
@@ -148,6 +149,11 @@ void Director::applyNextScene() {
         next->onEnter();
         next->onEnterTransitionDidFinish();
     }
+    // The screen that ended takes its pictures with it: textures that only it used leave the cache (now, and at
+    // the end of the frame once its last objects are released), so that a long session does not gather the
+    // artwork of every screen it passed. Sheets stay while their frames are cached.
+    if (old && old != next)
+        TextureCache::getInstance()->removeUnusedTextures();
 }
 
 // --- The frame ---

@@ -33,7 +33,8 @@ public:
     // --- Scenes ---
     // The first scene; it enters at the next frame.
     void runWithScene(Scene* scene);
-    // Replaces the running scene at the next frame (a TransitionFade runs its fade first).
+    // Replaces the running scene at the next frame (a TransitionFade runs its fade first). Once the new scene
+    // runs on its own, the textures nobody uses any more leave the texture cache.
     void replaceScene(Scene* scene);
     [[nodiscard]] Scene* getRunningScene() const { return runningScene; }
     [[nodiscard]] bool isSceneChangePending() const { return nextScene != nullptr; }
@@ -81,6 +82,9 @@ public:
     void setClearColor(const Color4F& color) { clearColor = color; }
 
     [[nodiscard]] unsigned long getTotalFrames() const { return totalFrames; }
+    // Scene changes applied since the director was made (a fade counts once when it starts and once when its
+    // incoming scene takes over).
+    [[nodiscard]] unsigned long getSceneChanges() const { return sceneChanges; }
     [[nodiscard]] float getDeltaTime() const { return deltaTime; }
     // The frame rate measured over the last half second.
     [[nodiscard]] float getFrameRate() const { return frameRate; }
@@ -125,6 +129,7 @@ private:
     float frameRate = 0.0f;
     Color4F clearColor{0.0f, 0.0f, 0.0f, 1.0f};
     unsigned long totalFrames = 0;
+    unsigned long sceneChanges = 0;
     float deltaTime = 0.0f;
 };
 

@@ -6,7 +6,63 @@
 
 #include <SDL_ttf.h>
 
+#include <cstdint>
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 namespace kyr {
+
+class FontCache::FileBytes final {
+public:
+    // The file mapped, or read when it cannot be mapped (not a plain file); null when it cannot be read. The
+    // asset pack is never rewritten while the game runs, so a mapped file keeps its bytes.
+    static std::shared_ptr<const FileBytes> load(const std::string& fontFile) {
+        auto bytes = std::make_shared<FileBytes>();
+        const std::string path = FileUtils::getInstance()->fullPathForFilename(fontFile);
+        if (!path.empty() && bytes->map(path))
+            return bytes;
+        auto data = FileUtils::getInstance()->getDataFromFile(fontFile);
+        if (!data || data->empty())
+            return nullptr;
+        bytes->copy = std::move(*data);
+        return bytes;
+    }
+    FileBytes() = default;
+    ~FileBytes() {
+        if (mapped)
+            munmap(mapped, mappedSize);
+    }
+    FileBytes(const FileBytes&) = delete;
+    FileBytes& operator=(const FileBytes&) = delete;
+
+    [[nodiscard]] const void* data() const { return mapped ? mapped : copy.data(); }
+    [[nodiscard]] size_t size() const { return mapped ? mappedSize : copy.size(); }
+    [[nodiscard]] bool isCopy() const { return !mapped; }
+
+private:
+    bool map(const std::string& path) {
+        const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+        if (fd < 0)
+            return false;
+        struct stat info {};
+        if (fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && info.st_size > 0 &&
+            static_cast<unsigned long long>(info.st_size) <= static_cast<unsigned long long>(INT32_MAX)) {
+            void* at = mmap(nullptr, static_cast<size_t>(info.st_size), PROT_READ, MAP_PRIVATE, fd, 0);
+            if (at != MAP_FAILED) {
+                mapped = at;
+                mappedSize = static_cast<size_t>(info.st_size);
+            }
+        }
+        close(fd);
+        return mapped != nullptr;
+    }
+
+    void* mapped = nullptr;
+    size_t mappedSize = 0;
+    std::string copy;
+};
 
 FontCache* FontCache::getInstance() {
     static FontCache cache;
@@ -33,6 +89,14 @@ size_t FontCache::getHeldBytes() const {
     return total;
 }
 
+size_t FontCache::getCopiedBytes() const {
+    size_t total = 0;
+    for (const auto& [name, bytes] : files)
+        if (bytes->isCopy())
+            total += bytes->size();
+    return total;
+}
+
 TTF_Font* FontCache::getFont(const std::string& fontFile, int size) {
     if (size <= 0)
         return nullptr;
@@ -54,17 +118,16 @@ TTF_Font* FontCache::getFont(const std::string& fontFile, int size) {
         }
         initialised = true;
     }
-    std::shared_ptr<const std::string> bytes;
+    std::shared_ptr<const FileBytes> bytes;
     if (auto it = files.find(fontFile); it != files.end()) {
         bytes = it->second;
     } else {
-        auto data = FileUtils::getInstance()->getDataFromFile(fontFile);
-        if (!data || data->empty()) {
+        bytes = FileBytes::load(fontFile);
+        if (!bytes) {
             failed.insert(fontFile);
             log("Label: font \"%s\" not found", fontFile.c_str());
             return nullptr;
         }
-        bytes = std::make_shared<const std::string>(std::move(*data));
     }
     SDL_RWops* rw = SDL_RWFromConstMem(bytes->data(), static_cast<int>(bytes->size()));
     TTF_Font* font = rw ? TTF_OpenFontRW(rw, 1, size) : nullptr;

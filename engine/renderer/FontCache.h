@@ -19,13 +19,19 @@ public:
     // The font at a pixel size; null when the file is missing or not a font (logged once per file).
     [[nodiscard]] TTF_Font* getFont(const std::string& fontFile, int size);
     void clear();
-    // Bytes of font files held in memory (each file once, whatever the number of sizes open).
+    // Bytes of font files held (each file once, whatever the number of sizes open), mapped or copied.
     [[nodiscard]] size_t getHeldBytes() const;
+    // Of those, the bytes copied into memory (a file that could not be mapped).
+    [[nodiscard]] size_t getCopiedBytes() const;
+
+    // A font file's bytes: the file mapped read-only when it can be (only the pages the glyphs read become
+    // resident, and the system can drop them again), else a copy in memory.
+    class FileBytes;
 
 private:
     // SDL_ttf reads from a file's bytes for as long as a font on them is open; every size of a file shares
-    // the one buffer (a CJK font file is some 20 MB).
-    std::map<std::string, std::shared_ptr<const std::string>> files;
+    // the one mapping (a CJK font file is some 20 MB, of which a game's texts read a small part).
+    std::map<std::string, std::shared_ptr<const FileBytes>> files;
     std::map<std::pair<std::string, int>, TTF_Font*> fonts;
     std::set<std::string> failed;
     bool initialised = false;

@@ -12,7 +12,14 @@
 
 namespace kyr {
 
+namespace {
+// Textures are made and destroyed on the main thread (the GL context's).
+size_t liveUploadedBytes = 0;
+unsigned long uploads = 0;
+} // namespace
+
 Texture2D::~Texture2D() {
+    setUploaded(0, 0, false);
     if (name != 0 && contextId == glcontext::currentId())
         glDeleteTextures(1, &name);
 }
@@ -38,6 +45,8 @@ void Texture2D::premultiplyAlpha(uint8_t* rgba, size_t pixelCount) {
 }
 
 void Texture2D::initDeferred(std::string file, int width, int height) {
+    // Nothing of a deferred texture is uploaded until a frame draws it.
+    setUploaded(0, 0, false);
     pendingFile = std::move(file);
     pixelsWide = width;
     pixelsHigh = height;
@@ -94,18 +103,39 @@ bool Texture2D::initWithPremultipliedData(const uint8_t* rgba, int width, int he
             width, height, error);
         glDeleteTextures(1, &name);
         name = 0;
-        pixelsWide = pixelsHigh = 0;
+        setUploaded(0, 0, false);
         return false;
     }
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-    pixelsWide = width;
-    pixelsHigh = height;
-    mipmapped = false;
+    setUploaded(width, height, false);
+    ++uploads;
     Renderer::noteResourceChanged();
     return true;
+}
+
+unsigned long Texture2D::getUploadCount() {
+    return uploads;
+}
+
+size_t Texture2D::getUploadedBytes() const {
+    const size_t base = static_cast<size_t>(pixelsWide) * static_cast<size_t>(pixelsHigh) * 4;
+    return mipmapped ? base + base / 3 : base;
+}
+
+size_t Texture2D::getLiveUploadedBytes() {
+    return liveUploadedBytes;
+}
+
+void Texture2D::setUploaded(int width, int height, bool withMipmaps) {
+    liveUploadedBytes -= countedBytes;
+    pixelsWide = width;
+    pixelsHigh = height;
+    mipmapped = withMipmaps;
+    countedBytes = getUploadedBytes();
+    liveUploadedBytes += countedBytes;
 }
 
 bool Texture2D::generateMipmap() {
@@ -120,7 +150,7 @@ bool Texture2D::generateMipmap() {
     glBindTexture(GL_TEXTURE_2D, name);
     glGenerateMipmap(GL_TEXTURE_2D);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
-    mipmapped = true;
+    setUploaded(pixelsWide, pixelsHigh, true);
     Renderer::noteResourceChanged();
     return true;
 }

@@ -52,11 +52,19 @@ public:
     // two without OES_texture_npot).
     bool generateMipmap();
     [[nodiscard]] bool hasMipmaps() const { return mipmapped; }
+    // The bytes this texture's pixels take as uploaded (four a pixel, a third more with mipmaps).
+    [[nodiscard]] size_t getUploadedBytes() const;
+    // The uploaded bytes of every texture alive (cached or not: label pictures, snapshots).
+    [[nodiscard]] static size_t getLiveUploadedBytes();
+    // Uploads made since the process started (a frame that made one paid for it).
+    [[nodiscard]] static unsigned long getUploadCount();
 
 private:
     void decodePending();
+    void setUploaded(int width, int height, bool withMipmaps);
 
     std::string pendingFile; // the picture of a deferred texture, until it is decoded
+    size_t countedBytes = 0; // what this texture adds to the live uploaded bytes
     unsigned int name = 0;
     unsigned int contextId = 0; // the GL context the name belongs to
     int pixelsWide = 0;

@@ -373,6 +373,21 @@ void TextureCache::dropUnused() {
     }
 }
 
+std::vector<std::string> TextureCache::getKeys() const {
+    std::vector<std::string> keys;
+    keys.reserve(textures.size());
+    for (const auto& entry : textures)
+        keys.push_back(entry.first);
+    return keys;
+}
+
+size_t TextureCache::getTextureBytes() const {
+    size_t bytes = 0;
+    for (const auto& entry : textures)
+        bytes += entry.second->getUploadedBytes();
+    return bytes;
+}
+
 void TextureCache::removeAllTextures() {
     dropPrefetches();
     for (auto& [key, texture] : textures)

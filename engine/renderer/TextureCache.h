@@ -53,6 +53,10 @@ public:
     void endFrame();
     void removeAllTextures();
     [[nodiscard]] size_t getTextureCount() const { return textures.size(); }
+    // The keys of the cached textures, in key order.
+    [[nodiscard]] std::vector<std::string> getKeys() const;
+    // The bytes of the cached textures' pixels as uploaded (Texture2D::getUploadedBytes).
+    [[nodiscard]] size_t getTextureBytes() const;
 
     // Deferred decoding, for runs that draw few of their frames (headless tests): a picture file loaded from now on
     // only has its header read (its size, checked as a decode would check it) and gets a texture whose pixels are

@@ -18,6 +18,8 @@ namespace kyr {
 
 namespace {
 unsigned long nextArrival = 1;
+// Nodes are made and destroyed on the main thread only.
+size_t liveNodes = 0;
 
 // Where world points land in a node that has no area on the screen.
 constexpr float UNREACHABLE_POINT = 1.0e9f;
@@ -40,9 +42,16 @@ Node* Node::create() {
     return node;
 }
 
-Node::Node() = default;
+Node::Node() {
+    ++liveNodes;
+}
+
+size_t Node::getLiveCount() {
+    return liveNodes;
+}
 
 Node::~Node() {
+    --liveNodes;
     if (Director* director = Director::peekInstance()) {
         director->getScheduler()->unscheduleAllForTarget(this);
         director->getActionManager()->removeAllActionsFromTarget(this);

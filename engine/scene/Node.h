@@ -30,6 +30,10 @@ public:
     ~Node() override;
     virtual bool init();
 
+    // How many nodes exist right now (made and not yet destroyed): what a session's leak check compares
+    // between two visits of the same screen.
+    [[nodiscard]] static size_t getLiveCount();
+
     // --- Children ---
     virtual void addChild(Node* child);
     virtual void addChild(Node* child, int localZOrder);

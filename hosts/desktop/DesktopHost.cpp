@@ -4,11 +4,13 @@
 #include "engine/base/Log.h"
 #include "engine/base/MainThreadQueue.h"
 #include "engine/base/Settings.h"
+#include "engine/base/UserDefault.h"
 #include "engine/director/Director.h"
 #include "engine/network/HttpClient.h"
 #include "engine/platform/Device.h"
 #include "engine/platform/GLView.h"
 #include "engine/renderer/ScreenCapture.h"
+#include "engine/renderer/Texture2D.h"
 #include "engine/renderer/TextureCache.h"
 #include "hosts/desktop/HostRecord.h"
 
@@ -54,6 +56,10 @@ int DesktopHost::run() {
 }
 
 bool DesktopHost::launch() {
+    if (const std::string statsFile = kyr::Settings::getInstance()->get(SessionStats::FILE_SETTING); !statsFile.empty())
+        stats.open(statsFile);
+    if (runner)
+        runner->setSessionStats(&stats);
     bridge = std::make_unique<DesktopCommonFunction>(options.headless, options.dataDir);
     CommonFunction::setInstance(bridge.get());
     bridge->attachRadio(&radio);
@@ -128,6 +134,30 @@ void DesktopHost::installPlugins() {
 // --- The loop ---
 
 void DesktopHost::step(float dt) {
+    if (!stats.isOpen()) {
+        runFrame(dt);
+        return;
+    }
+    auto* director = kyr::Director::getInstance();
+    const unsigned long changes = director->getSceneChanges();
+    const unsigned long writes = kyr::UserDefault::getDatabaseWrites();
+    const unsigned long drawn = director->getDrawnFrames();
+    const unsigned long records = runner ? runner->getRecordsTaken() : 0;
+    const unsigned long uploads = kyr::Texture2D::getUploadCount();
+    FrameFlags flags;
+    flags.capture = kyr::ScreenCapture::hasPending();
+    flags.sceneChange = director->isInTransition() || director->isSceneChangePending();
+    stats.beginFrame();
+    runFrame(dt);
+    flags.sceneChange = flags.sceneChange || director->getSceneChanges() != changes;
+    flags.capture = flags.capture || (runner && runner->getRecordsTaken() != records);
+    flags.storeWrite = kyr::UserDefault::getDatabaseWrites() != writes;
+    flags.drawn = director->getDrawnFrames() != drawn;
+    flags.upload = kyr::Texture2D::getUploadCount() != uploads;
+    stats.endFrame(flags);
+}
+
+void DesktopHost::runFrame(float dt) {
     // Frames from the other device reach the game before its frame runs.
     radio.poll(dt);
     kyr::Director::getInstance()->mainLoop(dt);
@@ -229,6 +259,7 @@ int DesktopHost::finish() {
             code = 1;
         }
     }
+    stats.close();
     return code;
 }
 

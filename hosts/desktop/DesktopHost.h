@@ -10,6 +10,7 @@
 #include "hosts/desktop/LaunchOptions.h"
 #include "hosts/desktop/Script.h"
 #include "hosts/desktop/ScriptRunner.h"
+#include "hosts/desktop/SessionStats.h"
 #include "src/app/AppDelegate.h"
 
 #include <memory>
@@ -42,12 +43,14 @@ public:
     // The first half of run: the bridge, plugins and view, then the game's launch (its first scene set up);
     // false when no view can be made.
     bool launch();
-    // One frame: the director's frame, then the script's commands that its time allows.
+    // One frame: the director's frame, then the script's commands that its time allows (timed and flagged in the
+    // session's figures when the setting SessionStats::FILE_SETTING names their file).
     void step(float dt);
     // Asks the loop to end after the current frame (signals).
     static void requestQuit();
 
 private:
+    void runFrame(float dt);
     bool createView();
     void installEngineServices();
     void installPlugins();
@@ -66,6 +69,7 @@ private:
     std::unique_ptr<DesktopStoreReview> storeReview;
     DesktopSocialLogin socialLogin;
     std::unique_ptr<AppDelegate> app;
+    SessionStats stats;
     double gameSeconds = 0;
 };
 

@@ -175,6 +175,11 @@ std::optional<Script> Script::parse(const std::string& text, std::string& error)
             if (n != 2 || w[1].empty())
                 return bad(verb + " needs NAME");
             c.text = w[1];
+        } else if (verb == "stats") {
+            c.type = Type::Stats;
+            if (n != 2 || w[1].empty() || w[1].find_first_of(" \t") != std::string::npos)
+                return bad("stats needs LABEL (one word)");
+            c.text = w[1];
         } else if (verb == "quit") {
             c.type = Type::Quit;
             if (n != 1)

@@ -25,11 +25,12 @@ struct ScriptCommand {
         KeyReturn,     // key return
         WaitFor,       // wait-for NAME[|NAME...] SECONDS
         TapIf,         // tap-if NAME [N]
+        Stats,         // stats LABEL (a snapshot line in the file of the setting debug.stats)
         KeyBackspace,  // key backspace
     };
     Type type = Type::Quit;
     int line = 0;
-    std::string text; // NAME, FILE or the TEXT to type
+    std::string text; // NAME, FILE, LABEL or the TEXT to type
     int index = 1;    // N of tap, from 1
     float x1 = 0, y1 = 0, x2 = 0, y2 = 0;
     double seconds = 0; // wait, drag, advance-clock, wait-for

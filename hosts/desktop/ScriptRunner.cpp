@@ -20,6 +20,7 @@
 #include "engine/ui/ClippingArea.h"
 #include "engine/ui/Widget.h"
 #include "hosts/desktop/HostRecord.h"
+#include "hosts/desktop/SessionStats.h"
 #include "src/app/Game.h"
 #include "src/app/StringSplit.h"
 
@@ -356,6 +357,7 @@ bool ScriptRunner::runCommand(const ScriptCommand& c, float) {
         return true;
 
     case Type::Screenshot:
+        ++recordsTaken;
         if (kyr::ScreenCapture::captureNow(fromWorkingDir(c.text)).empty())
             fail(c, "the screenshot could not be written");
         return true;
@@ -373,6 +375,7 @@ bool ScriptRunner::runCommand(const ScriptCommand& c, float) {
         return true;
 
     case Type::DumpTree:
+        ++recordsTaken;
         if (!kyr::FileUtils::writeFile(fromWorkingDir(c.text), dumpTree()))
             fail(c, "cannot write " + c.text);
         return true;
@@ -386,6 +389,15 @@ bool ScriptRunner::runCommand(const ScriptCommand& c, float) {
 
     case Type::Quit:
         finished = true;
+        return true;
+
+    case Type::Stats:
+        if (!sessionStats || !sessionStats->isOpen()) {
+            fail(c, std::string("no stats file: give --set ") + SessionStats::FILE_SETTING + "=FILE");
+            return true;
+        }
+        ++recordsTaken;
+        sessionStats->snapshot(c.text, runningSceneName());
         return true;
 
     case Type::TypeText: {

@@ -16,9 +16,16 @@ class Node;
 
 namespace desktop {
 
+class SessionStats;
+
 class ScriptRunner final {
 public:
     explicit ScriptRunner(Script script);
+
+    // Where `stats LABEL` writes its snapshot (null: the command fails, naming the setting).
+    void setSessionStats(SessionStats* stats) { sessionStats = stats; }
+    // Screenshots, tree dumps and stats snapshots taken so far (a frame that took one is no steady frame).
+    [[nodiscard]] unsigned long getRecordsTaken() const { return recordsTaken; }
 
     // Called once a frame, after the director's frame of dt seconds (so the script sees what it drew):
     // runs every command whose turn has come (a wait, a tap's lift or a drag spans frames).
@@ -60,6 +67,8 @@ private:
     kyr::Vec2 dragTo;   // where the drag being made ends
     bool finished = false;
     int exitCode = 0;
+    SessionStats* sessionStats = nullptr;
+    unsigned long recordsTaken = 0;
 };
 
 } // namespace desktop

@@ -14,6 +14,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 
 namespace {
 
@@ -29,9 +32,25 @@ void onSignal(int) {
     desktop::DesktopHost::requestQuit();
 }
 
+// Large blocks (decoded pictures, the GL driver's copies of the textures) get mappings of their own, returned to
+// the system when freed. The C library would otherwise raise this limit after the first such block is freed
+// and serve the next ones from its heap, where each picture freed leaves a hole that stays resident: a long
+// session's memory would climb with every screen it passes.
+void keepLargeBlocksOutOfTheHeap() {
+#ifdef __GLIBC__
+    constexpr int LARGE_BLOCK_BYTES = 512 * 1024;
+    mallopt(M_MMAP_THRESHOLD, LARGE_BLOCK_BYTES);
+    // Pictures are decoded on short-lived threads: each would otherwise get a heap of its own, and what it frees
+    // after its thread ended stays resident there. Two heaps serve them all and reuse what they free.
+    constexpr int HEAPS = 2;
+    mallopt(M_ARENA_MAX, HEAPS);
+#endif
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
+    keepLargeBlocksOutOfTheHeap();
     desktop::ParsedLaunch parsed = desktop::LaunchOptions::parse(argc, argv);
     if (!parsed.options)
         return refuse(parsed.error);

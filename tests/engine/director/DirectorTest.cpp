@@ -7,8 +7,11 @@
 #include "engine/input/EventListenerTouchOneByOne.h"
 #include "engine/renderer/Image.h"
 #include "engine/renderer/ScreenCapture.h"
+#include "engine/renderer/Texture2D.h"
+#include "engine/renderer/TextureCache.h"
 #include "engine/scene/LayerColor.h"
 #include "engine/scene/Scene.h"
+#include "engine/scene/Sprite.h"
 #include "engine/scene/TransitionFade.h"
 #include "tests/engine/support/LifeCycleRecorder.h"
 #include "tests/engine/support/RenderHarness.h"
@@ -217,3 +220,48 @@ TEST_F(DirectorTest, ChildAddedDuringTheFadeHearsTheEndOfTheFadeOnce) {
 }
 
 } // namespace
+
+// A screen's own pictures leave the texture cache once the next screen runs on its own (after a plain change or
+// at the end of a fade); pictures the new screen shows, or that someone else holds, stay.
+TEST_F(DirectorTest, TexturesOnlyTheEndedSceneUsedLeaveTheCache) {
+    auto* cache = TextureCache::getInstance();
+    Image pixel;
+    ASSERT_TRUE(pixel.initWithRawData(std::vector<uint8_t>(4 * 4 * 4, 200), 4, 4));
+    const std::vector<std::string> keys{"test-own-a.png", "test-shared.png", "test-held.png", "test-own-b.png"};
+    struct Removal {
+        const std::vector<std::string>& keys;
+        ~Removal() {
+            for (const auto& key : keys)
+                TextureCache::getInstance()->removeTextureForKey(key);
+        }
+    } removal{keys};
+    auto sceneShowing = [&](std::initializer_list<const char*> names) {
+        Scene* scene = Scene::create();
+        for (const char* name : names)
+            scene->addChild(Sprite::createWithTexture(cache->addImage(&pixel, name)));
+        return scene;
+    };
+    auto cached = [&] {
+        std::vector<std::string> found;
+        for (const auto& key : keys)
+            if (cache->getTextureForKey(key))
+                found.push_back(key);
+        return found;
+    };
+
+    director->replaceScene(sceneShowing({"test-own-a.png", "test-shared.png"}));
+    director->mainLoop(1.0f / 60);
+    RefPtr<Texture2D> held(cache->addImage(&pixel, "test-held.png"));
+    director->replaceScene(sceneShowing({"test-shared.png"}));
+    director->mainLoop(1.0f / 60);
+    EXPECT_EQ(cached(), (std::vector<std::string>{"test-shared.png", "test-held.png"}));
+
+    // Through a fade: the outgoing scene's pictures stay while it fades out, and go once the fade ends.
+    director->replaceScene(TransitionFade::create(0.1f, sceneShowing({"test-own-b.png"})));
+    director->mainLoop(1.0f / 60);
+    EXPECT_EQ(cached(), (std::vector<std::string>{"test-shared.png", "test-held.png", "test-own-b.png"}));
+    for (int i = 0; i < 10; ++i)
+        director->mainLoop(1.0f / 60);
+    EXPECT_FALSE(director->isInTransition());
+    EXPECT_EQ(cached(), (std::vector<std::string>{"test-held.png", "test-own-b.png"}));
+}

@@ -159,12 +159,13 @@ TEST_F(BatchLoadingTest, ImageBatchMatchesSingleLoads) {
     batch.push_back(atlases[0]);
     EXPECT_EQ(TextureCache::getInstance()->addImages(batch), batch.size());
     EXPECT_EQ(TextureCache::getInstance()->getTextureCount(), atlases.size());
-    EXPECT_EQ(drawAtlases(atlases), single);
     for (const std::string& atlas : atlases) {
         Texture2D* texture = TextureCache::getInstance()->getTextureForKey(atlas);
         ASSERT_NE(texture, nullptr);
         EXPECT_EQ(TextureCache::getInstance()->addImage(atlas), texture);
     }
+    // Drawn last: the scene change after the drawing lets the cache drop textures nobody holds.
+    EXPECT_EQ(drawAtlases(atlases), single);
 }
 
 // An image decoded ahead on a worker gives the texture and pixels of one loaded at once, whether it is asked for
@@ -183,10 +184,11 @@ TEST_F(BatchLoadingTest, PrefetchedImagesLoadAsIfLoadedAtOnce) {
     ASSERT_NE(TextureCache::getInstance()->addImage(atlases[0]), nullptr);
     EXPECT_FALSE(TextureCache::getInstance()->isPrefetching(atlases[0]));
     EXPECT_EQ(TextureCache::getInstance()->addImages(atlases), atlases.size());
-    EXPECT_EQ(drawAtlases(atlases), direct);
-    // Prefetching what is cached does nothing.
+    // Prefetching what is cached does nothing (asked before the drawing, whose scene change lets the cache drop the
+    // textures nobody holds).
     TextureCache::getInstance()->prefetchImage(atlases[1]);
     EXPECT_FALSE(TextureCache::getInstance()->isPrefetching(atlases[1]));
+    EXPECT_EQ(drawAtlases(atlases), direct);
 
     std::ofstream(dir / "damaged.png") << "\x89PNG\r\n\x1a\n this is not a picture";
     const std::string damaged = (dir / "damaged.png").string(), absent = (dir / "absent.png").string();

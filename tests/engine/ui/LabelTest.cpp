@@ -154,7 +154,7 @@ TEST_F(LabelTest, GlyphCacheAtCapacityKeepsTheGlyphsOfTheRenderInHand) {
     cache->clear();
 }
 
-// Sizes of one font share one copy of the font file in memory.
+// Sizes of one font share one mapping of the font file; a plain file is mapped, not copied into memory.
 TEST_F(LabelTest, FontSizesShareOneCopyOfTheFile) {
     std::string font = GlyphCache::resolveFontFile(SYSTEM);
     ASSERT_FALSE(font.empty());
@@ -166,6 +166,7 @@ TEST_F(LabelTest, FontSizesShareOneCopyOfTheFile) {
     for (int size = 8; size <= 40; ++size)
         ASSERT_NE(fonts->getFont(font, size), nullptr) << size;
     EXPECT_EQ(fonts->getHeldBytes(), one);
+    EXPECT_EQ(fonts->getCopiedBytes(), 0u);
     GlyphCache::getInstance()->clear();
     fonts->clear();
 }

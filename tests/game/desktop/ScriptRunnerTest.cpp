@@ -4,6 +4,7 @@
 #include "hosts/desktop/ScriptRunner.h"
 #include "hosts/desktop/HostRecord.h"
 #include "hosts/desktop/Script.h"
+#include "hosts/desktop/SessionStats.h"
 
 #include "engine/actions/CompositeActions.h"
 #include "engine/actions/InstantActions.h"
@@ -25,7 +26,12 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+#include <map>
 #include <memory>
+#include <sstream>
+#include <unistd.h>
 
 using desktop::Script;
 using desktop::ScriptRunner;
@@ -294,4 +300,63 @@ TEST_F(ScriptOnScene, WaitForASceneWaitsForTheEndOfItsFade) {
     ASSERT_TRUE(director->isInTransition());
     EXPECT_EQ(run("wait-for NextScene 2\nexpect-scene NextScene\n"), 0);
     EXPECT_EQ(director->getRunningScene(), next);
+}
+
+// The session figures: `stats LABEL` writes a snapshot whose live node count follows the nodes that exist (three
+// more while three extra nodes are in the scene, as before once they are gone), a frame line carries its flags
+// and scene, the summary ends the file; without a stats file the command fails.
+TEST_F(ScriptOnScene, StatsSnapshotsFollowTheLiveNodes) {
+    EXPECT_EQ(run("stats nowhere\n"), 1);
+
+    const auto path = std::filesystem::temp_directory_path() / ("kyr_stats_" + std::to_string(getpid()) + ".txt");
+    desktop::SessionStats stats;
+    ASSERT_TRUE(stats.open(path.string()));
+    auto snapshot = [&](const std::string& label) {
+        std::string error;
+        auto script = Script::parse("stats " + label + "\n", error);
+        ASSERT_TRUE(script) << error;
+        ScriptRunner runner(std::move(*script));
+        runner.setSessionStats(&stats);
+        runner.update(1.0f / 60);
+        EXPECT_EQ(runner.getExitCode(), 0);
+        EXPECT_EQ(runner.getRecordsTaken(), 1u);
+    };
+    snapshot("before");
+    std::vector<kyr::Node*> extra;
+    for (int i = 0; i < 3; ++i) {
+        extra.push_back(kyr::Node::create());
+        scene->addChild(extra.back());
+    }
+    snapshot("with");
+    for (kyr::Node* node : extra)
+        node->removeFromParent();
+    frame(); // the autorelease pool lets them go
+    snapshot("after");
+    desktop::FrameFlags flags;
+    flags.sceneChange = flags.drawn = true;
+    stats.beginFrame();
+    stats.endFrame(flags);
+    stats.close();
+
+    std::ifstream in(path);
+    std::map<std::string, long> nodes;
+    std::string line, frameLine, summaryLine;
+    while (std::getline(in, line)) {
+        std::istringstream words(line);
+        std::string kind, label, word;
+        words >> kind >> label;
+        if (kind == "frame")
+            frameLine = line;
+        if (kind == "summary")
+            summaryLine = line;
+        while (kind == "snapshot" && words >> word)
+            if (word.rfind("nodes=", 0) == 0)
+                nodes[label] = std::stol(word.substr(6));
+    }
+    std::filesystem::remove(path);
+    ASSERT_EQ(nodes.size(), 3u);
+    EXPECT_EQ(nodes["with"], nodes["before"] + 3);
+    EXPECT_EQ(nodes["after"], nodes["before"]);
+    EXPECT_NE(frameLine.find(" cd TestScene"), std::string::npos) << frameLine;
+    EXPECT_NE(summaryLine.find("peak_rss="), std::string::npos) << summaryLine;
 }

@@ -23,11 +23,12 @@ TEST(Script, ParsesEveryCommand) {
                                 "expect-visible splash.png\n"
                                 "dump-tree tree.txt\n"
                                 "advance-clock 86400\n"
+                                "stats home:10\n"
                                 "quit\n",
                                 error);
     ASSERT_TRUE(script) << error;
     const auto& c = script->getCommands();
-    ASSERT_EQ(c.size(), 12u);
+    ASSERT_EQ(c.size(), 13u);
     EXPECT_EQ(c[0].type, Type::Wait);
     EXPECT_DOUBLE_EQ(c[0].seconds, 3.5);
     EXPECT_EQ(c[0].line, 3);
@@ -49,14 +50,16 @@ TEST(Script, ParsesEveryCommand) {
     EXPECT_EQ(c[9].type, Type::DumpTree);
     EXPECT_EQ(c[10].type, Type::AdvanceClock);
     EXPECT_DOUBLE_EQ(c[10].seconds, 86400);
-    EXPECT_EQ(c[11].type, Type::Quit);
+    EXPECT_EQ(c[11].type, Type::Stats);
+    EXPECT_EQ(c[11].text, "home:10");
+    EXPECT_EQ(c[12].type, Type::Quit);
 }
 
 TEST(Script, NamesTheBadLine) {
     const std::vector<std::string> bad = {
-        "wait",       "wait -1",         "wait soon", "tap",        "tap a 0",      "tap a b",  "tap a 1 2",
-        "tap-at 1",   "drag 1 2 3 4",    "key home",  "screenshot", "expect-scene", "quit now", "jump 3",
-        "tap \"open", "advance-clock x",
+        "wait",       "wait -1",         "wait soon", "tap",        "tap a 0",       "tap a b",  "tap a 1 2",
+        "tap-at 1",   "drag 1 2 3 4",    "key home",  "screenshot", "expect-scene",  "quit now", "jump 3",
+        "tap \"open", "advance-clock x", "stats",     "stats a b",  "stats \"a b\"",
     };
     for (const auto& line : bad) {
         std::string error;

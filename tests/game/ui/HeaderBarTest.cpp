@@ -16,8 +16,10 @@
 
 namespace {
 
-// Puts the process-wide popup hooks back to empty when a test ends.
+// Empties the process-wide popup hooks when a test starts (a game launched by an earlier test installed the real
+// popups) and when it ends.
 struct HookGuard {
+    HookGuard() { HeaderPopupHooks::get() = HeaderPopupHooks{}; }
     ~HookGuard() { HeaderPopupHooks::get() = HeaderPopupHooks{}; }
 };
 

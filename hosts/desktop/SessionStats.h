@@ -1,0 +1,82 @@
+// Figures of a long session, for leak and hitch checks: one line a frame (`frame N WALL_US CPU_US MAIN_US
+// MAIN_USER_US FLAGS SCENE`: its wall time, the CPU time of the whole process (the GL driver may rasterise on threads
+// of its own), of the main thread, and of the main thread in user mode, what made it unusual, the running scene's
+// name), snapshot lines asked for by the script (`stats
+// LABEL`), and a summary when the run ends. Off unless the setting `debug.stats` names the file to write.
+#pragma once
+
+#include <cstdio>
+#include <string>
+
+namespace desktop {
+
+// What one frame held, as letters on its line (none: "-").
+struct FrameFlags {
+    bool sceneChange = false; // a scene change was applied, or a fade ran (c)
+    bool capture = false;     // a screenshot, a tree dump or a stats snapshot (s)
+    bool storeWrite = false;  // the store wrote to its database (w)
+    bool drawn = false;       // the picture was drawn and presented (d)
+    bool upload = false;      // a texture was uploaded: a picture decoded or a label painted (u)
+};
+
+// The process's memory as the kernel counts it, in bytes (zero where /proc cannot be read).
+struct ResidentMemory {
+    size_t resident = 0;   // what is resident now
+    size_t peak = 0;       // the most that was resident at once (high-water mark)
+    size_t anonymous = 0;  // resident memory not backed by a file (heap, the driver's buffers)
+    size_t fileBacked = 0; // resident pages of mapped files (code of the game, the GL driver, libraries)
+    // The C heap's view: bytes handed out and not freed (from its arenas and from mappings of their own), and
+    // bytes freed but kept in its arenas.
+    size_t heapInUse = 0;
+    size_t heapMapped = 0;
+    size_t heapFree = 0;
+    static ResidentMemory read();
+};
+
+class SessionStats final {
+public:
+    static constexpr const char* FILE_SETTING = "debug.stats";
+    // Frame lines stop here (a runaway session must not fill the disk); the summary still counts every frame.
+    static constexpr unsigned long MAX_FRAME_LINES = 2000000;
+
+    SessionStats() = default;
+    ~SessionStats();
+    SessionStats(const SessionStats&) = delete;
+    SessionStats& operator=(const SessionStats&) = delete;
+
+    // Starts writing to `path` (replaced). False, with one log line, when it cannot be written.
+    bool open(const std::string& path);
+    [[nodiscard]] bool isOpen() const { return out != nullptr; }
+
+    // Around one whole frame of the host (the director's frame and the script's commands).
+    void beginFrame();
+    void endFrame(const FrameFlags& flags);
+
+    // `snapshot LABEL frame=N scene=S nodes=N textures=N texture_bytes=B live_texture_bytes=B rss=B anon=B
+    // file=B heap_used=B heap_mapped=B heap_free=B keys=K1|K2|...`: what a leak check compares between two visits of a
+    // screen.
+    void snapshot(const std::string& label, const std::string& scene);
+
+    // `summary frames=N peak_rss=B peak_texture_bytes=B peak_texture_frame=N peak_live_texture_bytes=B
+    // peak_rss_frame=N peak_rss_scene=S rss=B anon=B file=B driver_file=B heap_used=B heap_mapped=B heap_free=B`
+    // (driver_file: resident pages of the GL driver's libraries) and closes the file.
+    void close();
+
+private:
+    void notePeaks();
+
+    std::FILE* out = nullptr;
+    unsigned long frames = 0;
+    double frameStartWall = 0;
+    double frameStartCpu = 0;
+    double frameStartMain = 0;
+    double frameStartMainUser = 0;
+    size_t peakTextureBytes = 0;
+    unsigned long peakTextureFrame = 0;
+    size_t peakLiveTextureBytes = 0;
+    size_t peakResident = 0; // sampled after every frame
+    unsigned long peakResidentFrame = 0;
+    std::string peakResidentScene;
+};
+
+} // namespace desktop
