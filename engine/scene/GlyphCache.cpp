@@ -65,7 +65,8 @@ TTF_Font* GlyphCache::font(const std::string& fontFile, int size) {
 FontMetrics GlyphCache::metrics(const std::string& fontFile, int size) {
     FontMetrics m;
     if (TTF_Font* f = font(fontFile, size)) {
-        TTF_SetFontOutline(f, 0);
+        if (TTF_GetFontOutline(f) != 0)
+            TTF_SetFontOutline(f, 0);
         m.ascent = TTF_FontAscent(f);
         m.height = TTF_FontHeight(f);
         m.lineSkip = TTF_FontLineSkip(f);
@@ -81,21 +82,33 @@ const Glyph* GlyphCache::glyph(const std::string& fontFile, int size, bool bold,
     if (!f)
         return nullptr;
     Glyph g;
-    TTF_SetFontStyle(f, bold ? TTF_STYLE_BOLD : TTF_STYLE_NORMAL);
-    TTF_SetFontOutline(f, 0);
+    // SDL_ttf drops the font's whole glyph cache on every outline setting (and on a style change), so each
+    // setting is made only when it differs: a plain glyph is then loaded once for its metrics and its picture.
+    const int style = bold ? TTF_STYLE_BOLD : TTF_STYLE_NORMAL;
+    if (TTF_GetFontStyle(f) != style)
+        TTF_SetFontStyle(f, style);
+    if (TTF_GetFontOutline(f) != 0)
+        TTF_SetFontOutline(f, 0);
     int minx = 0, maxx = 0, miny = 0, maxy = 0, advance = 0;
     if (TTF_GlyphMetrics32(f, static_cast<Uint32>(c), &minx, &maxx, &miny, &maxy, &advance) == 0)
         g.advance = advance;
     g.originX = minx < 0 ? -minx : 0;
-    TTF_SetFontOutline(f, outline);
+    if (outline != 0)
+        TTF_SetFontOutline(f, outline);
     SDL_Surface* surface = nullptr;
     if (c != U' ' && c != U'\t' && TTF_GlyphIsProvided32(f, static_cast<Uint32>(c)))
         surface = TTF_RenderGlyph32_Blended(f, static_cast<Uint32>(c), SDL_Color{255, 255, 255, 255});
-    TTF_SetFontOutline(f, 0);
-    TTF_SetFontStyle(f, TTF_STYLE_NORMAL);
+    if (outline != 0)
+        TTF_SetFontOutline(f, 0);
+    if (bold)
+        TTF_SetFontStyle(f, TTF_STYLE_NORMAL);
     if (surface) {
-        SDL_Surface* argb = SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_ARGB8888, 0);
-        SDL_FreeSurface(surface);
+        // Blended glyphs come as ARGB8888 already; another format is converted.
+        SDL_Surface* argb = surface;
+        if (surface->format->format != SDL_PIXELFORMAT_ARGB8888) {
+            argb = SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_ARGB8888, 0);
+            SDL_FreeSurface(surface);
+        }
         if (argb) {
             g.width = argb->w;
             g.height = argb->h;

@@ -7,6 +7,10 @@
 #include "engine/scene/TextLabel.h"
 #include "tests/engine/ui/UiFixture.h"
 
+#include <SDL_ttf.h>
+
+#include <tuple>
+
 using namespace kyr;
 
 namespace {
@@ -151,6 +155,46 @@ TEST_F(LabelTest, GlyphCacheAtCapacityKeepsTheGlyphsOfTheRenderInHand) {
         EXPECT_EQ(PictureLabel::make("A", 30)->picture(), reference) << fill;
         EXPECT_LE(cache->size(), GlyphCache::MAX_GLYPHS + 2);
     }
+    cache->clear();
+}
+
+// A glyph is painted with its own weight and outline whatever the glyph before it set on the shared font, and
+// whatever another user of the font left set on it.
+TEST_F(LabelTest, GlyphsKeepTheirOwnStyleWhateverTheFontWasLeftWith) {
+    GlyphCache* cache = GlyphCache::getInstance();
+    std::string font = GlyphCache::resolveFontFile(SYSTEM);
+    ASSERT_FALSE(font.empty());
+    auto picture = [&](bool bold, int outline) {
+        cache->clear();
+        const Glyph* g = cache->glyph(font, 24, bold, outline, U'W');
+        return g ? std::tuple(g->width, g->height, g->originX, g->advance, g->coverage)
+                 : std::tuple(0, 0, 0, 0, std::vector<uint8_t>{});
+    };
+    const auto plain = picture(false, 0);
+    const auto bold = picture(true, 0);
+    const auto outlined = picture(false, 2);
+    ASSERT_FALSE(std::get<4>(plain).empty());
+    EXPECT_NE(bold, plain);
+    EXPECT_NE(outlined, plain);
+    // In turn, in one cache: each setting is undone for the next glyph.
+    cache->clear();
+    (void)cache->glyph(font, 24, true, 2, U'W');
+    (void)cache->glyph(font, 24, false, 2, U'W');
+    (void)cache->glyph(font, 24, true, 0, U'W');
+    const Glyph* again = cache->glyph(font, 24, false, 0, U'W');
+    ASSERT_NE(again, nullptr);
+    EXPECT_EQ(std::tuple(again->width, again->height, again->originX, again->advance, again->coverage), plain);
+    // The font left bold and outlined by someone else.
+    TTF_Font* shared = FontCache::getInstance()->getFont(font, 24);
+    ASSERT_NE(shared, nullptr);
+    TTF_SetFontStyle(shared, TTF_STYLE_BOLD);
+    TTF_SetFontOutline(shared, 3);
+    EXPECT_EQ(picture(false, 0), plain);
+    EXPECT_EQ(cache->metrics(font, 24).height, TTF_FontHeight(shared));
+    TTF_SetFontStyle(shared, TTF_STYLE_BOLD);
+    TTF_SetFontOutline(shared, 3);
+    EXPECT_EQ(picture(true, 0), bold);
+    EXPECT_EQ(picture(false, 2), outlined);
     cache->clear();
 }
 
