@@ -216,6 +216,8 @@ void TitleScene::onEnter() {
 
 void TitleScene::onEnterTransitionDidFinish() {
     kyr::Scene::onEnterTransitionDidFinish();
+    // The play button opens the card selection panel: its large pictures are decoded while the player looks.
+    UISelectCardNode::prefetchArt();
 }
 
 void TitleScene::onExitTransitionDidStart() {
