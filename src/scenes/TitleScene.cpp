@@ -216,6 +216,10 @@ void TitleScene::onEnter() {
 
 void TitleScene::onEnterTransitionDidFinish() {
     kyr::Scene::onEnterTransitionDidFinish();
+    // The play button opens the card selection panel: its large pictures are decoded on a worker while the player
+    // looks. Half a second in, once the screen that ended has released its pictures: one it shared with the panel
+    // would still count as cached and be dropped just after, leaving the panel to decode it when it opens.
+    scheduleOnce([](float) { UISelectCardNode::prefetchArt(); }, 0.5f, "prefetchSelectCardArt");
 }
 
 void TitleScene::onExitTransitionDidStart() {

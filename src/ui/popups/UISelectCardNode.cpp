@@ -2,6 +2,7 @@
 #include "src/ui/popups/UISelectCardNode.h"
 
 #include "engine/base/Log.h"
+#include "engine/renderer/TextureCache.h"
 #include "engine/scene/Sprite.h"
 #include "engine/scene/TextLabel.h"
 #include "engine/ui/Button.h"
@@ -72,6 +73,12 @@ std::string formatted(const char* format, int value) {
 // --- Creation ---
 
 UISelectCardNode::~UISelectCardNode() = default;
+
+void UISelectCardNode::prefetchArt() {
+    TextureCache* cache = TextureCache::getInstance();
+    cache->prefetchImage(TOUCH_BLOCKER_FILE);
+    cache->prefetchImage(formatted(STICKER_FILE_FORMAT, 1));
+}
 
 UISelectCardNode* UISelectCardNode::create(ConfirmCallback confirm, std::vector<Card*> cards, SenderCallback back,
                                            SenderCallback chosen) {
@@ -196,13 +203,49 @@ void UISelectCardNode::createContentPage() {
         }
         cardBtns.push_back(button);
         selectMarks.push_back(mark);
+        numberPositions.push_back(cell + Vec2(0, CARD_NUMBER_OFFSET_Y));
+    }
+    numbersMade.assign(cards.size(), false);
+    createVisibleNumbers();
+    // The numbers of rows scrolled into view follow, whether or not frames are drawn.
+    scheduleUpdate();
+}
 
+void UISelectCardNode::createVisibleNumbers() {
+    if (!scrollView)
+        return;
+    // Each number is drawn as its own picture: only the rows inside the view's clip get theirs, the others when
+    // they scroll into it, so a long list opens without rasterising every number at once.
+    Node* container = scrollView->getInnerContainer();
+    const float viewBottom = -scrollView->getInnerContainerPosition().y;
+    const float viewTop = viewBottom + scrollView->getContentSize().height;
+    const float contentHeight = scrollView->getInnerContainerSize().height;
+    for (size_t position = 0; position < numbersMade.size(); ++position) {
+        if (numbersMade[position])
+            continue;
+        const int row = static_cast<int>(position) / CELLS_PER_ROW;
+        const float rowTop = contentHeight - row * CELL_HEIGHT;
+        const float rowBottom = rowTop - CELL_HEIGHT;
+        if (rowTop < viewBottom || rowBottom > viewTop)
+            continue;
+        numbersMade[position] = true;
+        const int cardIndex = cardIndexOf(cards[position]);
         if (auto* number = TextLabel::create(formatted("%03d", cardIndex), GAME_FONT_2, CARD_NUMBER_FONT_SIZE)) {
             number->setTextColor(Color4B::BLACK);
-            number->setPosition(cell + Vec2(0, CARD_NUMBER_OFFSET_Y));
+            number->setPosition(numberPositions[position]);
             container->addChild(number);
         }
     }
+}
+
+void UISelectCardNode::update(float) {
+    createVisibleNumbers();
+}
+
+void UISelectCardNode::visit(Renderer* renderer, const AffineTransform& parentToClip) {
+    // The view may have moved since the update (a drag, an auto-scroll): the rows it shows now are drawn complete.
+    createVisibleNumbers();
+    Node::visit(renderer, parentToClip);
 }
 
 void UISelectCardNode::createScrollView(const Size& viewSize, const Size& contentSize, const Vec2& position) {

@@ -56,12 +56,18 @@ public:
                                     SenderCallback chosen = {});
     bool setup(ConfirmCallback confirm, std::vector<Card*> cards, SenderCallback back, SenderCallback chosen);
     ~UISelectCardNode() override;
+    // Starts decoding the panel's large pictures (the full-screen dimmer, the first preview) on a worker, so that
+    // a screen that may open the panel soon does not decode them in the frame the panel opens.
+    static void prefetchArt();
 
     // The grid of card buttons inside the scroll view.
     void createContentPage();
     // The scroll view of viewSize with its lower-left corner at position, over contentSize; with a scroll bar
     // at its right edge when the content is higher than the view, else showing the content from its top.
     void createScrollView(const kyr::Size& viewSize, const kyr::Size& contentSize, const kyr::Vec2& position);
+
+    void update(float dt) override;
+    void visit(kyr::Renderer* renderer, const kyr::AffineTransform& parentToClip) override;
 
     // The card at that list position was pressed.
     void cardBtnCallback(kyr::Ref* sender, int position);
@@ -94,6 +100,8 @@ public:
 private:
     UISelectCardNode() = default;
     [[nodiscard]] static int cardIndexOf(const Card* card);
+    // Makes the number labels of the rows now inside the scroll view's clip that have none yet.
+    void createVisibleNumbers();
     // Enables or disables the confirm button; the add button, which has no disabled art, is greyed instead.
     void setConfirmBtnEnabled(bool enabled);
     void stopCardVoice();
@@ -111,6 +119,8 @@ private:
     std::vector<SmartButton*> cardBtns;        // children of the scroll view's container, in list order
     std::vector<kyr::Sprite*> selectMarks;     // children of the card buttons
     std::vector<Card*> cards;                  // not owned
+    std::vector<kyr::Vec2> numberPositions;    // of each card's number label in the container, in list order
+    std::vector<bool> numbersMade;             // whether that label exists (made once its row shows)
     int selectedPosition = -1;
     int voiceId = -999;
     bool addNewCardUI = false;

@@ -7,6 +7,7 @@
 #include "engine/scene/Sprite.h"
 #include "engine/scene/SpriteFrame.h"
 #include "engine/scene/SpriteFrameCache.h"
+#include "engine/scene/TextLabel.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/ScrollView.h"
 #include "src/battle/BattleTowerManager.h"
@@ -122,6 +123,38 @@ TEST_F(SelectCardPanel, GridRowsScrollingAndPlacesForEachListLength) {
         EXPECT_NEAR(panel->getCardPosition(firstOfLast).y, panel->getCardPosition(0).y - (c.rows - 1) * 190.0f, 0.01);
         panel->removeFromParent();
     }
+}
+
+TEST_F(SelectCardPanel, NumbersExistForTheRowsInViewAndFollowTheScroll) {
+    UISelectCardNode* panel = open(ownFirst(158));
+    ASSERT_NE(panel, nullptr);
+    kyr::ui::ScrollView* view = panel->getScrollView();
+    // The numbers in the container, each checked to sit 90 above its card button (70 above the cell's middle).
+    auto numbers = [&] {
+        std::vector<std::string> texts;
+        for (kyr::Node* child : view->getInnerContainer()->getChildren())
+            if (auto* label = dynamic_cast<kyr::TextLabel*>(child)) {
+                texts.push_back(label->getString());
+                const int position = std::stoi(label->getString()) - 1;
+                const kyr::Vec2 world = view->getInnerContainer()->convertToWorldSpace(label->getPosition());
+                EXPECT_NEAR(world.x, panel->getCardPosition(position).x, 0.01) << label->getString();
+                EXPECT_NEAR(world.y, panel->getCardPosition(position).y + 90, 0.01) << label->getString();
+            }
+        std::sort(texts.begin(), texts.end());
+        return texts;
+    };
+    const std::vector<std::string> top = {"001", "002", "003", "004", "005", "006", "007", "008"};
+    EXPECT_EQ(numbers(), top) << "the two rows the view shows at first";
+
+    // The view's bottom 10 above row 13's top: rows 11 and 12 (cards 41 to 48) show and get their numbers, the
+    // earlier ones stay.
+    const float rowsAbove = 40 - 12;
+    view->setInnerContainerPosition(kyr::Vec2(0, -(rowsAbove * 190.0f + 10)));
+    frames(1);
+    std::vector<std::string> expected = top;
+    for (int index = 41; index <= 48; ++index)
+        expected.push_back("0" + std::to_string(index));
+    EXPECT_EQ(numbers(), expected);
 }
 
 TEST_F(SelectCardPanel, TabletViewIsLower) {
