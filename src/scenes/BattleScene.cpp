@@ -336,6 +336,13 @@ void BattleScene::setActionEnabled(kyr::ui::Button* button, bool enabled) {
     button->setColor(enabled ? kyr::Color3B(255, 255, 255) : DISABLED_TINT);
 }
 
+void BattleScene::openPopup(UICustomPage* page, const char* name, int z) {
+    page->setName(name);
+    page->setPosition(Game::SCREEN_CENTER);
+    addChild(page, z);
+    page->showByScale(false, SLIDE_SECONDS);
+}
+
 kyr::Node* BattleScene::addOverlay(const char* name, int z) {
     kyr::Node* overlay = kyr::Node::create();
     overlay->setName(name);
@@ -1143,10 +1150,7 @@ void BattleScene::showTutorialPage(GameConstant::TutorialIndex index) {
         UIPopupTutorialPage::create([this](kyr::Ref* sender) { tutorialCloseBtnCallback(sender); }, index);
     if (!page)
         return;
-    page->setName(HELP_PAGE_NAME);
-    page->setPosition(Game::SCREEN_CENTER);
-    addChild(page, POPUP_Z);
-    page->showByScale(false, SLIDE_SECONDS);
+    openPopup(page, HELP_PAGE_NAME, POPUP_Z);
     helpPage = page;
 }
 

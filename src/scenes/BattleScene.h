@@ -263,6 +263,8 @@ private:
                                     const std::function<void(kyr::Ref*)>& handler, int z = 0);
     // A node covering the screen with a blocker, child of the scene at z.
     kyr::Node* addOverlay(const char* name, int z);
+    // Names the popup, adds it at the screen's centre at z and grows it in.
+    void openPopup(UICustomPage* page, const char* name, int z);
     void showStageBlocker(float seconds);
     void setActionEnabled(kyr::ui::Button* button, bool enabled);
     // A dim layer over the whole screen under an overlay's content.

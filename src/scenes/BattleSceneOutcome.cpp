@@ -168,10 +168,7 @@ void BattleScene::openRevivePopup() {
         goToNextStage();
         return;
     }
-    page->setName(REVIVE_POPUP_NAME);
-    page->setPosition(Game::SCREEN_CENTER);
-    addChild(page, POPUP_Z);
-    page->showByScale(false, SLIDE_SECONDS);
+    openPopup(page, REVIVE_POPUP_NAME, POPUP_Z);
     revivePopup = page;
 }
 
@@ -448,10 +445,7 @@ void BattleScene::openContinuePopup() {
         endGame();
         return;
     }
-    page->setName(CONTINUE_POPUP_NAME);
-    page->setPosition(Game::SCREEN_CENTER);
-    addChild(page, HEADER_Z - 1);
-    page->showByScale(false, SLIDE_SECONDS);
+    openPopup(page, CONTINUE_POPUP_NAME, HEADER_Z - 1);
     continuePopup = page;
 }
 
@@ -788,10 +782,7 @@ void BattleScene::payEndShareReward() {
     UIPopupRewardPage* page = UIPopupRewardPage::create([this](kyr::Ref* s) { rewardCloseBtnCallback(s); }, amount, 0);
     if (!page)
         return;
-    page->setName(REWARD_POPUP_NAME);
-    page->setPosition(Game::SCREEN_CENTER);
-    addChild(page, REWARD_POPUP_Z);
-    page->showByScale(false, SLIDE_SECONDS);
+    openPopup(page, REWARD_POPUP_NAME, REWARD_POPUP_Z);
     rewardPopup = page;
 }
 
