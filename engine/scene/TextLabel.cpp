@@ -134,6 +134,18 @@ TextLabel* TextLabel::create(const std::string& text, const std::string& fontNam
     return label;
 }
 
+void TextLabel::prepareGlyph(const std::string& fontName, float fontSize, char32_t c, bool bold) {
+    // The sizes renderText uses: the layout's in points, the painting's in pixels.
+    const std::string file = GlyphCache::resolveFontFile(fontName);
+    const int size = std::max(1, static_cast<int>(std::lround(fontSize)));
+    const int pixelSize = std::max(1, static_cast<int>(std::lround(static_cast<float>(size) * viewPixelsPerPoint())));
+    GlyphCache* cache = GlyphCache::getInstance();
+    cache->trim();
+    (void)cache->glyph(file, size, bold, 0, c);
+    if (pixelSize != size)
+        (void)cache->glyph(file, pixelSize, bold, 0, c);
+}
+
 TextLabel* TextLabel::createWithSystemFont(const std::string& text, const std::string& fontName, float fontSize,
                                            const Size& dimensions, HAlignment hAlign, VAlignment vAlign) {
     return create(text, fontName, fontSize, dimensions, hAlign, vAlign);

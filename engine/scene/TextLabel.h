@@ -32,6 +32,11 @@ public:
     static TextLabel* create();
     ~TextLabel() override;
 
+    // Makes the glyph of one letter that a label of this font and size will need (at its size in points and at the
+    // view's pixel scale), so that a screen can prepare the letters of texts it may show while it waits, and the frame
+    // that shows one does not rasterise them.
+    static void prepareGlyph(const std::string& fontName, float fontSize, char32_t c, bool bold = false);
+
     void setString(const std::string& text) override;
     void setTextColor(const Color4B& color) override;
     // A font file or a system font name.

@@ -9,6 +9,7 @@
 #include "engine/actions/IntervalActions.h"
 #include "engine/actions/ProgressTo.h"
 #include "engine/base/Log.h"
+#include "engine/base/Utf8.h"
 #include "engine/director/Director.h"
 #include "engine/input/EventDispatcher.h"
 #include "engine/input/EventListenerTouchOneByOne.h"
@@ -42,6 +43,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <set>
 
 namespace {
 
@@ -79,6 +81,8 @@ constexpr float TABLET_SHIFT = 30.0f;
 // The stage cut-in.
 constexpr float STAGE_HEADER_ABOVE_CENTER = 250.0f;
 constexpr float STAGE_FONT_SIZE = 44.0f;
+// Letters of the possible opponents' names made ready each frame (a new glyph costs a few tens of microseconds).
+constexpr int NAME_LETTERS_PER_FRAME = 3;
 constexpr float STAGE_NAME_WIDTH = 600.0f;
 // Fractions of the stage header picture: its number box on the left, the name to the right.
 constexpr float STAGE_NUMBER_X = 0.15f;
@@ -288,6 +292,8 @@ bool BattleScene::setup() {
         showSelectCardNode();
     }
 
+    collectNameLetters();
+
     auto* listener = kyr::EventListenerTouchOneByOne::create();
     listener->setSwallowTouches(false);
     listener->onTouchBegan = [this](kyr::Touch* t, kyr::Event* e) { return onTouchBegan(t, e); };
@@ -398,8 +404,29 @@ void BattleScene::onExitTransitionDidStart() {
     kyr::Scene::onExitTransitionDidStart();
 }
 
+void BattleScene::collectNameLetters() {
+    std::set<char32_t> letters;
+    auto add = [&letters](const std::string& name) {
+        for (char32_t c : kyr::utf8::toUtf32(name))
+            letters.insert(c);
+    };
+    if (CardManager* cards = gameManager->getCardManager())
+        for (const Card* card : cards->getCardList(GameConstant::CARD_SORT_INDEX, false))
+            add(cardName(card));
+    for (const std::string& name : storyManager->getBossNames())
+        add(name);
+    nameLetters.assign(letters.begin(), letters.end());
+    nameLettersPrepared = 0;
+}
+
+void BattleScene::prepareNameLetters() {
+    for (int n = 0; n < NAME_LETTERS_PER_FRAME && nameLettersPrepared < nameLetters.size(); ++n)
+        kyr::TextLabel::prepareGlyph(GAME_FONT_1, STAGE_FONT_SIZE, nameLetters[nameLettersPrepared++]);
+}
+
 void BattleScene::update(float dt) {
     AdsManager::getInstance()->update(dt, this);
+    prepareNameLetters();
     headerNode->update(dt);
     if (!mainNode)
         return;
