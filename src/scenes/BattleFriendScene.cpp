@@ -37,6 +37,7 @@ constexpr int MAIN_Z = 2010;
 constexpr int BATTLE_BTN_Z = 2010;
 constexpr int PANEL_Z = 2020;
 constexpr int SHOW_PANEL_BTN_Z = 3000;
+constexpr float SHOW_PANEL_BTN_HEIGHT = 550.0f; // in the own card's units
 constexpr uint8_t BANNER_BLOCKER_OPACITY = 200;
 constexpr int BLOCK_ACTION_TAG = 2;
 constexpr float HEADER_NAME_SIZE = 35.0f;
@@ -385,12 +386,18 @@ void BattleFriendScene::createBattleMainNode() {
     }
     showCardSelectBtn = kyr::ui::Button::create("Game/bg/bg_black.png");
     if (showCardSelectBtn) {
+        // A transparent band 550 card units high through the own card that reopens the card choice. It runs
+        // across the screen's width and no further: stretched 2.5 screen widths from 250 units right of the card,
+        // it reached a third of a screen past both edges, where no finger can tap.
+        const float left = 2.0f * center.x - Game::SCREEN_SIZE.width;
+        const float right = Game::SCREEN_SIZE.width;
+        const float cardX = ownCardImage->getPositionX();
         showCardSelectBtn->setName("showCardSelectBtn");
-        showCardSelectBtn->setScaleX(2.5f * Game::SCREEN_SIZE.width);
-        showCardSelectBtn->setScaleY(550.0f);
+        showCardSelectBtn->setScaleX((right - left) / ROUND_CARD_SCALE);
+        showCardSelectBtn->setScaleY(SHOW_PANEL_BTN_HEIGHT);
         showCardSelectBtn->setCascadeOpacityEnabled(true);
         showCardSelectBtn->setOpacity(0);
-        showCardSelectBtn->setPosition(kyr::Vec2(250, 0));
+        showCardSelectBtn->setPosition(kyr::Vec2(((left + right) / 2 - cardX) / ROUND_CARD_SCALE, 0));
         showCardSelectBtn->addClickEventListener([this](kyr::Ref* sender) { showCardSelectBtnCallback(sender); });
         ownCardImage->addChild(showCardSelectBtn, SHOW_PANEL_BTN_Z);
     }
