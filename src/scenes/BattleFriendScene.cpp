@@ -23,6 +23,7 @@
 #include "src/platform/AdsManager.h"
 #include "src/platform/CommonFunction.h"
 #include "src/scenes/FriendLink.h"
+#include "src/scenes/ScreenFit.h"
 #include "src/ui/CardImage.h"
 
 #include <cmath>
@@ -221,8 +222,6 @@ void BattleFriendScene::showBattleStartAnimation(const std::string& ownName, int
         dim->setPosition(Game::SCREEN_CENTER);
         node->addChild(dim);
     }
-    if (auto* vs = frameSprite("icon_vs_friend.png", Game::SCREEN_CENTER + kyr::Vec2(0, 95)))
-        node->addChild(vs);
     addBands(node, friendName, friendProfileCard, ownName, ownProfileCard, true);
     node->runAction(kyr::Sequence::create(kyr::DelayTime::create(START_SECONDS), kyr::RemoveSelf::create()));
     scheduleOnce([this](float) { startDoneBtnCallback(nullptr); }, START_SECONDS, START_KEY);
@@ -242,10 +241,16 @@ kyr::Node* BattleFriendScene::addBands(kyr::Node* parent, const std::string& fri
     const float width = Game::SCREEN_SIZE.width;
     const kyr::Vec2 center = Game::SCREEN_CENTER;
 
+    // The VS mark between the bands, behind them; on a short screen it comes closer with them.
+    if (auto* vs = frameSprite("icon_vs_friend.png", center + kyr::Vec2(0, BANDS_VS_Y * ScreenFit::getFit()))) {
+        vs->setName(BANDS_VS_NAME);
+        parent->addChild(vs);
+    }
     kyr::Node* ownBand = nullptr;
     for (bool own : {false, true}) {
+        // On a short screen the bands come closer together: the friend's card stays on the screen under its top.
         auto* band = frameSprite(own ? "bg_cutin_player.png" : "bg_cutin_enemy.png",
-                                 center + kyr::Vec2(0, own ? -230.0f : 320.0f));
+                                 center + kyr::Vec2(0, (own ? -230.0f : 320.0f) * ScreenFit::getFit()));
         if (!band)
             continue;
         band->setName(own ? "ownBand" : "friendBand");
@@ -364,6 +369,9 @@ void BattleFriendScene::createBattleMainNode() {
     if (CommonFunction::getInstance() && CommonFunction::getInstance()->isTablet()) {
         battleMainNode->setScale(TABLET_SCALE);
         battleMainNode->setPosition(Game::SCREEN_SIZE.width * 0.05f, Game::SCREEN_SIZE.height * 0.05f);
+    } else {
+        // On a short screen the friend's round marks stay below the header and the own ones above the bottom.
+        ScreenFit::fitToScreen(battleMainNode);
     }
     if (auto* vs = frameSprite("icon_vs_friend.png", center + kyr::Vec2(0, 120)))
         battleMainNode->addChild(vs);
@@ -389,8 +397,9 @@ void BattleFriendScene::createBattleMainNode() {
         // A transparent band 550 card units high through the own card that reopens the card choice. It runs
         // across the screen's width and no further: stretched 2.5 screen widths from 250 units right of the card,
         // it reached a third of a screen past both edges, where no finger can tap.
-        const float left = 2.0f * center.x - Game::SCREEN_SIZE.width;
-        const float right = Game::SCREEN_SIZE.width;
+        const float left =
+            battleMainNode->convertToNodeSpace(kyr::Vec2(2.0f * center.x - Game::SCREEN_SIZE.width, 0)).x;
+        const float right = battleMainNode->convertToNodeSpace(kyr::Vec2(Game::SCREEN_SIZE.width, 0)).x;
         const float cardX = ownCardImage->getPositionX();
         showCardSelectBtn->setName("showCardSelectBtn");
         showCardSelectBtn->setScaleX((right - left) / ROUND_CARD_SCALE);

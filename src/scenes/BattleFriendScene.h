@@ -126,7 +126,10 @@ private:
     void blockTouches(float seconds);
     void showOwnCard(int cardIndex);
     void stopCardVoice();
-    // The fight's and the end display's bands: the friend's above, the player's below.
+    // The fight's and the end display's bands: the friend's above, the player's below, with the VS mark (named
+    // BANDS_VS_NAME) between them.
+    static constexpr const char* BANDS_VS_NAME = "bandsVs";
+    static constexpr float BANDS_VS_Y = 95.0f; // above the centre
     kyr::Node* addBands(kyr::Node* parent, const std::string& friendText, int friendCard, const std::string& ownText,
                         int ownCard, bool profiles);
     void showRoundResult(bool won, int ownCard, int friendCard, const std::string& comment);
