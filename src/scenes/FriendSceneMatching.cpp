@@ -96,8 +96,10 @@ void FriendScene::createMatchNode() {
         const float footerTop = MenuScreenParts::getContentBand(headerNode, footerNode).bottom;
         center.y += std::max(0.0f, footerTop - cancelBottom);
     }
-    if (auto* dialog = frameSprite("dialog_matching.png", center + kyr::Vec2(0, 160)))
+    if (auto* dialog = frameSprite("dialog_matching.png", center + kyr::Vec2(0, 160))) {
+        dialog->setName("matchDialog");
         matchNode->addChild(dialog, DIALOG_IMAGE_Z);
+    }
 
     const kyr::Vec2 tipsAt = center + kyr::Vec2(0, TIPS_Y);
     tipsPageView = kyr::ui::PageView::create();
