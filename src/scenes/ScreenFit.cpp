@@ -1,7 +1,6 @@
 // Short screens: groups laid out for the tallest usable area shrink about the centre.
 #include "src/scenes/ScreenFit.h"
 
-#include "engine/director/Director.h"
 #include "engine/scene/Node.h"
 #include "src/app/Game.h"
 
@@ -9,8 +8,17 @@
 
 namespace ScreenFit {
 
+namespace {
+
+// The usable height: the visible height, capped.
+float usableHeight() {
+    return 2.0f * (Game::SCREEN_SIZE.height - Game::SCREEN_CENTER.y);
+}
+
+} // namespace
+
 float getFit() {
-    return std::min(1.0f, kyr::Director::getInstance()->getVisibleSize().height / Game::MAX_VISIBLE_HEIGHT);
+    return std::min(1.0f, usableHeight() / Game::MAX_VISIBLE_HEIGHT);
 }
 
 void fitToScreen(kyr::Node* node) {
@@ -20,7 +28,11 @@ void fitToScreen(kyr::Node* node) {
 }
 
 float getTopKeepingShift() {
-    return Game::SCREEN_SIZE.height - Game::SCREEN_CENTER.y - Game::MAX_VISIBLE_HEIGHT / 2;
+    return (usableHeight() - Game::MAX_VISIBLE_HEIGHT) / 2;
+}
+
+float getBottomKeepingShift() {
+    return -getTopKeepingShift();
 }
 
 } // namespace ScreenFit

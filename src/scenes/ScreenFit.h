@@ -16,5 +16,8 @@ void fitToScreen(kyr::Node* node);
 // How far down a group laid out about the centre moves to keep the distance from the top of the usable area that
 // it has on the tallest one: 0 there, more on a shorter screen (as a negative y).
 [[nodiscard]] float getTopKeepingShift();
+// How far up a group laid out about the centre moves to keep the distance from the bottom of the usable area (from
+// the footer) that it has on the tallest one: 0 there, more on a shorter screen.
+[[nodiscard]] float getBottomKeepingShift();
 
 } // namespace ScreenFit
