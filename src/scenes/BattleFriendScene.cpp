@@ -142,6 +142,7 @@ bool BattleFriendScene::setup(BluetoothManager* link) {
     }
 
     if (auto* header = frameSprite("bg_friend_header.png", kyr::Vec2(center.x, Game::SCREEN_SIZE.height))) {
+        header->setName(HEADER_NAME);
         header->setAnchorPoint(kyr::Vec2(0.5f, 1.0f));
         addChild(header, HEADER_Z);
         const kyr::Size size = header->getContentSize();
@@ -371,7 +372,8 @@ void BattleFriendScene::createBattleMainNode() {
         battleMainNode->setPosition(Game::SCREEN_SIZE.width * 0.05f, Game::SCREEN_SIZE.height * 0.05f);
     } else {
         // On a short screen the friend's round marks stay below the header and the own ones above the bottom.
-        ScreenFit::fitToScreen(battleMainNode);
+        const kyr::Node* header = getChildByName(HEADER_NAME);
+        ScreenFit::fitBelowHeader(battleMainNode, header ? header->getContentSize().height : 0.0f);
     }
     if (auto* vs = frameSprite("icon_vs_friend.png", center + kyr::Vec2(0, 120)))
         battleMainNode->addChild(vs);

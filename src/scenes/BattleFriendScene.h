@@ -39,6 +39,7 @@ public:
     static constexpr float MESSAGE_DELAY = 0.05f;
     static constexpr int LOSER_COINS = 10;
     static constexpr int NO_VOICE = -999;
+    static constexpr const char* HEADER_NAME = "friendHeader";
     static constexpr const char* TAP_SOUND = "sounds/NSE-S421-033 1.mp3";
     static constexpr const char* BATTLE_MUSIC = "sounds/kyr_boss.mp3";
 
@@ -101,6 +102,8 @@ public:
     [[nodiscard]] float getTimerSeconds() const { return timerSeconds; }
     [[nodiscard]] kyr::Node* getResultNode() const { return resultNode; }
     [[nodiscard]] kyr::ui::Button* getBattleBtn() const { return battleBtn; }
+    [[nodiscard]] kyr::Sprite* getFriendWinFrame() const { return friendWinFrame; }
+    [[nodiscard]] kyr::Sprite* getOwnWinFrame() const { return ownWinFrame; }
     [[nodiscard]] kyr::Node* getCardSelectNode() const { return cardSelectNode; }
     [[nodiscard]] const std::array<kyr::ui::Button*, 3>& getSelectCardBtns() const { return selectCardBtns; }
     [[nodiscard]] int getLastWinnerCardIndex() const { return lastWinnerCardIndex; }

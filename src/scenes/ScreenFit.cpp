@@ -27,6 +27,13 @@ void fitToScreen(kyr::Node* node) {
     node->setPosition(Game::SCREEN_CENTER * (1.0f - fit));
 }
 
+void fitBelowHeader(kyr::Node* node, float headerHeight) {
+    const float fit = std::min(1.0f, (usableHeight() - headerHeight) / (Game::MAX_VISIBLE_HEIGHT - headerHeight));
+    const float bottom = Game::SCREEN_SIZE.height - usableHeight();
+    node->setScale(fit);
+    node->setPosition(kyr::Vec2(Game::SCREEN_CENTER.x, bottom) * (1.0f - fit));
+}
+
 float getTopKeepingShift() {
     return (usableHeight() - Game::MAX_VISIBLE_HEIGHT) / 2;
 }

@@ -13,6 +13,9 @@ namespace ScreenFit {
 [[nodiscard]] float getFit();
 // Scales node about the screen's centre by getFit() (node is a group whose children are placed in screen points).
 void fitToScreen(kyr::Node* node);
+// Scales node about the bottom of the usable area at the centre, so that what it lays out below a header of
+// headerHeight on the tallest usable area stays below that header on a shorter one (and above the bottom edge).
+void fitBelowHeader(kyr::Node* node, float headerHeight);
 // How far down a group laid out about the centre moves to keep the distance from the top of the usable area that
 // it has on the tallest one: 0 there, more on a shorter screen (as a negative y).
 [[nodiscard]] float getTopKeepingShift();
