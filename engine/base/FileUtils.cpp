@@ -20,8 +20,14 @@ FileUtils* FileUtils::getInstance() {
     return &instance;
 }
 
+void FileUtils::forgetFoundPaths() {
+    std::lock_guard lock(foundMutex);
+    foundPaths.clear();
+}
+
 void FileUtils::setAssetRoot(const std::string& dir) {
     assetRoot = dir.empty() ? "." : dir;
+    forgetFoundPaths();
 }
 
 void FileUtils::addSearchPath(const std::string& prefix) {
@@ -29,10 +35,12 @@ void FileUtils::addSearchPath(const std::string& prefix) {
         if (p == prefix)
             return;
     searchPaths.push_back(prefix);
+    forgetFoundPaths();
 }
 
 void FileUtils::setSearchPaths(const std::vector<std::string>& prefixes) {
     searchPaths = prefixes;
+    forgetFoundPaths();
 }
 
 std::string FileUtils::fullPathForFilename(const std::string& name) const {
@@ -41,15 +49,28 @@ std::string FileUtils::fullPathForFilename(const std::string& name) const {
     std::error_code ec;
     if (isAbsolutePath(name))
         return fs::is_regular_file(name, ec) ? name : std::string();
+    {
+        std::lock_guard lock(foundMutex);
+        if (auto it = foundPaths.find(name); it != foundPaths.end())
+            return it->second;
+    }
+    std::string found;
     for (const auto& prefix : searchPaths) {
         fs::path candidate = fs::path(assetRoot) / prefix / name;
-        if (fs::is_regular_file(candidate, ec))
-            return candidate.string();
+        if (fs::is_regular_file(candidate, ec)) {
+            found = candidate.string();
+            break;
+        }
     }
-    fs::path bare = fs::path(assetRoot) / name;
-    if (fs::is_regular_file(bare, ec))
-        return bare.string();
-    return {};
+    if (found.empty()) {
+        fs::path bare = fs::path(assetRoot) / name;
+        if (!fs::is_regular_file(bare, ec))
+            return {};
+        found = bare.string();
+    }
+    std::lock_guard lock(foundMutex);
+    foundPaths.emplace(name, found);
+    return found;
 }
 
 bool FileUtils::isFileExist(const std::string& name) const {

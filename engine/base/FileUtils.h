@@ -1,14 +1,18 @@
 // Asset lookup by search paths, and plain file access for assets and the data directory.
 #pragma once
 
+#include <mutex>
 #include <optional>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace kyr {
 
 // Asset names are relative ("Game/UI/bg.png"); they resolve against the asset root, first with each
-// search path as a prefix (in the order added), then bare. Absolute names are used as they are.
+// search path as a prefix (in the order added), then bare. Absolute names are used as they are. An asset found is
+// remembered until the root or the search paths change (every sprite and label asks by name, and each question was
+// a few file system calls); one not found is looked for again each time. Safe on any thread.
 class FileUtils final {
 public:
     static FileUtils* getInstance();
@@ -40,7 +44,11 @@ public:
     [[nodiscard]] static bool isAbsolutePath(const std::string& path) { return !path.empty() && path[0] == '/'; }
 
 private:
+    void forgetFoundPaths();
+
     std::string assetRoot = ".";
+    mutable std::mutex foundMutex;
+    mutable std::unordered_map<std::string, std::string> foundPaths;
     std::vector<std::string> searchPaths;
     std::string writablePath;
 };

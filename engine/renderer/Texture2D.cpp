@@ -38,6 +38,11 @@ void Texture2D::premultiplyAlpha(uint8_t* rgba, size_t pixelCount) {
         unsigned a = p[3];
         if (a == 255)
             continue;
+        if (a == 0) {
+            // Most of a text's picture: nothing there, whatever colour it was left with.
+            p[0] = p[1] = p[2] = 0;
+            continue;
+        }
         p[0] = static_cast<uint8_t>((p[0] * a + 127) / 255);
         p[1] = static_cast<uint8_t>((p[1] * a + 127) / 255);
         p[2] = static_cast<uint8_t>((p[2] * a + 127) / 255);

@@ -456,7 +456,9 @@ bool TextLabel::renderText(Image& out) {
     const int outlinePx = effectPx(outlineSize);
     const int glowPx = effectPx(glowSize);
 
-    Layer fill(width, height), outline(width, height), glow(width, height);
+    // The effects' layers take room only when the effect is on.
+    Layer fill(width, height), outline(outlinePx > 0 ? width : 0, outlinePx > 0 ? height : 0),
+        glow(glowPx > 0 ? width : 0, glowPx > 0 ? height : 0);
     for (const Placed& p : layout.glyphs) {
         const Glyph* g = cache->glyph(fontFile, pixelSize, bold, 0, p.c);
         if (!g)

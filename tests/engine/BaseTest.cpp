@@ -127,3 +127,32 @@ TEST(WallClock, VirtualClockStartsAtLocalTimeAndAdvances) {
     EXPECT_FALSE(WallClock::startAt("yesterday"));
     WallClock::useSystemClock();
 }
+
+// Assets resolve by search path in order; a found asset is remembered, and a change of root or search paths (or a
+// file that appears later) is seen at once.
+TEST(FileUtils, FoundAssetsAreRememberedUntilTheSearchPathsChange) {
+    FileUtils* files = FileUtils::getInstance();
+    const std::string root = files->getAssetRoot();
+    const std::vector<std::string> paths = files->getSearchPaths();
+    auto dir = tempDir("assets");
+    std::filesystem::create_directories(dir / "hd");
+    std::ofstream(dir / "plain.png") << "plain";
+    files->setAssetRoot(dir.string());
+    files->setSearchPaths({"hd/"});
+
+    EXPECT_EQ(files->fullPathForFilename("plain.png"), (dir / "plain.png").string());
+    EXPECT_EQ(files->fullPathForFilename("later.png"), "");
+    std::ofstream(dir / "later.png") << "later";
+    EXPECT_EQ(files->fullPathForFilename("later.png"), (dir / "later.png").string()) << "a miss is not remembered";
+
+    // The same name under a search path that comes first, once the paths are set again.
+    std::ofstream(dir / "hd" / "plain.png") << "hd";
+    files->setSearchPaths({"hd/"});
+    EXPECT_EQ(files->fullPathForFilename("plain.png"), (dir / "hd/plain.png").string());
+    EXPECT_EQ(files->getStringFromFile("plain.png"), "hd");
+    files->setAssetRoot(root);
+    EXPECT_EQ(files->fullPathForFilename("plain.png"), "") << "another root forgets what the old one had";
+
+    files->setSearchPaths(paths);
+    std::filesystem::remove_all(dir);
+}
