@@ -74,9 +74,8 @@ FontCache::~FontCache() {
 }
 
 void FontCache::clear() {
-    for (auto& [key, font] : fonts)
-        if (font)
-            TTF_CloseFont(font);
+    for (auto& [file, entry] : fonts)
+        TTF_CloseFont(entry.font);
     fonts.clear();
     files.clear();
     failed.clear();
@@ -105,9 +104,19 @@ TTF_Font* FontCache::getFont(const std::string& fontFile, int size) {
         clear();
         filledUnderRoot = root;
     }
-    auto key = std::make_pair(fontFile, size);
-    if (auto it = fonts.find(key); it != fonts.end())
-        return it->second;
+    if (auto it = fonts.find(fontFile); it != fonts.end()) {
+        OpenFont& entry = it->second;
+        if (entry.size != size) {
+            // The same scaling as opening the file at that size (points at 72 dpi: one point a pixel).
+            if (TTF_SetFontSize(entry.font, size) != 0) {
+                entry.size = 0; // the size it is left at is not known: set again next time
+                log("Label: font \"%s\" cannot be set to size %d: %s", fontFile.c_str(), size, TTF_GetError());
+                return nullptr;
+            }
+            entry.size = size;
+        }
+        return entry.font;
+    }
     if (failed.count(fontFile))
         return nullptr;
     if (!initialised) {
@@ -137,7 +146,7 @@ TTF_Font* FontCache::getFont(const std::string& fontFile, int size) {
         return nullptr;
     }
     files.emplace(fontFile, bytes);
-    fonts[key] = font;
+    fonts[fontFile] = OpenFont{font, size};
     return font;
 }
 

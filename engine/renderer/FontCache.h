@@ -1,11 +1,10 @@
-// Open TTF/OTF/TTC fonts by file and size (SDL2_ttf), kept for the life of the process.
+// Open TTF/OTF/TTC fonts by file (SDL2_ttf), kept for the life of the process and set to the size asked for.
 #pragma once
 
 #include <map>
 #include <memory>
 #include <set>
 #include <string>
-#include <utility>
 
 typedef struct _TTF_Font TTF_Font;
 
@@ -16,7 +15,8 @@ public:
     static FontCache* getInstance();
     ~FontCache();
 
-    // The font at a pixel size; null when the file is missing or not a font (logged once per file).
+    // The font at a pixel size; null when the file is missing or not a font (logged once per file). A file has one
+    // font, set to each size asked for: what is handed out is used at once, before the next getFont of that file.
     [[nodiscard]] TTF_Font* getFont(const std::string& fontFile, int size);
     void clear();
     // Bytes of font files held (each file once, whatever the number of sizes open), mapped or copied.
@@ -29,10 +29,16 @@ public:
     class FileBytes;
 
 private:
-    // SDL_ttf reads from a file's bytes for as long as a font on them is open; every size of a file shares
-    // the one mapping (a CJK font file is some 20 MB, of which a game's texts read a small part).
+    // SDL_ttf reads from a file's bytes for as long as a font on them is open: the file is mapped (a CJK font file
+    // is some 20 MB, of which a game's texts read a small part).
     std::map<std::string, std::shared_ptr<const FileBytes>> files;
-    std::map<std::pair<std::string, int>, TTF_Font*> fonts;
+    // One open font per file, whatever the number of sizes the labels use: each open font holds the file's parsed
+    // tables (half a megabyte for a CJK font), and labels that shrink their text to fit try dozens of sizes.
+    struct OpenFont {
+        TTF_Font* font = nullptr;
+        int size = 0;
+    };
+    std::map<std::string, OpenFont> fonts;
     std::set<std::string> failed;
     bool initialised = false;
     std::string filledUnderRoot; // the asset root the entries were found under
