@@ -215,15 +215,13 @@ TEST_F(LabelTest, FontSizesShareOneCopyOfTheFile) {
     fonts->clear();
 }
 
-// A file keeps one open font whatever the sizes asked for; moved from size to size and back, it measures and draws
-// every glyph as a font opened at that size does (nothing of the previous size is left in it).
-TEST_F(LabelTest, OneFontServesEverySizeAsAFreshlyOpenedOne) {
+// A file keeps a few open fonts whatever the sizes asked for; set from size to size and back, they measure and draw
+// every glyph as a font opened at that size does (nothing of an earlier size is left in them).
+TEST_F(LabelTest, AFewFontsServeEverySizeAsFreshlyOpenedOnes) {
     std::string font = GlyphCache::resolveFontFile(SYSTEM);
     ASSERT_FALSE(font.empty());
     FontCache* fonts = FontCache::getInstance();
     fonts->clear();
-    TTF_Font* first = fonts->getFont(font, 20);
-    ASSERT_NE(first, nullptr);
     auto drawn = [](TTF_Font* f, char32_t c) {
         int minx = 0, maxx = 0, miny = 0, maxy = 0, advance = 0;
         TTF_GlyphMetrics32(f, static_cast<Uint32>(c), &minx, &maxx, &miny, &maxy, &advance);
@@ -244,9 +242,10 @@ TEST_F(LabelTest, OneFontServesEverySizeAsAFreshlyOpenedOne) {
         return std::tuple(TTF_FontAscent(f), TTF_FontHeight(f), TTF_FontLineSkip(f), minx, maxx, miny, maxy, advance,
                           coverage);
     };
-    for (int size : {20, 33, 12, 20, 48, 33}) {
+    for (int size : {20, 33, 12, 20, 48, 33, 9, 27, 12, 61, 20}) {
         TTF_Font* shared = fonts->getFont(font, size);
-        ASSERT_EQ(shared, first) << size;
+        ASSERT_NE(shared, nullptr) << size;
+        EXPECT_LE(fonts->getOpenFontCount(), FontCache::FONTS_PER_FILE);
         TTF_Font* fresh = TTF_OpenFont(font.c_str(), size);
         ASSERT_NE(fresh, nullptr) << size;
         for (char32_t c : {U'A', U'g', U'あ', U'漢'}) {
@@ -256,6 +255,7 @@ TEST_F(LabelTest, OneFontServesEverySizeAsAFreshlyOpenedOne) {
         }
         TTF_CloseFont(fresh);
     }
+    EXPECT_EQ(fonts->getOpenFontCount(), FontCache::FONTS_PER_FILE);
     GlyphCache::getInstance()->clear();
     fonts->clear();
 }
