@@ -76,8 +76,9 @@ public:
     // The sprite of one letter (a child of the label), or null past the end and for line breaks.
     [[nodiscard]] Sprite* getLetter(int index);
     // Number of code points of the text.
-    [[nodiscard]] int getStringLength() const { return static_cast<int>(codePoints.size()); }
-    // Number of pictures made so far (re-renders happen only after a change).
+    [[nodiscard]] int getStringLength() const;
+    // Number of pictures made so far (a picture is made only after a change, when the size is read or at the next
+    // draw).
     [[nodiscard]] unsigned int getRenderCount() const { return renderCount; }
 
     void visit(Renderer* renderer, const AffineTransform& parentToClip) override;
