@@ -11,6 +11,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -110,7 +111,9 @@ int main() {
         auto it = summary.find(name);
         return it == summary.end() ? 0.0 : std::strtod(it->second.c_str(), nullptr);
     };
-    const double peak = figure("peak_rss");
+    // The kernel's high-water mark, or the highest end-of-frame sample when that is higher: the kernel gathers the
+    // threads' page counts in batches, so its mark may lag a sample by a megabyte or so.
+    const double peak = std::max(figure("peak_rss"), figure("peak_sample_rss"));
     const double textures = figure("peak_texture_bytes");
     if (peak <= 0 || textures <= 0) {
         std::fprintf(stderr, "bench session: no summary in %s\n", stats.c_str());
