@@ -5,10 +5,13 @@
 // high-water mark of the process's resident memory, and the cache's bytes checked after every frame. With the
 // software GL driver every texture also lives in the process's memory as the driver's copy, so the textures are
 // counted once in the peak; the rest is the game's own memory plus the driver's code, compiled shaders and buffers
-// (its libraries' resident pages are printed apart).
+// (its libraries' resident pages are printed apart). The end-of-frame sample where the resident memory was highest
+// is printed with what made it up and the textures cached then, and the resident memory at the textures' busiest
+// moment beside it: the two maxima are those of one moment when they agree.
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -94,10 +97,10 @@ int main() {
         return 1;
     }
     const std::string clock = std::string(DAY) + " 10:00:00";
-    const int code = run({KYR_GAME, "--headless", "--data-dir", data, "--assets", KYR_DEFAULT_ASSETS, "--seed", "1",
-                          "--clock", clock, "--script", KYR_SESSION_SCRIPT, "--set", "debug.stats=" + stats,
-                          "--set", "host.draw=all"},
-                         log);
+    const int code =
+        run({KYR_GAME, "--headless", "--data-dir", data, "--assets", KYR_DEFAULT_ASSETS, "--seed", "1", "--clock",
+             clock, "--script", KYR_SESSION_SCRIPT, "--set", "debug.stats=" + stats, "--set", "host.draw=all"},
+            log);
     if (code != 0) {
         std::fprintf(stderr, "bench session: the session exited %d\n", code);
         printTail(log);
@@ -108,7 +111,9 @@ int main() {
         auto it = summary.find(name);
         return it == summary.end() ? 0.0 : std::strtod(it->second.c_str(), nullptr);
     };
-    const double peak = figure("peak_rss");
+    // The kernel's high-water mark, or the highest end-of-frame sample when that is higher: the kernel gathers the
+    // threads' page counts in batches, so its mark may lag a sample by a megabyte or so.
+    const double peak = std::max(figure("peak_rss"), figure("peak_sample_rss"));
     const double textures = figure("peak_texture_bytes");
     if (peak <= 0 || textures <= 0) {
         std::fprintf(stderr, "bench session: no summary in %s\n", stats.c_str());
@@ -120,6 +125,14 @@ int main() {
                 figure("frames"), mib(peak), figure("peak_rss_frame"),
                 scene == summary.end() ? "-" : scene->second.c_str(), mib(textures),
                 mib(figure("peak_live_texture_bytes")));
+    std::printf("highest sample (end of frame %.0f): resident %.1f MiB = anonymous %.1f MiB + file-backed %.1f MiB; "
+                "C heap in use %.1f MiB (%.1f MiB in blocks of their own, the GL driver's copies of the textures "
+                "among them); textures cached then %.1f MiB\n",
+                figure("peak_rss_frame"), mib(figure("peak_sample_rss")), mib(figure("peak_sample_anon")),
+                mib(figure("peak_sample_file")), mib(figure("peak_sample_heap_used")),
+                mib(figure("peak_sample_heap_mapped")), mib(figure("peak_sample_texture_bytes")));
+    std::printf("at the textures' busiest moment (end of frame %.0f): resident %.1f MiB\n",
+                figure("peak_texture_frame"), mib(figure("texture_peak_rss")));
     std::printf("at the end: resident %.1f MiB = anonymous %.1f MiB + file-backed %.1f MiB (of which the GL "
                 "driver's libraries %.1f MiB); C heap in use %.1f MiB (%.1f MiB in blocks of their own), free in "
                 "its arenas %.1f MiB\n",

@@ -19,6 +19,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace kyr {
 
@@ -119,6 +120,7 @@ GLView::~GLView() {
             glcontext::releaseCachedObjects();
             cachesContext = 0;
         }
+        deleteFrameFence();
         if (framebuffer != 0) {
             glDeleteFramebuffers(1, &framebuffer);
             glDeleteRenderbuffers(1, &colorBuffer);
@@ -215,6 +217,13 @@ bool GLView::initWindow(const std::string& viewName, const Size& size, bool resi
     Image::setMaxSide(maxTextureSide);
     updateFrameSizeFromWindow();
     if (offscreen) {
+        // Sync objects are GL ES 3's; an ES 2 context (which may still name the calls) finishes each frame instead.
+        const auto* version = reinterpret_cast<const char*>(glGetString(GL_VERSION));
+        if (version && std::strncmp(version, "OpenGL ES ", 10) == 0 && version[10] >= '3' && version[10] <= '9') {
+            fenceSync = reinterpret_cast<decltype(fenceSync)>(SDL_GL_GetProcAddress("glFenceSync"));
+            clientWaitSync = reinterpret_cast<decltype(clientWaitSync)>(SDL_GL_GetProcAddress("glClientWaitSync"));
+            deleteSync = reinterpret_cast<decltype(deleteSync)>(SDL_GL_GetProcAddress("glDeleteSync"));
+        }
         frameSize = Size(static_cast<float>(w), static_cast<float>(h));
         if (!setupOffscreenTarget()) {
             log("GLView: the offscreen framebuffer cannot be made");
@@ -254,9 +263,43 @@ void GLView::swapBuffers() {
     if (!window || !context)
         return;
     if (headless)
-        glFlush(); // nothing to present; the frame stays readable in the target
+        finishHeadlessFrame(); // nothing to present; the frame stays readable in the target
     else
         SDL_GL_SwapWindow(window);
+}
+
+void GLView::finishHeadlessFrame() {
+    // A window's swap waits for the frame it shows. A headless frame has nobody waiting for it: sent with a plain
+    // flush, the software rasteriser would queue it behind the frames it is still painting while the next one is
+    // built, and every frame queued keeps its binned drawing commands (a megabyte or more) and its textures alive
+    // in the driver, dozens of frames deep when the rasteriser falls behind: the memory of a session then depends
+    // on how busy the machine is. Each frame is sent and the one before it waited for, so that one frame is
+    // painted while the next is built and no more are ever queued.
+    constexpr unsigned int SYNC_GPU_COMMANDS_COMPLETE = 0x9117;
+    constexpr unsigned int SYNC_FLUSH_COMMANDS_BIT = 0x1;
+    constexpr unsigned int TIMEOUT_EXPIRED = 0x911B;
+    constexpr unsigned int WAIT_FAILED = 0x911D;
+    constexpr unsigned long long WAIT_NANOSECONDS = 10'000'000'000ull;
+    void* sent = fenceSync && clientWaitSync && deleteSync ? fenceSync(SYNC_GPU_COMMANDS_COMPLETE, 0) : nullptr;
+    if (!sent) {
+        deleteFrameFence();
+        glFinish();
+        return;
+    }
+    glFlush();
+    if (frameFence) {
+        const unsigned int waited = clientWaitSync(frameFence, SYNC_FLUSH_COMMANDS_BIT, WAIT_NANOSECONDS);
+        deleteSync(frameFence);
+        if (waited == TIMEOUT_EXPIRED || waited == WAIT_FAILED)
+            glFinish();
+    }
+    frameFence = sent;
+}
+
+void GLView::deleteFrameFence() {
+    if (frameFence && deleteSync)
+        deleteSync(frameFence);
+    frameFence = nullptr;
 }
 
 void GLView::makeCurrent() const {

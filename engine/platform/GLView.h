@@ -118,6 +118,9 @@ private:
     // driver's surface) can be resized at will.
     bool setupOffscreenTarget();
     void resizeOffscreenTarget();
+    // Sends a headless frame to the GL and waits for the one before it to be painted (see swapBuffers).
+    void finishHeadlessFrame();
+    void deleteFrameFence();
     void applyPolicy();
     // Keeps designSize and fits it into the frame (SHOW_ALL of the design as it stands).
     void applyLetterbox();
@@ -130,6 +133,11 @@ private:
     unsigned int framebuffer = 0;
     unsigned int colorBuffer = 0;
     unsigned int depthStencilBuffer = 0;
+    // Headless: the fence after the last frame sent, and the GL ES 3 sync calls when the context has them.
+    void* frameFence = nullptr;
+    void* (*fenceSync)(unsigned int condition, unsigned int flags) = nullptr;
+    unsigned int (*clientWaitSync)(void* sync, unsigned int flags, unsigned long long timeout) = nullptr;
+    void (*deleteSync)(void* sync) = nullptr;
     bool headless = false;
     bool shouldClose = false;
     bool fullscreen = false;

@@ -6,6 +6,8 @@
 
 #include <SDL_ttf.h>
 
+#include <algorithm>
+
 #include <cstdint>
 #include <fcntl.h>
 #include <sys/mman.h>
@@ -74,12 +76,19 @@ FontCache::~FontCache() {
 }
 
 void FontCache::clear() {
-    for (auto& [key, font] : fonts)
-        if (font)
-            TTF_CloseFont(font);
+    for (auto& [file, open] : fonts)
+        for (OpenFont& entry : open)
+            TTF_CloseFont(entry.font);
     fonts.clear();
     files.clear();
     failed.clear();
+}
+
+size_t FontCache::getOpenFontCount() const {
+    size_t count = 0;
+    for (const auto& [file, open] : fonts)
+        count += open.size();
+    return count;
 }
 
 size_t FontCache::getHeldBytes() const {
@@ -105,9 +114,26 @@ TTF_Font* FontCache::getFont(const std::string& fontFile, int size) {
         clear();
         filledUnderRoot = root;
     }
-    auto key = std::make_pair(fontFile, size);
-    if (auto it = fonts.find(key); it != fonts.end())
-        return it->second;
+    std::vector<OpenFont>& open = fonts[fontFile];
+    for (OpenFont& entry : open) {
+        if (entry.size == size) {
+            entry.lastUse = ++uses;
+            return entry.font;
+        }
+    }
+    if (open.size() >= FONTS_PER_FILE) {
+        OpenFont& entry = *std::min_element(open.begin(), open.end(),
+                                            [](const OpenFont& a, const OpenFont& b) { return a.lastUse < b.lastUse; });
+        entry.lastUse = ++uses;
+        // The same scaling as opening the file at that size (points at 72 dpi: one point a pixel).
+        if (TTF_SetFontSize(entry.font, size) != 0) {
+            entry.size = 0; // the size it is left at is not known: set again when asked for
+            log("Label: font \"%s\" cannot be set to size %d: %s", fontFile.c_str(), size, TTF_GetError());
+            return nullptr;
+        }
+        entry.size = size;
+        return entry.font;
+    }
     if (failed.count(fontFile))
         return nullptr;
     if (!initialised) {
@@ -137,7 +163,7 @@ TTF_Font* FontCache::getFont(const std::string& fontFile, int size) {
         return nullptr;
     }
     files.emplace(fontFile, bytes);
-    fonts[key] = font;
+    open.push_back(OpenFont{font, size, ++uses});
     return font;
 }
 

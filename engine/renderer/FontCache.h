@@ -1,11 +1,11 @@
-// Open TTF/OTF/TTC fonts by file and size (SDL2_ttf), kept for the life of the process.
+// Open TTF/OTF/TTC fonts (SDL2_ttf): a few per file, kept for the life of the process and set to the sizes asked for.
 #pragma once
 
 #include <map>
 #include <memory>
 #include <set>
 #include <string>
-#include <utility>
+#include <vector>
 
 typedef struct _TTF_Font TTF_Font;
 
@@ -16,8 +16,18 @@ public:
     static FontCache* getInstance();
     ~FontCache();
 
-    // The font at a pixel size; null when the file is missing or not a font (logged once per file).
+    // Fonts open at once for one file. Each holds the file's parsed tables (half a megabyte for a CJK font) and
+    // SDL_ttf's cache of its last glyphs, and labels that shrink their text to fit try dozens of sizes: the sizes
+    // share these fonts, the one used longest ago taking the size a new request needs (cheap next to opening the
+    // file again), while the two sizes of a label painted at its size and at the pixel size, or of a text that
+    // mixes two, stay open. (Four a file cost some 15 MB more in a session for no measurable speed.)
+    static constexpr size_t FONTS_PER_FILE = 2;
+
+    // The font at a pixel size; null when the file is missing or not a font (logged once per file). What is
+    // handed out is used at once: a later getFont of the same file may set it to another size.
     [[nodiscard]] TTF_Font* getFont(const std::string& fontFile, int size);
+    // The fonts open now (every file).
+    [[nodiscard]] size_t getOpenFontCount() const;
     void clear();
     // Bytes of font files held (each file once, whatever the number of sizes open), mapped or copied.
     [[nodiscard]] size_t getHeldBytes() const;
@@ -29,10 +39,17 @@ public:
     class FileBytes;
 
 private:
-    // SDL_ttf reads from a file's bytes for as long as a font on them is open; every size of a file shares
-    // the one mapping (a CJK font file is some 20 MB, of which a game's texts read a small part).
+    // SDL_ttf reads from a file's bytes for as long as a font on them is open: the file is mapped (a CJK font file
+    // is some 20 MB, of which a game's texts read a small part).
     std::map<std::string, std::shared_ptr<const FileBytes>> files;
-    std::map<std::pair<std::string, int>, TTF_Font*> fonts;
+    struct OpenFont {
+        TTF_Font* font = nullptr;
+        int size = 0;
+        unsigned long lastUse = 0;
+    };
+    // At most FONTS_PER_FILE for each file.
+    std::map<std::string, std::vector<OpenFont>> fonts;
+    unsigned long uses = 0;
     std::set<std::string> failed;
     bool initialised = false;
     std::string filledUnderRoot; // the asset root the entries were found under

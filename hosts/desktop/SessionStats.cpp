@@ -118,9 +118,10 @@ bool SessionStats::open(const std::string& path) {
         return false;
     }
     frames = 0;
-    peakTextureBytes = peakLiveTextureBytes = peakResident = 0;
+    peakTextureBytes = peakLiveTextureBytes = peakResident = texturePeakResident = peakSampleTextureBytes = 0;
     peakResidentFrame = 0;
     peakTextureFrame = 0;
+    peakSample = ResidentMemory();
     return true;
 }
 
@@ -169,18 +170,22 @@ void SessionStats::endFrame(const FrameFlags& flags) {
 }
 
 void SessionStats::notePeaks() {
+    // statm is one short read; the fuller figures are read only when a sample is the highest yet.
+    const size_t resident = residentBytes();
     const size_t cached = kyr::TextureCache::getInstance()->getTextureBytes();
     if (cached > peakTextureBytes) {
         peakTextureBytes = cached;
         peakTextureFrame = frames;
+        texturePeakResident = resident;
     }
     peakLiveTextureBytes = std::max(peakLiveTextureBytes, kyr::Texture2D::getLiveUploadedBytes());
-    // Where the resident memory was highest (statm is one short read).
-    if (const size_t resident = residentBytes(); resident > peakResident) {
+    if (resident > peakResident) {
         peakResident = resident;
         peakResidentFrame = frames;
         const kyr::Scene* scene = kyr::Director::getInstance()->getRunningScene();
         peakResidentScene = scene && !scene->getName().empty() ? scene->getName() : "-";
+        peakSample = ResidentMemory::read();
+        peakSampleTextureBytes = cached;
     }
 }
 
@@ -213,10 +218,13 @@ void SessionStats::close() {
     std::fprintf(out,
                  "summary frames=%lu peak_rss=%zu peak_texture_bytes=%zu peak_texture_frame=%lu "
                  "peak_live_texture_bytes=%zu peak_rss_frame=%lu peak_rss_scene=%s rss=%zu anon=%zu file=%zu "
-                 "driver_file=%zu %s\n",
+                 "driver_file=%zu %s peak_sample_rss=%zu peak_sample_anon=%zu peak_sample_file=%zu "
+                 "peak_sample_heap_used=%zu peak_sample_heap_mapped=%zu peak_sample_texture_bytes=%zu "
+                 "texture_peak_rss=%zu\n",
                  frames, memory.peak, peakTextureBytes, peakTextureFrame, peakLiveTextureBytes, peakResidentFrame,
                  peakResidentScene.c_str(), memory.resident, memory.anonymous, memory.fileBacked, driverFileBytes(),
-                 heapFigures(memory).c_str());
+                 heapFigures(memory).c_str(), peakSample.resident, peakSample.anonymous, peakSample.fileBacked,
+                 peakSample.heapInUse, peakSample.heapMapped, peakSampleTextureBytes, texturePeakResident);
     std::fclose(out);
     out = nullptr;
 }

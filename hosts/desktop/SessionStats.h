@@ -58,8 +58,12 @@ public:
     void snapshot(const std::string& label, const std::string& scene);
 
     // `summary frames=N peak_rss=B peak_texture_bytes=B peak_texture_frame=N peak_live_texture_bytes=B
-    // peak_rss_frame=N peak_rss_scene=S rss=B anon=B file=B driver_file=B heap_used=B heap_mapped=B heap_free=B`
-    // (driver_file: resident pages of the GL driver's libraries) and closes the file.
+    // peak_rss_frame=N peak_rss_scene=S rss=B anon=B file=B driver_file=B heap_used=B heap_mapped=B heap_free=B
+    // peak_sample_rss=B peak_sample_anon=B peak_sample_file=B peak_sample_heap_used=B peak_sample_heap_mapped=B
+    // peak_sample_texture_bytes=B texture_peak_rss=B` and closes the file. peak_rss is the kernel's high-water
+    // mark; the peak_sample figures are those of the end of frame peak_rss_frame, where the resident memory
+    // sampled after every frame was highest (with the bytes the texture cache held then); texture_peak_rss is the
+    // resident memory at the end of peak_texture_frame; driver_file: resident pages of the GL driver's libraries.
     void close();
 
 private:
@@ -74,9 +78,12 @@ private:
     size_t peakTextureBytes = 0;
     unsigned long peakTextureFrame = 0;
     size_t peakLiveTextureBytes = 0;
-    size_t peakResident = 0; // sampled after every frame
+    size_t texturePeakResident = 0; // at the end of peakTextureFrame
+    size_t peakResident = 0;        // sampled after every frame
     unsigned long peakResidentFrame = 0;
     std::string peakResidentScene;
+    ResidentMemory peakSample; // what made up the highest sample
+    size_t peakSampleTextureBytes = 0;
 };
 
 } // namespace desktop

@@ -240,6 +240,51 @@ TEST_F(LabelTest, FontSizesShareOneCopyOfTheFile) {
     fonts->clear();
 }
 
+// A file keeps a few open fonts whatever the sizes asked for; set from size to size and back, they measure and draw
+// every glyph as a font opened at that size does (nothing of an earlier size is left in them).
+TEST_F(LabelTest, AFewFontsServeEverySizeAsFreshlyOpenedOnes) {
+    std::string font = GlyphCache::resolveFontFile(SYSTEM);
+    ASSERT_FALSE(font.empty());
+    FontCache* fonts = FontCache::getInstance();
+    fonts->clear();
+    auto drawn = [](TTF_Font* f, char32_t c) {
+        int minx = 0, maxx = 0, miny = 0, maxy = 0, advance = 0;
+        TTF_GlyphMetrics32(f, static_cast<Uint32>(c), &minx, &maxx, &miny, &maxy, &advance);
+        std::vector<uint8_t> coverage;
+        if (SDL_Surface* s = TTF_RenderGlyph32_Blended(f, static_cast<Uint32>(c), SDL_Color{255, 255, 255, 255})) {
+            SDL_Surface* argb = SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_ARGB8888, 0);
+            SDL_FreeSurface(s);
+            if (argb) {
+                for (int y = 0; y < argb->h; ++y)
+                    for (int x = 0; x < argb->w; ++x)
+                        coverage.push_back(static_cast<uint8_t>(
+                            reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(argb->pixels) +
+                                                              static_cast<size_t>(y) * argb->pitch)[x] >>
+                            24));
+                SDL_FreeSurface(argb);
+            }
+        }
+        return std::tuple(TTF_FontAscent(f), TTF_FontHeight(f), TTF_FontLineSkip(f), minx, maxx, miny, maxy, advance,
+                          coverage);
+    };
+    for (int size : {20, 33, 12, 20, 48, 33, 9, 27, 12, 61, 20}) {
+        TTF_Font* shared = fonts->getFont(font, size);
+        ASSERT_NE(shared, nullptr) << size;
+        EXPECT_LE(fonts->getOpenFontCount(), FontCache::FONTS_PER_FILE);
+        TTF_Font* fresh = TTF_OpenFont(font.c_str(), size);
+        ASSERT_NE(fresh, nullptr) << size;
+        for (char32_t c : {U'A', U'g', U'あ', U'漢'}) {
+            const auto expected = drawn(fresh, c);
+            EXPECT_FALSE(std::get<8>(expected).empty()) << size;
+            EXPECT_EQ(drawn(shared, c), expected) << "size " << size << " glyph " << static_cast<unsigned>(c);
+        }
+        TTF_CloseFont(fresh);
+    }
+    EXPECT_EQ(fonts->getOpenFontCount(), FontCache::FONTS_PER_FILE);
+    GlyphCache::getInstance()->clear();
+    fonts->clear();
+}
+
 // A wrapped line never starts with closing punctuation or a small kana: the character before it moves down
 // with it, whether the break falls before the glyph that overflows or at an earlier break opportunity.
 TEST_F(LabelTest, WrappingKeepsClosingPunctuationOffTheLineStart) {
