@@ -103,9 +103,19 @@ void Renderer::beginFrame(const Rect& viewportPixels, const Size& framebufferPix
     scissors.clear();
     runStartQuad = 0;
     setup = {viewportPixels, framebufferPixels, clearColor};
+    updateCullRect();
 }
 
 void Renderer::drawQuad(const Quad& quad, Texture2D* texture, GLProgramState* state, const BlendFunc& blend) {
+    // A quad wholly outside the clip rectangle (a list's rows scrolled out of its view, a sprite off screen) would
+    // only cost the GL driver its vertices and a draw call: it is left out.
+    const float minX = std::min(std::min(quad.bl.x, quad.br.x), std::min(quad.tl.x, quad.tr.x));
+    const float maxX = std::max(std::max(quad.bl.x, quad.br.x), std::max(quad.tl.x, quad.tr.x));
+    const float minY = std::min(std::min(quad.bl.y, quad.br.y), std::min(quad.tl.y, quad.tr.y));
+    const float maxY = std::max(std::max(quad.bl.y, quad.br.y), std::max(quad.tl.y, quad.tr.y));
+    if (maxX < cullRect.getMinX() || minX > cullRect.getMaxX() || maxY < cullRect.getMinY() ||
+        minY > cullRect.getMaxY())
+        return;
     if (!texture)
         texture = getWhiteTexture();
     // One upload addresses at most MAX_QUADS quads with its 16-bit indices.
@@ -175,14 +185,38 @@ void Renderer::recordScissor() {
         clip.rect = scissors.back();
     commands.push_back(clip);
     runStartQuad = quads.size();
+    updateCullRect();
+}
+
+void Renderer::updateCullRect() {
+    // The viewport is clip space's [-1, 1] square; a scissor is the pixel rectangle GL is given (see replay),
+    // taken back into clip space.
+    cullRect = Rect(-1.0f, -1.0f, 2.0f, 2.0f);
+    const Rect& viewport = setup.viewport;
+    if (scissors.empty() || viewport.size.width <= 0 || viewport.size.height <= 0)
+        return;
+    const Rect& r = scissors.back();
+    const float x0 = std::floor(r.origin.x), y0 = std::floor(r.origin.y);
+    const float x1 = x0 + std::ceil(r.size.width), y1 = y0 + std::ceil(r.size.height);
+    auto clipX = [&](float x) { return (x - viewport.origin.x) / viewport.size.width * 2.0f - 1.0f; };
+    auto clipY = [&](float y) { return (y - viewport.origin.y) / viewport.size.height * 2.0f - 1.0f; };
+    const float minX = std::max(-1.0f, clipX(x0)), maxX = std::min(1.0f, clipX(x1));
+    const float minY = std::max(-1.0f, clipY(y0)), maxY = std::min(1.0f, clipY(y1));
+    // An empty scissor lets nothing through: a rectangle no quad can meet.
+    if (maxX <= minX || maxY <= minY) {
+        cullRect = Rect(4.0f, 4.0f, 0.0f, 0.0f);
+        return;
+    }
+    cullRect = Rect(minX, minY, maxX - minX, maxY - minY);
 }
 
 // --- Sending the frame ---
 
 bool Renderer::repeatsPictureOnScreen() const {
     // A picture drawn in another GL context is not the one on this context's screen.
-    return onScreen && contextId == glcontext::currentId() && customCommands.empty() && shownGeneration == resourceGeneration.load() && setup == shownSetup &&
-           commands == shownCommands && quads.size() == shownQuads.size() &&
+    return onScreen && contextId == glcontext::currentId() && customCommands.empty() &&
+           shownGeneration == resourceGeneration.load() && setup == shownSetup && commands == shownCommands &&
+           quads.size() == shownQuads.size() &&
            (quads.empty() || std::memcmp(quads.data(), shownQuads.data(), quads.size() * sizeof(Quad)) == 0);
 }
 

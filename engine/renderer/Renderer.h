@@ -79,7 +79,8 @@ public:
     // GL content that frames refer to by name has changed (a texture's pixels, a program, a uniform value).
     static void noteResourceChanged();
 
-    // Queues a quad. A null state means the built-in program; a null texture draws plain colour.
+    // Queues a quad. A null state means the built-in program; a null texture draws plain colour. A quad wholly
+    // outside the viewport or the current scissor rectangle is dropped: it would draw nothing.
     void drawQuad(const Quad& quad, Texture2D* texture, GLProgramState* state, const BlendFunc& blend);
     // Ends the current run of quads: the next quad starts a new draw call.
     void flush();
@@ -90,6 +91,9 @@ public:
     void pushScissor(const Rect& designRect);
     void popScissor();
     [[nodiscard]] bool isScissorEnabled() const { return !scissors.empty(); }
+    // The part of clip space that the viewport and the current scissor let through ([-1, 1] on both axes
+    // without a scissor).
+    [[nodiscard]] const Rect& getCullRect() const { return cullRect; }
 
     // Maps design points to framebuffer pixels for scissor rectangles: pixel = origin + point * scale.
     void setDesignToPixel(const Vec2& origin, const Vec2& scale) {
@@ -136,6 +140,8 @@ private:
     void setupBuffers();
     void releaseGLObjects();
     void recordScissor();
+    // The part of clip space that the viewport and the current scissor let through.
+    void updateCullRect();
     void breakRun();
     [[nodiscard]] bool repeatsPictureOnScreen() const;
     // Sends the recorded frame to GL.
@@ -159,7 +165,8 @@ private:
     unsigned int indexBuffer = 0;
     unsigned int contextId = 0; // the GL context of the buffers and the white texture
     Texture2D* whiteTexture = nullptr;
-    std::vector<Rect> scissors; // in pixels
+    std::vector<Rect> scissors;              // in pixels
+    Rect cullRect{-1.0f, -1.0f, 2.0f, 2.0f}; // quads wholly outside it are not recorded
     Vec2 pixelOrigin;
     Vec2 pixelScale{1.0f, 1.0f};
     unsigned int drawCalls = 0;

@@ -155,6 +155,15 @@ bool TextureCache::isPrefetching(const std::string& path) const {
     return !full.empty() && prefetches.count(full) > 0;
 }
 
+void TextureCache::dropPrefetch(const std::string& path) {
+    auto it = prefetches.find(FileUtils::getInstance()->fullPathForFilename(path));
+    if (it == prefetches.end())
+        return;
+    if (it->second->worker.joinable())
+        it->second->worker.join();
+    prefetches.erase(it);
+}
+
 void TextureCache::dropPrefetches() {
     for (auto& [key, job] : prefetches)
         if (job->worker.joinable())

@@ -173,10 +173,18 @@ ScriptRunner::ScriptRunner(Script script_) : script(std::move(script_)) {}
 // --- Node lookup ---
 
 bool ScriptRunner::answersTo(const kyr::Node* node, const std::string& name) {
-    for (const auto& n : lookupNames(node))
-        if (n == name)
-            return true;
-    return false;
+    // Asked of every node of the tree, every frame while a script waits for one: the node's own name answers
+    // without building the list of names.
+    if (name.empty())
+        return false;
+    if (node->getName() == name)
+        return true;
+    auto* named = dynamic_cast<const kyr::LookupNamed*>(node);
+    if (!named)
+        return false;
+    std::vector<std::string> names;
+    named->appendLookupNames(names);
+    return std::find(names.begin(), names.end(), name) != names.end();
 }
 
 kyr::Node* ScriptRunner::findTouchable(const std::string& name, int n) {

@@ -195,6 +195,8 @@ void UIAlbumNode::createContentPage() {
     content->setName("content");
     content->setLayoutType(ui::Layout::Type::VERTICAL);
     content->setContentSize(scrollView->getInnerContainerSize());
+    // Of the forty rows, the view shows four or five: the others are not visited while drawing.
+    content->setChildrenCulled(true);
     ui::LinearLayoutParameter rowPlacement;
     rowPlacement.gravity = ui::LinearLayoutParameter::Gravity::CENTER_HORIZONTAL;
     ui::Layout* row = nullptr;

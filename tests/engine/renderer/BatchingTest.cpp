@@ -139,6 +139,36 @@ TEST_F(BatchingTest, ScissorClipsWhatIsDrawnInside) {
     Image* image = test::renderScene(scene);
     EXPECT_TRUE(test::near(image, 10, 10, 0xFFFFFFFF));
     EXPECT_TRUE(test::near(image, 50, 10, 0x000000FF));
+
+    // What lies wholly outside the clip is not sent at all; what crosses its edge is.
+    wide->setVisible(false);
+    Sprite* outside = Sprite::create(a); // 8 x 8, another texture: it would be a draw call of its own
+    outside->setPosition(Vec2(48, 32));
+    clip->addChild(outside);
+    Sprite* across = Sprite::create(b);
+    across->setPosition(Vec2(31, 32));
+    clip->addChild(across);
+    image = test::renderScene(scene);
+    EXPECT_EQ(Director::getInstance()->getRenderer()->getQuadCount(), 1u);
+    EXPECT_EQ(Director::getInstance()->getRenderer()->getDrawCalls(), 1u);
+    EXPECT_TRUE(test::near(image, 30, 32, 0xFFFFFFFF));
+    EXPECT_TRUE(test::near(image, 48, 32, 0x000000FF));
+    // An empty clip lets nothing through.
+    struct Shut : Node {
+        void visit(Renderer* renderer, const AffineTransform& parentToClip) override {
+            renderer->pushScissor(Rect(10, 10, 0, 0));
+            Node::visit(renderer, parentToClip);
+            renderer->popScissor();
+        }
+    };
+    auto* shut = new Shut();
+    shut->autorelease();
+    Sprite* hidden = Sprite::create(b);
+    hidden->setPosition(Vec2(10, 10));
+    shut->addChild(hidden);
+    scene->addChild(shut);
+    test::renderScene(scene);
+    EXPECT_EQ(Director::getInstance()->getRenderer()->getQuadCount(), 1u);
 }
 
 } // namespace
