@@ -28,7 +28,9 @@ struct Quad {
 
 // Quads are collected while texture, program (or program state) and blend function stay the same and drawn
 // with one glDrawElements per run. A change of any of them, a scissor change or a custom command ends the
-// run. Owned by the director; it draws into the current GL context.
+// run. Before a frame is sent, a run is drawn together with an earlier one of the same state when nothing recorded
+// between them overlaps it (a grid of cells that each show a picture of one sheet and a label of its own: the
+// pictures become one draw call). Owned by the director; it draws into the current GL context.
 //
 // A frame is recorded while the scene is visited and sent to GL at its end. A frame that repeats the one on
 // screen exactly (the same quads, runs, scissors and frame size, and no texture or uniform changed in between)
@@ -128,6 +130,8 @@ private:
         size_t first = 0;
         size_t count = 0;
         Rect rect;
+        // QUADS: the box of its quads in clip space (for merging runs; not part of the comparison).
+        float minX = 0, minY = 0, maxX = 0, maxY = 0;
         bool operator==(const Command& other) const;
     };
     // What a frame looks like apart from its commands.
@@ -144,6 +148,8 @@ private:
     void updateCullRect();
     void breakRun();
     [[nodiscard]] bool repeatsPictureOnScreen() const;
+    // Draws apart runs of the same state as one where that changes no pixel (see the .cpp).
+    void mergeRuns();
     // Sends the recorded frame to GL.
     void replay();
     // Uploads the quads of commands [from, to) (runs of one GL upload) and draws them.
@@ -151,6 +157,9 @@ private:
 
     std::vector<Quad> quads;
     std::vector<Command> commands;
+    // mergeRuns' output, kept to reuse its memory.
+    std::vector<Quad> mergedQuads;
+    std::vector<Command> mergedCommands;
     std::vector<std::function<void()>> customCommands;
     FrameSetup setup;
     size_t runStartQuad = 0; // first quad of the current upload
