@@ -229,7 +229,7 @@ bool Renderer::repeatsPictureOnScreen() const {
 // it covers are drawn in the same order as recorded, so the picture is the same, with one draw call fewer. Runs
 // never move across a scissor change, a custom command or a flush, and look back over a few runs at most.
 void Renderer::mergeRuns() {
-    constexpr size_t LOOK_BACK = 16;
+    constexpr size_t LOOK_BACK = 32;
     size_t runs = 0;
     for (const Command& command : commands)
         runs += command.kind == Command::Kind::QUADS ? 1 : 0;

@@ -28,9 +28,9 @@ constexpr int TOP_Z = 2000;
 constexpr int LIST_HOLDER_Z = 2010;
 constexpr int CARD_INFORM_Z = 2020;
 constexpr int CELL_CHILD_Z = 2000;
-// The number is drawn over the picture: each cell then ends with its own label, and the pictures of the cells in
-// view (of one sheet) are drawn together.
-constexpr int NUMBER_Z = 2001;
+// The number is drawn last in its cell, over the picture and the badge: each cell then ends with its own label,
+// and the pictures (of a few sheets) and the badges of the cells in view are drawn together.
+constexpr int NUMBER_Z = 2006;
 constexpr int BADGE_Z = 2005;
 constexpr float PAGE_MOTION_SECONDS = 0.3f;
 
