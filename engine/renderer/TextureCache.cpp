@@ -14,6 +14,7 @@
 #include <malloc.h>
 #endif
 #include <condition_variable>
+#include <deque>
 #include <fstream>
 #include <memory>
 #include <mutex>
@@ -55,9 +56,82 @@ void releaseFreedMemory() {
 } // namespace
 
 struct TextureCache::Prefetch {
+    std::string key;
     Image image;
     bool decoded = false;
-    std::thread worker;
+    bool started = false; // by the worker, or by the main thread that needed it first
+    bool done = false;
+};
+
+// One thread for every prefetch, started at the first and kept: a thread made for each picture cost the frame that
+// asked for it about as much as the rest of its work. Jobs are decoded in the order asked; the main thread that
+// needs a job not yet started decodes it itself rather than wait behind the others.
+class TextureCache::PrefetchWorker {
+public:
+    ~PrefetchWorker() {
+        {
+            std::lock_guard lock(mutex);
+            stopping = true;
+        }
+        wake.notify_all();
+        if (thread.joinable())
+            thread.join();
+    }
+
+    // False when no thread can be had (the job is then not queued).
+    bool push(Prefetch* job) {
+        std::lock_guard lock(mutex);
+        if (!thread.joinable()) {
+            try {
+                thread = std::thread([this] { run(); });
+            } catch (const std::system_error&) {
+                return false;
+            }
+        }
+        queue.push_back(job);
+        wake.notify_one();
+        return true;
+    }
+
+    // Returns when `job` is decoded: here, if the worker has not started it, else after the worker.
+    void finish(Prefetch* job) {
+        std::unique_lock lock(mutex);
+        if (!job->started) {
+            job->started = true;
+            queue.erase(std::remove(queue.begin(), queue.end(), job), queue.end());
+            lock.unlock();
+            job->decoded = decodeForUpload(job->image, job->key);
+            lock.lock();
+            job->done = true;
+            return;
+        }
+        finished.wait(lock, [job] { return job->done; });
+    }
+
+private:
+    void run() {
+        std::unique_lock lock(mutex);
+        for (;;) {
+            wake.wait(lock, [this] { return stopping || !queue.empty(); });
+            if (stopping)
+                return;
+            Prefetch* job = queue.front();
+            queue.pop_front();
+            job->started = true;
+            lock.unlock();
+            const bool decoded = decodeForUpload(job->image, job->key);
+            lock.lock();
+            job->decoded = decoded;
+            job->done = true;
+            finished.notify_all();
+        }
+    }
+
+    std::mutex mutex;
+    std::condition_variable wake, finished;
+    std::deque<Prefetch*> queue;
+    bool stopping = false;
+    std::thread thread;
 };
 
 TextureCache* TextureCache::getInstance() {
@@ -141,12 +215,11 @@ void TextureCache::prefetchImage(const std::string& path) {
         return;
     Image::prepareDecoders();
     auto job = std::make_unique<Prefetch>();
-    Prefetch* p = job.get();
-    try {
-        p->worker = std::thread([p, key] { p->decoded = decodeForUpload(p->image, key); });
-    } catch (const std::system_error&) {
+    job->key = key;
+    if (!prefetchWorker)
+        prefetchWorker = std::make_unique<PrefetchWorker>();
+    if (!prefetchWorker->push(job.get()))
         return; // no thread to be had: addImage decodes it itself
-    }
     prefetches[key] = std::move(job);
 }
 
@@ -166,8 +239,7 @@ void TextureCache::dropPrefetch(const std::string& path) {
 
 void TextureCache::dropPrefetches() {
     for (auto& [key, job] : prefetches)
-        if (job->worker.joinable())
-            job->worker.join();
+        prefetchWorker->finish(job.get());
     prefetches.clear();
 }
 
@@ -180,7 +252,7 @@ Texture2D* TextureCache::load(const std::string& path, bool report) {
     if (auto it = prefetches.find(key); it != prefetches.end()) {
         std::unique_ptr<Prefetch> job = std::move(it->second);
         prefetches.erase(it);
-        job->worker.join();
+        prefetchWorker->finish(job.get());
         return upload(path, key, job->decoded ? &job->image : nullptr, report);
     }
     if (decodingDeferred) {

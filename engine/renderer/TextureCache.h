@@ -83,10 +83,12 @@ private:
     void dropPrefetches();
 
     struct Prefetch;
+    class PrefetchWorker;
     std::map<std::string, Texture2D*> textures;
     std::set<std::string> failed;
     // Decodings under way or finished but not yet uploaded, by full path.
     std::map<std::string, std::unique_ptr<Prefetch>> prefetches;
+    std::unique_ptr<PrefetchWorker> prefetchWorker;
     bool dropAtFrameEnd = false;
     bool decodingDeferred = false;
 };

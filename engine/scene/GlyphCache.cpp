@@ -10,6 +10,8 @@
 
 #include <filesystem>
 #include <set>
+#include <unordered_set>
+#include <vector>
 
 namespace kyr {
 
@@ -38,9 +40,21 @@ GlyphCache* GlyphCache::getInstance() {
 }
 
 std::string GlyphCache::resolveFontFile(const std::string& fontName) {
+    // Every label asks when it is made: a font file found once is not looked for on disk again while the search
+    // paths stay as they were.
+    static std::vector<std::string> foundWith;
+    static std::unordered_set<std::string> found;
+    if (const auto& paths = FileUtils::getInstance()->getSearchPaths(); paths != foundWith) {
+        foundWith = paths;
+        found.clear();
+    }
+    if (found.count(fontName))
+        return fontName;
     if (isFontFileName(fontName)) {
-        if (FileUtils::getInstance()->isFileExist(fontName))
+        if (FileUtils::getInstance()->isFileExist(fontName)) {
+            found.insert(fontName);
             return fontName;
+        }
         // A missing font file: the text still shows, in the system font (said once per file).
         static std::set<std::string> reported;
         if (reported.insert(fontName).second)

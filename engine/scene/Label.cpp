@@ -48,8 +48,7 @@ bool Label::initWithTTF(const std::string& initialText, const std::string& file,
     text = initialText;
     fontFile = file;
     fontSize = size;
-    contentDirty = true;
-    updateContent();
+    setContentDirty();
     return true;
 }
 
@@ -57,40 +56,35 @@ void Label::setString(const std::string& value) {
     if (value == text)
         return;
     text = value;
-    contentDirty = true;
-    updateContent();
+    setContentDirty();
 }
 
 void Label::setTextColor(const Color4B& color) {
     if (color == textColor)
         return;
     textColor = color;
-    contentDirty = true;
-    updateContent();
+    setContentDirty();
 }
 
 void Label::setFontFile(const std::string& file) {
     if (file == fontFile)
         return;
     fontFile = file;
-    contentDirty = true;
-    updateContent();
+    setContentDirty();
 }
 
 void Label::setFontSize(float size) {
     if (size == fontSize)
         return;
     fontSize = size;
-    contentDirty = true;
-    updateContent();
+    setContentDirty();
 }
 
 void Label::setHorizontalAlignment(HAlignment alignment) {
     if (alignment == hAlignment)
         return;
     hAlignment = alignment;
-    contentDirty = true;
-    updateContent();
+    setContentDirty();
 }
 
 int Label::getLineCount() const {
@@ -232,7 +226,11 @@ void Label::uploadImage() {
     if (!pendingImage)
         return;
     auto* t = new Texture2D();
-    if (t->initWithImage(pendingImage))
+    // The picture is the label's own and is dropped after the upload: premultiplied where it lies, not copied.
+    const size_t pixels = static_cast<size_t>(pendingImage->getWidth()) * pendingImage->getHeight();
+    Texture2D::premultiplyAlpha(pendingImage->getData().data(), pixels);
+    if (t->initWithPremultipliedData(pendingImage->getData().data(), pendingImage->getWidth(),
+                                     pendingImage->getHeight()))
         setTexture(t);
     else
         setTexture(nullptr);

@@ -9,13 +9,14 @@ namespace kyr {
 
 class Image;
 
-// The text (UTF-8, "\n" breaks lines) is rendered into an image whenever text, font, size or text colour
-// change, and the content size follows the rendered text. The picture is made at the view's pixel scale (frame
-// pixels per design point), so text is crisp in a window of any size, and made again when that scale changes;
-// the content size in points is the text's size at one pixel per point whatever the window. renderText() is the one
-// place where the picture is made: labels with more features (alignment, boxes, outlines, shadows) override it. A font
-// that does not load leaves the label empty (logged once per font file). Node colour and opacity tint the rendered
-// text.
+// The text (UTF-8, "\n" breaks lines) is rendered into an image after text, font, size or text colour
+// change, once, when the content size is next read or the label is next drawn (so a label created and styled in
+// several steps renders once), and the content size follows the rendered text. The picture is made at the view's pixel
+// scale (frame pixels per design point), so text is crisp in a window of any size, and made again when that scale
+// changes; the content size in points is the text's size at one pixel per point whatever the window. renderText() is
+// the one place where the picture is made: labels with more features (alignment, boxes, outlines, shadows) override it.
+// A font that does not load leaves the label empty (logged once per font file). Node colour and opacity tint the
+// rendered text.
 class Label : public Sprite {
 public:
     enum class HAlignment { LEFT, CENTER, RIGHT };
@@ -55,7 +56,11 @@ protected:
     // false for nothing to show.
     virtual bool renderText(Image& out);
     // Marks the picture out of date; it is rebuilt before the next draw or size query.
-    void setContentDirty() { contentDirty = true; }
+    void setContentDirty() {
+        contentDirty = true;
+        setContentPending();
+    }
+    void makePendingContent() override { updateContent(); }
 
     std::string text;
     std::string fontFile;

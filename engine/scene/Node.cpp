@@ -278,6 +278,8 @@ void Node::setRotation(float degrees) {
 }
 
 AffineTransform Node::getNodeToParentTransform() const {
+    if (contentPending)
+        refreshPendingContent();
     if (transformDirty) {
         // position * rotate(-rotation) * scale * translate(-anchor); clockwise degrees as on screen.
         float radians = -rotation * std::numbers::pi_v<float> / 180.0f;
@@ -306,7 +308,8 @@ AffineTransform Node::getNodeToWorldTransform() const {
 }
 
 Rect Node::getBoundingBox() const {
-    return getNodeToParentTransform().applyToRect(Rect(0, 0, contentSize.width, contentSize.height));
+    const AffineTransform t = getNodeToParentTransform();
+    return t.applyToRect(Rect(0, 0, contentSize.width, contentSize.height));
 }
 
 Vec2 Node::convertToNodeSpace(const Vec2& worldPoint) const {

@@ -82,14 +82,20 @@ public:
     virtual void setAnchorPoint(const Vec2& anchor);
     [[nodiscard]] const Vec2& getAnchorPoint() const { return anchorPoint; }
     [[nodiscard]] Vec2 getAnchorPointInPoints() const {
-        return {anchorPoint.x * contentSize.width, anchorPoint.y * contentSize.height};
+        const Size& size = getContentSize();
+        return {anchorPoint.x * size.width, anchorPoint.y * size.height};
     }
     // When set (scenes, layers), the anchor point still centres scaling and rotation but the node's
     // bottom-left corner sits at the position.
     void setIgnoreAnchorPointForPosition(bool value);
     [[nodiscard]] bool isIgnoreAnchorPointForPosition() const { return ignoreAnchorForPosition; }
     virtual void setContentSize(const Size& size);
-    [[nodiscard]] const Size& getContentSize() const { return contentSize; }
+    // Brings content made on demand up to date first (a label renders its text when its size is first asked for).
+    [[nodiscard]] const Size& getContentSize() const {
+        if (contentPending)
+            refreshPendingContent();
+        return contentSize;
+    }
 
     // Both factors at once. Virtual so that composite widgets can scale a part of themselves instead.
     virtual void setScale(float scale);
@@ -195,6 +201,19 @@ protected:
     Node();
     // Called when the node's own content must be rebuilt (content size, flip, colour changed).
     virtual void onContentChanged() {}
+    // Content made on demand: a node whose content (and so its content size) is out of date calls
+    // setContentPending(), and makePendingContent() is called once before anything reads the content size or the
+    // transform that depends on it.
+    virtual void makePendingContent() {}
+    void setContentPending() {
+        contentPending = true;
+        transformDirty = true;
+    }
+    // Nodes are never const objects: the const readers may make the content.
+    void refreshPendingContent() const {
+        contentPending = false;
+        const_cast<Node*>(this)->makePendingContent();
+    }
 
     void detachChild(Node* child, size_t index, bool cleanup);
     void insertChild(Node* child, int z);
@@ -235,6 +254,7 @@ protected:
 private:
     mutable AffineTransform localTransform;
     mutable bool transformDirty = true;
+    mutable bool contentPending = false;
 };
 
 } // namespace kyr

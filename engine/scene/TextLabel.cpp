@@ -63,21 +63,31 @@ struct Layer {
     }
 };
 
-// Paints a coverage layer in a colour over straight-alpha RGBA pixels.
+// Paints a coverage layer in a colour over straight-alpha RGBA pixels. Where nothing is painted yet (most of a
+// picture: the text's own fill, or the first effect) the pixel is the colour at the coverage's alpha.
 void paintOver(std::vector<uint8_t>& rgba, const Layer& layer, const Color4B& color, int dx = 0, int dy = 0) {
+    if (color.a == 0)
+        return;
     for (int y = 0; y < layer.height; ++y) {
         int sy = y - dy;
         if (sy < 0 || sy >= layer.height)
             continue;
-        for (int x = 0; x < layer.width; ++x) {
-            int sx = x - dx;
-            if (sx < 0 || sx >= layer.width)
-                continue;
-            unsigned cov = layer.alpha[static_cast<size_t>(sy) * layer.width + sx];
+        const uint8_t* coverage = layer.alpha.data() + static_cast<size_t>(sy) * layer.width;
+        uint8_t* row = rgba.data() + static_cast<size_t>(y) * layer.width * 4;
+        const int x0 = std::max(0, dx), x1 = std::min(layer.width, layer.width + dx);
+        for (int x = x0; x < x1; ++x) {
+            unsigned cov = coverage[x - dx];
             if (!cov)
                 continue;
+            uint8_t* p = row + static_cast<size_t>(x) * 4;
+            if (p[3] == 0) {
+                p[0] = color.r;
+                p[1] = color.g;
+                p[2] = color.b;
+                p[3] = static_cast<uint8_t>((cov * color.a + 127) / 255);
+                continue;
+            }
             float sa = cov * color.a / (255.0f * 255.0f);
-            uint8_t* p = &rgba[(static_cast<size_t>(y) * layer.width + x) * 4];
             float da = p[3] / 255.0f;
             float oa = sa + da * (1 - sa);
             if (oa <= 0)
@@ -124,6 +134,18 @@ TextLabel* TextLabel::create(const std::string& text, const std::string& fontNam
     return label;
 }
 
+void TextLabel::prepareGlyph(const std::string& fontName, float fontSize, char32_t c, bool bold) {
+    // The sizes renderText uses: the layout's in points, the painting's in pixels.
+    const std::string file = GlyphCache::resolveFontFile(fontName);
+    const int size = std::max(1, static_cast<int>(std::lround(fontSize)));
+    const int pixelSize = std::max(1, static_cast<int>(std::lround(static_cast<float>(size) * viewPixelsPerPoint())));
+    GlyphCache* cache = GlyphCache::getInstance();
+    cache->trim();
+    (void)cache->glyph(file, size, bold, 0, c);
+    if (pixelSize != size)
+        (void)cache->glyph(file, pixelSize, bold, 0, c);
+}
+
 TextLabel* TextLabel::createWithSystemFont(const std::string& text, const std::string& fontName, float fontSize,
                                            const Size& dimensions, HAlignment hAlign, VAlignment vAlign) {
     return create(text, fontName, fontSize, dimensions, hAlign, vAlign);
@@ -137,7 +159,10 @@ TextLabel* TextLabel::create() {
 
 void TextLabel::changed() {
     setContentDirty();
-    updateContent();
+}
+
+int TextLabel::getStringLength() const {
+    return static_cast<int>(utf8::toUtf32(text).size());
 }
 
 void TextLabel::setString(const std::string& value) {

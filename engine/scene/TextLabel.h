@@ -32,6 +32,11 @@ public:
     static TextLabel* create();
     ~TextLabel() override;
 
+    // Makes the glyph of one letter that a label of this font and size will need (at its size in points and at the
+    // view's pixel scale), so that a screen can prepare the letters of texts it may show while it waits, and the frame
+    // that shows one does not rasterise them.
+    static void prepareGlyph(const std::string& fontName, float fontSize, char32_t c, bool bold = false);
+
     void setString(const std::string& text) override;
     void setTextColor(const Color4B& color) override;
     // A font file or a system font name.
@@ -76,8 +81,9 @@ public:
     // The sprite of one letter (a child of the label), or null past the end and for line breaks.
     [[nodiscard]] Sprite* getLetter(int index);
     // Number of code points of the text.
-    [[nodiscard]] int getStringLength() const { return static_cast<int>(codePoints.size()); }
-    // Number of pictures made so far (re-renders happen only after a change).
+    [[nodiscard]] int getStringLength() const;
+    // Number of pictures made so far (a picture is made only after a change, when the size is read or at the next
+    // draw).
     [[nodiscard]] unsigned int getRenderCount() const { return renderCount; }
 
     void visit(Renderer* renderer, const AffineTransform& parentToClip) override;

@@ -64,6 +64,23 @@ bool toFloat(const std::string& text, float& out) {
     return true;
 }
 
+// One end of drag-to: NAME, or NAME@FX,FY for the point at those fractions (0 to 1) of the node's box from its
+// bottom left. False on a bad point.
+bool toDragEnd(const std::string& word, std::string& name, float& fx, float& fy) {
+    const size_t at = word.rfind('@');
+    if (at == std::string::npos) {
+        name = word;
+        return !name.empty();
+    }
+    name = word.substr(0, at);
+    const std::string point = word.substr(at + 1);
+    const size_t comma = point.find(',');
+    if (name.empty() || comma == std::string::npos || !toFloat(point.substr(0, comma), fx) ||
+        !toFloat(point.substr(comma + 1), fy))
+        return false;
+    return fx >= 0 && fx <= 1 && fy >= 0 && fy <= 1;
+}
+
 } // namespace
 
 std::optional<Script> Script::load(const std::string& path, std::string& error) {
@@ -140,12 +157,12 @@ std::optional<Script> Script::parse(const std::string& text, std::string& error)
             if (n != 3 || !toFloat(w[1], c.x1) || !toFloat(w[2], c.y1))
                 return bad("tap-at needs X Y");
         } else if (verb == "drag-to") {
-            // The same drag between the centres of two visible nodes, wherever the screen's size puts them.
+            // The same drag between points of two visible nodes (their centres, or NAME@FX,FY), wherever the
+            // screen's size puts them.
             c.type = Type::Drag;
-            if (n != 4 || w[1].empty() || w[2].empty() || !toSeconds(w[3], c.seconds))
-                return bad("drag-to needs FROM TO SECONDS");
-            c.text = w[1];
-            c.target = w[2];
+            if (n != 4 || !toDragEnd(w[1], c.text, c.fromX, c.fromY) || !toDragEnd(w[2], c.target, c.toX, c.toY) ||
+                !toSeconds(w[3], c.seconds))
+                return bad("drag-to needs FROM TO SECONDS (each end NAME or NAME@FX,FY with fractions 0 to 1)");
         } else if (verb == "drag") {
             c.type = Type::Drag;
             if (n != 6 || !toFloat(w[1], c.x1) || !toFloat(w[2], c.y1) || !toFloat(w[3], c.x2) ||

@@ -36,6 +36,9 @@ struct ScriptCommand {
     double seconds = 0; // wait, drag, advance-clock, wait-for
     std::string source; // the line as written, for messages
     std::string target; // drag-to's TO (its FROM is text)
+    // drag-to's points within FROM and TO: fractions of each node's box from its bottom left (the centre unless
+    // the end is written NAME@FX,FY).
+    float fromX = 0.5f, fromY = 0.5f, toX = 0.5f, toY = 0.5f;
 };
 
 class Script final {

@@ -164,9 +164,14 @@ kyr::Scene* sceneShown() {
 }
 
 // Where a finger touches a node: its centre in world space.
-kyr::Vec2 centreOf(const kyr::Node* node) {
+// The point at fractions (fx, fy) of a node's box from its bottom left, in world space.
+kyr::Vec2 pointIn(const kyr::Node* node, float fx, float fy) {
     const kyr::Size s = node->getContentSize();
-    return node->convertToWorldSpace(kyr::Vec2(s.width / 2, s.height / 2));
+    return node->convertToWorldSpace(kyr::Vec2(s.width * fx, s.height * fy));
+}
+
+kyr::Vec2 centreOf(const kyr::Node* node) {
+    return pointIn(node, 0.5f, 0.5f);
 }
 
 } // namespace
@@ -339,7 +344,8 @@ bool ScriptRunner::runCommand(const ScriptCommand& c, float) {
             fingerAt = kyr::Vec2(c.x1, c.y1);
             dragTo = kyr::Vec2(c.x2, c.y2);
             if (!c.text.empty()) {
-                // drag-to: from a touchable node's centre to a visible node's centre, both as they stand now.
+                // drag-to: from a point of a touchable node to a point of a visible node (their centres unless
+                // the script says), both as they stand now.
                 kyr::Node* from = findTouchable(c.text, 1);
                 kyr::Node* to = findVisible(c.target);
                 if (!from || !to) {
@@ -347,8 +353,8 @@ bool ScriptRunner::runCommand(const ScriptCommand& c, float) {
                                                             : ", touchable node answers to " + c.text));
                     return true;
                 }
-                fingerAt = centreOf(from);
-                dragTo = centreOf(to);
+                fingerAt = pointIn(from, c.fromX, c.fromY);
+                dragTo = pointIn(to, c.toX, c.toY);
             }
         }
         const kyr::Vec2 from = fingerAt, to = dragTo;

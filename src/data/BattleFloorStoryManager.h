@@ -26,6 +26,8 @@ public:
     [[nodiscard]] int getRewardCardPack(int stage) const;
     [[nodiscard]] int getRewardCoin(int stage) const;
     [[nodiscard]] std::string getBossName(int stage) const;
+    // Every boss's name, in boss order.
+    [[nodiscard]] const std::array<std::string, BOSS_COUNT>& getBossNames() const { return bossName; }
     // The before story (before true) or after story of the stage's boss; empty for no boss floor.
     [[nodiscard]] std::vector<BattleFloorStoryData*> getStoryList(int stage, bool before) const;
     [[nodiscard]] bool canShowBeforeStory(int stage) const { return beforeStoryShownFloor < stage; }

@@ -23,6 +23,7 @@
 #include "src/platform/AdsManager.h"
 #include "src/platform/CommonFunction.h"
 #include "src/scenes/FriendLink.h"
+#include "src/scenes/ScreenFit.h"
 #include "src/ui/CardImage.h"
 
 #include <cmath>
@@ -37,6 +38,7 @@ constexpr int MAIN_Z = 2010;
 constexpr int BATTLE_BTN_Z = 2010;
 constexpr int PANEL_Z = 2020;
 constexpr int SHOW_PANEL_BTN_Z = 3000;
+constexpr float SHOW_PANEL_BTN_HEIGHT = 550.0f; // in the own card's units
 constexpr uint8_t BANNER_BLOCKER_OPACITY = 200;
 constexpr int BLOCK_ACTION_TAG = 2;
 constexpr float HEADER_NAME_SIZE = 35.0f;
@@ -140,6 +142,7 @@ bool BattleFriendScene::setup(BluetoothManager* link) {
     }
 
     if (auto* header = frameSprite("bg_friend_header.png", kyr::Vec2(center.x, Game::SCREEN_SIZE.height))) {
+        header->setName(HEADER_NAME);
         header->setAnchorPoint(kyr::Vec2(0.5f, 1.0f));
         addChild(header, HEADER_Z);
         const kyr::Size size = header->getContentSize();
@@ -220,8 +223,6 @@ void BattleFriendScene::showBattleStartAnimation(const std::string& ownName, int
         dim->setPosition(Game::SCREEN_CENTER);
         node->addChild(dim);
     }
-    if (auto* vs = frameSprite("icon_vs_friend.png", Game::SCREEN_CENTER + kyr::Vec2(0, 95)))
-        node->addChild(vs);
     addBands(node, friendName, friendProfileCard, ownName, ownProfileCard, true);
     node->runAction(kyr::Sequence::create(kyr::DelayTime::create(START_SECONDS), kyr::RemoveSelf::create()));
     scheduleOnce([this](float) { startDoneBtnCallback(nullptr); }, START_SECONDS, START_KEY);
@@ -241,10 +242,16 @@ kyr::Node* BattleFriendScene::addBands(kyr::Node* parent, const std::string& fri
     const float width = Game::SCREEN_SIZE.width;
     const kyr::Vec2 center = Game::SCREEN_CENTER;
 
+    // The VS mark between the bands, behind them; on a short screen it comes closer with them.
+    if (auto* vs = frameSprite("icon_vs_friend.png", center + kyr::Vec2(0, BANDS_VS_Y * ScreenFit::getFit()))) {
+        vs->setName(BANDS_VS_NAME);
+        parent->addChild(vs);
+    }
     kyr::Node* ownBand = nullptr;
     for (bool own : {false, true}) {
+        // On a short screen the bands come closer together: the friend's card stays on the screen under its top.
         auto* band = frameSprite(own ? "bg_cutin_player.png" : "bg_cutin_enemy.png",
-                                 center + kyr::Vec2(0, own ? -230.0f : 320.0f));
+                                 center + kyr::Vec2(0, (own ? -230.0f : 320.0f) * ScreenFit::getFit()));
         if (!band)
             continue;
         band->setName(own ? "ownBand" : "friendBand");
@@ -363,6 +370,10 @@ void BattleFriendScene::createBattleMainNode() {
     if (CommonFunction::getInstance() && CommonFunction::getInstance()->isTablet()) {
         battleMainNode->setScale(TABLET_SCALE);
         battleMainNode->setPosition(Game::SCREEN_SIZE.width * 0.05f, Game::SCREEN_SIZE.height * 0.05f);
+    } else {
+        // On a short screen the friend's round marks stay below the header and the own ones above the bottom.
+        const kyr::Node* header = getChildByName(HEADER_NAME);
+        ScreenFit::fitBelowHeader(battleMainNode, header ? header->getContentSize().height : 0.0f);
     }
     if (auto* vs = frameSprite("icon_vs_friend.png", center + kyr::Vec2(0, 120)))
         battleMainNode->addChild(vs);
@@ -385,12 +396,19 @@ void BattleFriendScene::createBattleMainNode() {
     }
     showCardSelectBtn = kyr::ui::Button::create("Game/bg/bg_black.png");
     if (showCardSelectBtn) {
+        // A transparent band 550 card units high through the own card that reopens the card choice. It runs
+        // across the screen's width and no further: stretched 2.5 screen widths from 250 units right of the card,
+        // it reached a third of a screen past both edges, where no finger can tap.
+        const float left =
+            battleMainNode->convertToNodeSpace(kyr::Vec2(2.0f * center.x - Game::SCREEN_SIZE.width, 0)).x;
+        const float right = battleMainNode->convertToNodeSpace(kyr::Vec2(Game::SCREEN_SIZE.width, 0)).x;
+        const float cardX = ownCardImage->getPositionX();
         showCardSelectBtn->setName("showCardSelectBtn");
-        showCardSelectBtn->setScaleX(2.5f * Game::SCREEN_SIZE.width);
-        showCardSelectBtn->setScaleY(550.0f);
+        showCardSelectBtn->setScaleX((right - left) / ROUND_CARD_SCALE);
+        showCardSelectBtn->setScaleY(SHOW_PANEL_BTN_HEIGHT);
         showCardSelectBtn->setCascadeOpacityEnabled(true);
         showCardSelectBtn->setOpacity(0);
-        showCardSelectBtn->setPosition(kyr::Vec2(250, 0));
+        showCardSelectBtn->setPosition(kyr::Vec2(((left + right) / 2 - cardX) / ROUND_CARD_SCALE, 0));
         showCardSelectBtn->addClickEventListener([this](kyr::Ref* sender) { showCardSelectBtnCallback(sender); });
         ownCardImage->addChild(showCardSelectBtn, SHOW_PANEL_BTN_Z);
     }

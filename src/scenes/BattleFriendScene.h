@@ -39,6 +39,7 @@ public:
     static constexpr float MESSAGE_DELAY = 0.05f;
     static constexpr int LOSER_COINS = 10;
     static constexpr int NO_VOICE = -999;
+    static constexpr const char* HEADER_NAME = "friendHeader";
     static constexpr const char* TAP_SOUND = "sounds/NSE-S421-033 1.mp3";
     static constexpr const char* BATTLE_MUSIC = "sounds/kyr_boss.mp3";
 
@@ -101,6 +102,8 @@ public:
     [[nodiscard]] float getTimerSeconds() const { return timerSeconds; }
     [[nodiscard]] kyr::Node* getResultNode() const { return resultNode; }
     [[nodiscard]] kyr::ui::Button* getBattleBtn() const { return battleBtn; }
+    [[nodiscard]] kyr::Sprite* getFriendWinFrame() const { return friendWinFrame; }
+    [[nodiscard]] kyr::Sprite* getOwnWinFrame() const { return ownWinFrame; }
     [[nodiscard]] kyr::Node* getCardSelectNode() const { return cardSelectNode; }
     [[nodiscard]] const std::array<kyr::ui::Button*, 3>& getSelectCardBtns() const { return selectCardBtns; }
     [[nodiscard]] int getLastWinnerCardIndex() const { return lastWinnerCardIndex; }
@@ -126,7 +129,10 @@ private:
     void blockTouches(float seconds);
     void showOwnCard(int cardIndex);
     void stopCardVoice();
-    // The fight's and the end display's bands: the friend's above, the player's below.
+    // The fight's and the end display's bands: the friend's above, the player's below, with the VS mark (named
+    // BANDS_VS_NAME) between them.
+    static constexpr const char* BANDS_VS_NAME = "bandsVs";
+    static constexpr float BANDS_VS_Y = 95.0f; // above the centre
     kyr::Node* addBands(kyr::Node* parent, const std::string& friendText, int friendCard, const std::string& ownText,
                         int ownCard, bool profiles);
     void showRoundResult(bool won, int ownCard, int friendCard, const std::string& comment);

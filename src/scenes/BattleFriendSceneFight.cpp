@@ -149,12 +149,10 @@ void BattleFriendScene::showBattleFightAnimation(int ownCard, int friendCard) {
         node->addChild(dim);
         fadeLater(dim);
     }
-    if (auto* vs = frameSprite("icon_vs_friend.png", center + kyr::Vec2(0, 95))) {
-        node->addChild(vs);
-        fadeLater(vs);
-    }
     kyr::Node* ownBand =
         addBands(node, cardName(cardManager, friendCard), friendCard, cardName(cardManager, ownCard), ownCard, false);
+    if (kyr::Node* vs = node->getChildByName(BANDS_VS_NAME))
+        fadeLater(vs);
 
     Card* own = cardManager->getCard(ownCard);
     const int rate = own ? own->getCardData()->getBattleRateWin(friendCard) : 50;
@@ -394,8 +392,6 @@ void BattleFriendScene::showEndGameAnimation(const std::string& ownName, int own
         dim->setPosition(center);
         node->addChild(dim);
     }
-    if (auto* vs = frameSprite("icon_vs_friend.png", center + kyr::Vec2(0, 95)))
-        node->addChild(vs);
     kyr::Node* ownBand = addBands(node, friendName, friendProfileCard, ownName, ownProfileCard, true);
     for (kyr::Node* band : node->getChildren()) {
         auto* card = dynamic_cast<CardImage*>(band->getChildByName(band == ownBand ? "ownBandCard" : "friendBandCard"));

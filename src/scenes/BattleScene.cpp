@@ -9,6 +9,7 @@
 #include "engine/actions/IntervalActions.h"
 #include "engine/actions/ProgressTo.h"
 #include "engine/base/Log.h"
+#include "engine/base/Utf8.h"
 #include "engine/director/Director.h"
 #include "engine/input/EventDispatcher.h"
 #include "engine/input/EventListenerTouchOneByOne.h"
@@ -32,6 +33,7 @@
 #include "src/data/OneTimeFlags.h"
 #include "src/platform/AdsManager.h"
 #include "src/platform/CommonFunction.h"
+#include "src/scenes/ScreenFit.h"
 #include "src/ui/CardImage.h"
 #include "src/ui/HoleButton.h"
 #include "src/ui/MenuNavigator.h"
@@ -43,6 +45,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <set>
 
 namespace {
 
@@ -83,6 +86,8 @@ constexpr float TABLET_SHIFT = 30.0f;
 // The stage cut-in.
 constexpr float STAGE_HEADER_ABOVE_CENTER = 250.0f;
 constexpr float STAGE_FONT_SIZE = 44.0f;
+// Letters of the possible opponents' names made ready each frame (a new glyph costs a few tens of microseconds).
+constexpr int NAME_LETTERS_PER_FRAME = 3;
 constexpr float STAGE_NAME_WIDTH = 600.0f;
 // Fractions of the stage header picture: its number box on the left, the name to the right.
 constexpr float STAGE_NUMBER_X = 0.15f;
@@ -123,18 +128,7 @@ constexpr float TUTORIAL_DIALOG_ABOVE_CENTER_FIGHT = 150.0f;
 constexpr float TUTORIAL_FRAME_HOLE_RAISE = 20.0f;
 constexpr const char* TUTORIAL_PICTURE = "topics_4.png";
 
-// The share of the tallest layout's height (1136 points) that the screen shows, at most 1: the groups laid out
-// about the centre for that height shrink about the centre by this much on a shorter (2:3) screen.
-float screenFit() {
-    return std::min(1.0f, kyr::Director::getInstance()->getVisibleSize().height / Game::MAX_VISIBLE_HEIGHT);
-}
-
-// Scales node about the screen's centre by screenFit.
-void fitToScreen(kyr::Node* node) {
-    const float fit = screenFit();
-    node->setScale(fit);
-    node->setPosition(Game::SCREEN_CENTER * (1.0f - fit));
-}
+using ScreenFit::fitToScreen;
 
 kyr::Vec2 centre(float dx, float dy) {
     return Game::SCREEN_CENTER + kyr::Vec2(dx, dy);
@@ -292,6 +286,8 @@ bool BattleScene::setup() {
         showSelectCardNode();
     }
 
+    collectNameLetters();
+
     auto* listener = kyr::EventListenerTouchOneByOne::create();
     listener->setSwallowTouches(false);
     listener->onTouchBegan = [this](kyr::Touch* t, kyr::Event* e) { return onTouchBegan(t, e); };
@@ -373,6 +369,9 @@ void BattleScene::addTutorialNodes() {
         tutorialDialog->setName(TUTORIAL_DIALOG_NAME);
         tutorialDialog->setPosition(Game::SCREEN_CENTER);
         tutorialDialog->setVisible(false);
+        // Shrunk with the main group on a short screen, so that it keeps its text on the screen below the gauge.
+        if (!CommonFunction::getInstance()->isTablet())
+            tutorialDialog->setScale(ScreenFit::getFit());
         addChild(tutorialDialog, TUTORIAL_DIALOG_Z);
     }
     tutorialArrow = TapImage::createDownArrow();
@@ -402,8 +401,29 @@ void BattleScene::onExitTransitionDidStart() {
     kyr::Scene::onExitTransitionDidStart();
 }
 
+void BattleScene::collectNameLetters() {
+    std::set<char32_t> letters;
+    auto add = [&letters](const std::string& name) {
+        for (char32_t c : kyr::utf8::toUtf32(name))
+            letters.insert(c);
+    };
+    if (CardManager* cards = gameManager->getCardManager())
+        for (const Card* card : cards->getCardList(GameConstant::CARD_SORT_INDEX, false))
+            add(cardName(card));
+    for (const std::string& name : storyManager->getBossNames())
+        add(name);
+    nameLetters.assign(letters.begin(), letters.end());
+    nameLettersPrepared = 0;
+}
+
+void BattleScene::prepareNameLetters() {
+    for (int n = 0; n < NAME_LETTERS_PER_FRAME && nameLettersPrepared < nameLetters.size(); ++n)
+        kyr::TextLabel::prepareGlyph(GAME_FONT_1, STAGE_FONT_SIZE, nameLetters[nameLettersPrepared++]);
+}
+
 void BattleScene::update(float dt) {
     AdsManager::getInstance()->update(dt, this);
+    prepareNameLetters();
     headerNode->update(dt);
     if (!mainNode)
         return;
@@ -484,9 +504,15 @@ void BattleScene::showBattleStartAnimation(int stage, int gift, Card* opponent) 
     tap->setVisible(false);
     tap->runAction(kyr::Sequence::create(kyr::DelayTime::create(CUTIN_TAP_GUARD), kyr::Show::create()));
 
+    // The boss title, the stage header and the band keep their distance from the top on a short screen, where
+    // about the centre the title went under the header; there is room for them below.
+    kyr::Node* content = kyr::Node::create();
+    content->setName("cutInContent");
+    content->setPositionY(ScreenFit::getTopKeepingShift());
+    cutInNode->addChild(content, 1);
     kyr::Sprite* header = frameSprite("bg_stage_header.png");
     header->setPosition(centre(0, STAGE_HEADER_ABOVE_CENTER));
-    cutInNode->addChild(header, 2);
+    content->addChild(header, 2);
     const kyr::Size hs = header->getContentSize();
     if (auto* number =
             makeLabel(format("%02d", stage), GAME_FONT_2, STAGE_FONT_SIZE, kyr::Color4B(0, 0, 0, 255), true)) {
@@ -504,7 +530,7 @@ void BattleScene::showBattleStartAnimation(int stage, int gift, Card* opponent) 
 
     kyr::Sprite* panel = frameSprite("bg_cutin_enemy.png");
     panel->setPosition(centre(0, -CUTIN_PANEL_BELOW_CENTER));
-    cutInNode->addChild(panel, 1);
+    content->addChild(panel, 1);
     const kyr::Size ps = panel->getContentSize();
     kyr::Sprite* giftFrame = frameSprite("flame_reward_battle.png");
     giftFrame->setPosition(ps.width * 0.78f, ps.height * 0.2f);
@@ -536,10 +562,10 @@ void BattleScene::showBattleStartAnimation(int stage, int gift, Card* opponent) 
         kyr::Sprite* head = frameSprite("txt_boss_head.png");
         head->setName(BOSS_HEAD_NAME);
         head->setPosition(centre(0, BOSS_HEAD_ABOVE_CENTER));
-        cutInNode->addChild(head, 3);
+        content->addChild(head, 3);
         kyr::Sprite* echo = frameSprite("txt_boss_head.png");
         echo->setPosition(head->getPosition());
-        cutInNode->addChild(echo, 3);
+        content->addChild(echo, 3);
         echo->runAction(kyr::Spawn::create(kyr::ScaleTo::create(0.5f, 1.5f), kyr::FadeOut::create(0.3f)));
         kyr::Sprite* fire = frameSprite("boss_fire_00.png");
         fire->setName(BOSS_FIRE_NAME);
@@ -1194,8 +1220,8 @@ void BattleScene::showTutorialHole(const kyr::Vec2& position, const kyr::Size& s
 void BattleScene::placeTutorialDialogBelowGauge() {
     const kyr::Vec2 gauge = gaugeFrame->getParent()->convertToWorldSpace(gaugeFrame->getPosition());
     const bool tablet = CommonFunction::getInstance()->isTablet();
-    tutorialDialog->setPosition(gauge +
-                                kyr::Vec2(0, tablet ? TUTORIAL_DIALOG_BELOW_GAUGE : -TUTORIAL_DIALOG_BELOW_GAUGE));
+    tutorialDialog->setPosition(gauge + kyr::Vec2(0, tablet ? TUTORIAL_DIALOG_BELOW_GAUGE
+                                                            : -TUTORIAL_DIALOG_BELOW_GAUGE * ScreenFit::getFit()));
 }
 
 void BattleScene::showTutorialHoleOverGauge() {

@@ -274,6 +274,10 @@ private:
     void refreshDeckSlot(int slot);
     void playStageMusic(bool boss);
     [[nodiscard]] std::string cardName(const Card* card) const;
+    // The letters of every name a stage cut-in can show (the cards', the bosses'), made into glyphs a few a frame while
+    // the screen runs, so that the tap that leads to the next stage does not rasterise its opponent's name.
+    void collectNameLetters();
+    void prepareNameLetters();
     [[nodiscard]] std::string opponentName() const;
     [[nodiscard]] std::string text(const char* key) const;
     void placeTutorialDialogBelowGauge();
@@ -393,4 +397,6 @@ private:
     kyr::ui::Button* sharingButton = nullptr;
     std::vector<Card*> drawnCards;
     std::vector<bool> drawnNewFlags;
+    std::u32string nameLetters;
+    size_t nameLettersPrepared = 0;
 };

@@ -28,6 +28,7 @@
 #include "src/data/GameManager.h"
 #include "src/platform/AdsManager.h"
 #include "src/scenes/LoadingScene.h"
+#include "src/scenes/ScreenFit.h"
 #include "src/ui/CardImage.h"
 #include "src/ui/MenuNavigator.h"
 #include "src/ui/SmartText.h"
@@ -77,6 +78,18 @@ constexpr uint8_t DIM_OPACITY = 150;
 
 kyr::Vec2 centre(float dx, float dy) {
     return Game::SCREEN_CENTER + kyr::Vec2(dx, dy);
+}
+
+constexpr const char* BOSS_REWARD_CONTENT_NAME = "bossRewardContent";
+
+// A group in overlay (z-order 1) for what the overlay lays out about the centre: shrunk about it on a short screen,
+// as the main battle group is, so that it stays below the header and lines up with that group.
+kyr::Node* addFittedContent(kyr::Node* overlay, const char* name) {
+    kyr::Node* content = kyr::Node::create();
+    content->setName(name);
+    ScreenFit::fitToScreen(content);
+    overlay->addChild(content, 1);
+    return content;
 }
 
 std::string format(const char* pattern, int value) {
@@ -296,7 +309,7 @@ void BattleScene::showBossReward() {
     addDimLayer(bossRewardNode);
     kyr::Sprite* panel = frameSprite("bg_boss_reward.png");
     panel->setPosition(centre(0, BOSS_REWARD_ABOVE_CENTER));
-    bossRewardNode->addChild(panel, 1);
+    addFittedContent(bossRewardNode, BOSS_REWARD_CONTENT_NAME)->addChild(panel, 1);
     const kyr::Size ps = panel->getContentSize();
     auto addReward = [&](const char* icon, int amount, float x) {
         kyr::Sprite* sprite = frameSprite(icon);
@@ -378,7 +391,7 @@ void BattleScene::storyDoneRewardGiftBtnCallback(kyr::Ref*) {
     for (int s = 0; s < BattleTowerManager::SKILL_SLOT_COUNT; ++s)
         if (wasUsed[static_cast<size_t>(s)] && towerManager->canUseSkill(s))
             renewed = s;
-    addSkillCopies(bossRewardNode, renewed, -250.0f);
+    addSkillCopies(bossRewardNode->getChildByName(BOSS_REWARD_CONTENT_NAME), renewed, -250.0f);
     if (renewed >= 0)
         renewSkillButton(renewed);
     shareSkillBtn->setVisible(!skillRenewedByShare && towerManager->canReviveSkill());
@@ -405,7 +418,7 @@ void BattleScene::showReviveSkillAnimation() {
     for (int s = 0; s < BattleTowerManager::SKILL_SLOT_COUNT; ++s)
         if (!skillSlotBtns[static_cast<size_t>(s)]->isEnabled() && towerManager->canUseSkill(s))
             renewed = s;
-    addSkillCopies(overlay, renewed, -250.0f);
+    addSkillCopies(addFittedContent(overlay, "reviveSkillContent"), renewed, -250.0f);
     if (renewed >= 0)
         renewSkillButton(renewed);
     overlay->runAction(kyr::Sequence::create(kyr::DelayTime::create(REVIVE_SECONDS), kyr::RemoveSelf::create()));
@@ -568,10 +581,13 @@ void BattleScene::endGame() {
         if (retryBtn)
             retryBtn->setVisible(false);
         if (tutorialArrow && homeBtn) {
+            // Scaled with the end group, so that it still fits under the button on a short screen.
+            const float fit = homeBtn->getParent()->getScale();
             tutorialArrow->setIsUpArrow(true);
+            tutorialArrow->setScale(fit);
             tutorialArrow->setPosition(
-                endGameNode->convertToWorldSpace(homeBtn->getPosition()) -
-                kyr::Vec2(0, homeBtn->getContentSize().height / 2 + TUTORIAL_POINTER_BELOW_HOME));
+                homeBtn->getParent()->convertToWorldSpace(homeBtn->getPosition()) -
+                kyr::Vec2(0, fit * (homeBtn->getContentSize().height / 2 + TUTORIAL_POINTER_BELOW_HOME)));
             tutorialArrow->setVisible(true);
         }
     } else if (gameManager->getHighestStage() < stage - 1) {
@@ -604,9 +620,12 @@ void BattleScene::createEndGameNode() {
     // the dim layer between the end group's buttons.
     if (mainNode)
         mainNode->setVisible(false);
+    // The panel and its buttons below the header and above the bottom edge (the tutorial's pointer under the home
+    // button too) on a short screen.
+    kyr::Node* content = addFittedContent(endGameNode, "endGameContent");
     kyr::Sprite* panel = frameSprite("dialog_gameover.png");
     panel->setPosition(centre(0, END_PANEL_ABOVE_CENTER));
-    endGameNode->addChild(panel, 1);
+    content->addChild(panel, 1);
     const kyr::Size ps = panel->getContentSize();
     if (SmartText* message = SmartText::create(gameEndText(), GAME_FONT_1, END_TEXT_SIZE)) {
         message->setName("gameEndText");
@@ -625,24 +644,24 @@ void BattleScene::createEndGameNode() {
         fillText(text("TEXT_GAME_SHARE_BATTLE_GAMEOVER"),
                  {std::to_string(towerManager->getCurrStage()), opponentName(), text("TEXT_APP_NAME")});
     endShareBtn = addFrameButton(
-        endGameNode, END_SHARE_BTN_NAME, "btn_share_300coin_off.png", "btn_share_300coin_on.png", "",
+        content, END_SHARE_BTN_NAME, "btn_share_300coin_off.png", "btn_share_300coin_on.png", "",
         [this, shareText](kyr::Ref* sender) { shareBtnCallback(sender, shareText); }, 5);
     setShareButtonLook(endShareBtn);
     endShareBtn->setPosition(centre(0, END_PANEL_ABOVE_CENTER - ps.height / 2 - 60.0f));
     endShareBtn->setVisible(!battleTutorial);
     const float buttonsY = END_PANEL_ABOVE_CENTER - ps.height / 2 - 170.0f;
     checkBtn = addFrameButton(
-        endGameNode, CHECK_BTN_NAME, "btn_check_off.png", "btn_check_on.png", "",
+        content, CHECK_BTN_NAME, "btn_check_off.png", "btn_check_on.png", "",
         [this](kyr::Ref* sender) { drawCardBtnCallback(sender); }, 5);
     checkBtn->setPosition(centre(0, buttonsY));
     checkBtn->setVisible(!drawnCards.empty());
     homeBtn = addFrameButton(
-        endGameNode, HOME_BTN_NAME, "btn_return_home_off.png", "btn_return_home_on.png", "",
+        content, HOME_BTN_NAME, "btn_return_home_off.png", "btn_return_home_on.png", "",
         [this](kyr::Ref* sender) { homeBtnCallback(sender); }, 5);
     homeBtn->setPosition(centre(-140.0f, buttonsY));
     homeBtn->setVisible(drawnCards.empty());
     retryBtn = addFrameButton(
-        endGameNode, RETRY_BTN_NAME, "btn_retry_off.png", "btn_retry_on.png", "",
+        content, RETRY_BTN_NAME, "btn_retry_off.png", "btn_retry_on.png", "",
         [this](kyr::Ref* sender) { retryBtnCallback(sender); }, 5);
     retryBtn->setPosition(centre(140.0f, buttonsY));
     retryBtn->setVisible(drawnCards.empty());

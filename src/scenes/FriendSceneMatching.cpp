@@ -17,10 +17,12 @@
 #include "src/battle/BattleFriendManager.h"
 #include "src/scenes/BattleFriendScene.h"
 #include "src/scenes/FriendLink.h"
+#include "src/scenes/MenuScreenParts.h"
 #include "src/ui/SmartButton.h"
 #include "src/ui/UIFooterMenuNode.h"
 #include "src/ui/UIHeaderCoinNode.h"
 
+#include <algorithm>
 #include <cstdio>
 
 namespace {
@@ -34,6 +36,7 @@ constexpr float TIPS_HEIGHT = 250.0f;
 constexpr float ARROW_OFFSET = 290.0f;
 constexpr float ARROW_BOB = 5.0f;
 constexpr float ARROW_BOB_SECONDS = 0.3f;
+constexpr float TIPS_Y = -40.0f; // from the centre
 constexpr float CANCEL_BELOW = 220.0f;
 constexpr float DOTS_BELOW = 120.0f;
 constexpr float DOT_SPACING = 100.0f;
@@ -77,17 +80,28 @@ void FriendScene::showMatchNode() {
 }
 
 void FriendScene::createMatchNode() {
-    const kyr::Vec2 center = Game::SCREEN_CENTER;
     matchNode = kyr::Node::create();
     matchNode->setName("matchNode");
     addChild(matchNode, DIALOG_Z);
 
     if (auto* shield = FriendLink::createFullScreenButton("Game/UI/bg_black.png", "matchShield"))
         matchNode->addChild(shield);
-    if (auto* dialog = frameSprite("dialog_matching.png", center + kyr::Vec2(0, 160)))
+    // The dialog, the carousel and the cancel button stand about the screen's centre; on a screen too short for
+    // that (2:3, a tablet) the cancel button would sit on the footer, so the group rises until it clears it.
+    auto* cancel = frameButton(CANCEL_NORMAL, CANCEL_PRESSED, "matchCancelBtn", kyr::Vec2::ZERO);
+    kyr::Vec2 center = Game::SCREEN_CENTER;
+    if (cancel && footerNode) {
+        const float cancelBottom =
+            center.y + TIPS_Y - CANCEL_BELOW - cancel->getContentSize().height * cancel->getScaleY() / 2;
+        const float footerTop = MenuScreenParts::getContentBand(headerNode, footerNode).bottom;
+        center.y += std::max(0.0f, footerTop - cancelBottom);
+    }
+    if (auto* dialog = frameSprite("dialog_matching.png", center + kyr::Vec2(0, 160))) {
+        dialog->setName("matchDialog");
         matchNode->addChild(dialog, DIALOG_IMAGE_Z);
+    }
 
-    const kyr::Vec2 tipsAt = center + kyr::Vec2(0, -40);
+    const kyr::Vec2 tipsAt = center + kyr::Vec2(0, TIPS_Y);
     tipsPageView = kyr::ui::PageView::create();
     tipsPageView->setName("tipsPageView");
     tipsPageView->setIndicatorEnabled(false);
@@ -130,8 +144,8 @@ void FriendScene::createMatchNode() {
     if (leftArrow)
         leftArrow->setVisible(false);
 
-    if (auto* cancel =
-            frameButton(CANCEL_NORMAL, CANCEL_PRESSED, "matchCancelBtn", tipsAt - kyr::Vec2(0, CANCEL_BELOW))) {
+    if (cancel) {
+        cancel->setPosition(tipsAt - kyr::Vec2(0, CANCEL_BELOW));
         cancel->addClickEventListener([this](kyr::Ref* sender) { matchCancelBtnCallback(sender); });
         matchNode->addChild(cancel, CANCEL_Z);
     }

@@ -21,6 +21,8 @@
 #include "src/platform/AdsManager.h"
 #include "src/ui/CardImage.h"
 
+#include <algorithm>
+
 namespace {
 constexpr const char* BACKGROUND_IMAGE = "Game/UI/bg.png";
 const kyr::Vec2 GAUGE_BAR_OFFSET(-9.0f, -11.0f);
@@ -57,15 +59,18 @@ bool LoadingScene::initWithScene(kyr::Scene* next) {
         background->setPosition(centre.x, 0.0f);
         addChild(background, 0);
     }
+    // The panel stands at PANEL_Y on the tallest usable area (1136 points); a shorter screen keeps its distance
+    // from the top, where at PANEL_Y the panel would run off it (a 2:3 screen is 960 points high).
+    const float panelY = std::min(PANEL_Y, Game::SCREEN_SIZE.height - (Game::MAX_VISIBLE_HEIGHT - PANEL_Y));
     panel = kyr::Sprite::createWithSpriteFrameName("bg_loading.png");
     if (panel) {
         panel->setName(PANEL_NAME);
-        panel->setPosition(centre.x, PANEL_Y);
+        panel->setPosition(centre.x, panelY);
         addChild(panel, PANEL_Z);
         addCardParade();
     }
 
-    const kyr::Vec2 gaugePosition(centre.x, PANEL_Y - GAUGE_BELOW_PANEL);
+    const kyr::Vec2 gaugePosition(centre.x, panelY - GAUGE_BELOW_PANEL);
     waitSeconds = MIN_WAIT_SECONDS + static_cast<float>(gameRand() % 100) / 100.0f;
     gauge = kyr::Sprite::createWithSpriteFrameName("gauge_loading.png");
     if (gauge) {

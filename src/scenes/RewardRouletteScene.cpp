@@ -13,6 +13,7 @@
 #include "src/platform/AdsManager.h"
 #include "src/platform/CommonFunction.h"
 #include "src/scenes/FriendScene.h"
+#include "src/scenes/ScreenFit.h"
 #include "src/ui/UIHeaderCoinNode.h"
 #include "src/ui/popups/UIDrawCardNode.h"
 #include "src/ui/popups/UIPopupRewardPage.h"
@@ -75,6 +76,8 @@ bool RewardRouletteScene::setup() {
     board->setPosition(center);
     if (CommonFunction::getInstance() && CommonFunction::getInstance()->isTablet())
         board->setScale(TABLET_SCALE);
+    else
+        board->setScale(ScreenFit::getFit()); // on a short screen the board's title stays below the header
     addChild(board, BOARD_Z);
     if (auto* frame = kyr::Sprite::createWithSpriteFrameName("flame_win.png")) {
         frame->setPosition(FRAME_AT);

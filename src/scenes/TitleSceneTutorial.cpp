@@ -9,6 +9,7 @@
 #include "src/app/Game.h"
 #include "src/audio/AudioManager.h"
 #include "src/data/GameManager.h"
+#include "src/scenes/ScreenFit.h"
 #include "src/ui/HoleButton.h"
 #include "src/ui/TapImage.h"
 #include "src/ui/UIFooterMenuNode.h"
@@ -40,7 +41,9 @@ void TitleScene::addTutorialNodes() {
     tutorialDialog = UITutorialDialogNode::create(0, 0);
     if (tutorialDialog) {
         tutorialDialog->setName(TUTORIAL_DIALOG_NAME);
-        tutorialDialog->setPosition(centre.x, centre.y + DIALOG_ABOVE_CENTER);
+        // The intro's tall frame keeps above the footer the room it has on the tallest screen: about the centre
+        // of a 2:3 screen its box lay over the footer's buttons.
+        tutorialDialog->setPosition(centre.x, centre.y + DIALOG_ABOVE_CENTER + ScreenFit::getBottomKeepingShift());
         addChild(tutorialDialog, TUTORIAL_DIALOG_Z);
     }
     tutorialTapBtn = kyr::ui::Button::create(TAP_BUTTON_IMAGE, TAP_BUTTON_IMAGE, TAP_BUTTON_IMAGE);

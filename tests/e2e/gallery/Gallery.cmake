@@ -32,6 +32,18 @@ set_property(GLOBAL PROPERTY KYR_GALLERY_COUNT 0)
 # The sizes of the sweep, each WxH, then after a ":" the game arguments that go with it ("|" between them): the short
 # 2:3 screen, a tablet (the host reports one) and a tall phone whose usable area is capped.
 set(KYR_GALLERY_SIZES 640x960 "768x1024:--set|host.tablet=1" 1080x2400)
+
+# One entry of KYR_GALLERY_SIZES: its frame size WxH into size_out and the game arguments that go with it into
+# args_out (a list, empty for none). Every test of the sweep reads its sizes through this.
+function(kyr_gallery_size entry size_out args_out)
+    string(REGEX REPLACE ":.*$" "" size "${entry}")
+    set(args "")
+    if(entry MATCHES ":(.+)$")
+        string(REPLACE "|" ";" args "${CMAKE_MATCH_1}")
+    endif()
+    set(${size_out} ${size} PARENT_SCOPE)
+    set(${args_out} "${args}" PARENT_SCOPE)
+endfunction()
 if(Python3_FOUND)
     set(KYR_LAYOUT_CHECK "${Python3_EXECUTABLE}|${CMAKE_CURRENT_LIST_DIR}/layout_check.py")
     add_test(NAME e2e.layout_check COMMAND ${Python3_EXECUTABLE} ${CMAKE_CURRENT_LIST_DIR}/layout_check_test.py)
@@ -111,12 +123,13 @@ function(kyr_add_gallery_test name script)
     # The size sweep: the same screens at the other frame sizes, in working folders of their own.
     if(KYR_LAYOUT_CHECK)
         foreach(size_entry IN LISTS KYR_GALLERY_SIZES)
-            string(REGEX REPLACE ":.*$" "" size "${size_entry}")
+            kyr_gallery_size("${size_entry}" size size_args)
             set(size_defs ${defs})
             list(FILTER size_defs EXCLUDE REGEX "^-DWORK=")
             list(APPEND size_defs -DWORK=${KYR_E2E_WORK}/gallery-${name}-${size} -DSIZE=${size})
-            if(size_entry MATCHES ":(.+)$")
-                list(APPEND size_defs "-DSIZE_ARGS=${CMAKE_MATCH_1}")
+            if(size_args)
+                string(REPLACE ";" "|" size_args "${size_args}")
+                list(APPEND size_defs "-DSIZE_ARGS=${size_args}")
             endif()
             add_test(NAME gallery.${name}.${size}
                      COMMAND ${CMAKE_COMMAND} ${size_defs} -P ${KYR_GALLERY_SOURCE}/GalleryRun.cmake)

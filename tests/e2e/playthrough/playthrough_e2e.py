@@ -9,7 +9,9 @@ and the settings after the restart (day2.txt). Then a friend match: the played-t
 one, both at --pace realtime (the match of tests/e2e/friend, with its checks).
 
 Every picture goes into the gallery with an index entry in play order, and each picture's screen at rest goes
-through the layout check. The seeds are the ones the real binary plays each script with (the loading screen and
+through the layout check (the friend match's of both sides too). --frame-size WxH (with the game arguments of that
+size, each --size-arg) plays the same days and the same match at another size of the gallery's sweep: the same
+checks, the pictures into GALLERY/WxH/ under the same names, without index entries (the index links them). The seeds are the ones the real binary plays each script with (the loading screen and
 the card parade draw from the generator, so only a run of the binary finds them).
 
 --damaged plays the same days with the store damaged between them: a stored value cut short after the tutorial
@@ -18,7 +20,6 @@ day 2 and a foreign file in its place before the next launch (each start moves i
 afresh as a new player). No friend match, no gallery.
 """
 import argparse
-import html
 import os
 import re
 import shutil
@@ -83,6 +84,18 @@ def fail(why):
     sys.exit(1)
 
 
+def with_layout_dumps(source):
+    """The script with a tree dump of every picture's screen, taken at the same moment: NAME.layout.txt after each
+    `screenshot NAME.png`."""
+    lines = []
+    for line in source.splitlines():
+        lines.append(line)
+        m = SCREENSHOT.match(line)
+        if m:
+            lines.append(f"dump-tree {m.group(1)}.layout.txt")
+    return "\n".join(lines) + "\n"
+
+
 class Playthrough:
     def __init__(self, args):
         self.args = args
@@ -92,10 +105,17 @@ class Playthrough:
         self.data = os.path.join(self.work, "data")
         self.pictures = []  # (picture, location, steps) in play order
 
+    def size_args(self):
+        """The game arguments of the frame size played (none at the normal size)."""
+        if not self.args.frame_size:
+            return []
+        return ["--frame-size", self.args.frame_size] + self.args.size_arg
+
     def game(self, script, seed, clock, extra=(), log_name=None):
         """One launch of the game on the play-through's data directory; returns its log."""
         cmd = [self.args.game, "--headless", "--set", "host.draw=captures", "--data-dir", self.data, "--assets",
                self.args.assets, "--seed", str(seed), "--clock", clock, "--script", script] + list(extra)
+        cmd += self.size_args()
         r = subprocess.run(cmd, cwd=self.work, capture_output=True, text=True, errors="replace", timeout=240)
         log = r.stdout + r.stderr
         with open(os.path.join(self.work, (log_name or os.path.basename(script)) + ".log"), "w") as f:
@@ -108,19 +128,11 @@ class Playthrough:
         """Plays one script with a tree dump of every picture's screen at rest, and notes its pictures."""
         with open(os.path.join(HERE, name), encoding="utf-8") as f:
             source = f.read()
-        lines, steps = [], []
-        for number, line in enumerate(source.splitlines(), 1):
-            lines.append(line)
-            if line.strip():
-                steps.append(html.escape(line.strip(), quote=False))
-            m = SCREENSHOT.match(line)
-            if m:
-                lines.append(f"dump-tree {m.group(1)}.layout.txt")
-                self.pictures.append((m.group(1), f"{name}:{number}", "\n".join(steps) + "\n"))
-                steps = []
+        for _, picture, location, steps in friend_e2e.script_pictures(source, name):
+            self.pictures.append((picture, location, steps))
         script = os.path.join(self.work, "layout_" + name)
         with open(script, "w", encoding="utf-8") as f:
-            f.write("\n".join(lines) + "\n")
+            f.write(with_layout_dumps(source))
         return self.game(script, seed, clock, extra, log_name=name)
 
     def read(self, name):
@@ -160,7 +172,7 @@ class Playthrough:
             trees = [os.path.join(self.work, p + ".layout.txt") for p, _, _ in self.pictures]
             r = subprocess.run([sys.executable, self.args.layout_check] + trees, capture_output=True, text=True)
             if r.returncode != 0:
-                fail("layout faults:\n" + r.stdout + r.stderr)
+                fail(f"layout faults at {self.args.frame_size or 'the normal size'}:\n" + r.stdout + r.stderr)
 
     def friend_match(self):
         """The played-through player (side a) against a prepared friend (side b), the friend test's match and
@@ -189,28 +201,40 @@ class Playthrough:
                     .replace("@RESULT_WAIT@", result_wait))
 
         # Only the pictures' frames are drawn: the link needs real time, not a software-rendered frame every 1/60 s.
-        draw = ["--set", "host.draw=captures"]
-        a.start(script("a", 1, "2.2"), pa, pb, ["--clock", FRIEND_CLOCK] + draw, script_name="match_side.txt")
-        b.start(script("b", 2, "0"), pb, pa, draw, script_name="match_side.txt")
+        # Both sides play at the play-through's size.
+        extra = ["--set", "host.draw=captures"] + self.size_args()
+        texts = {"a": script("a", 1, "2.2"), "b": script("b", 2, "0")}
+        a.start(with_layout_dumps(texts["a"]), pa, pb, ["--clock", FRIEND_CLOCK] + extra, script_name="match_side.txt")
+        b.start(with_layout_dumps(texts["b"]), pb, pa, extra, script_name="match_side.txt")
         ca, cb = a.wait(margs.timeout), b.wait(margs.timeout)
         if ca != 0 or cb != 0:
             fail(f"friend match exit codes {ca} / {cb}\n--- a\n{a.out[-4000:]}\n--- b\n{b.out[-4000:]}")
         friend_e2e.check_match(a, b)
-        # Both sides' pictures of each step one after the other, as the friend test files them.
+        # Both sides' pictures of each step one after the other, as the friend test files them (the steps and
+        # script lines those of the match script, without the tree dumps).
         taken = []
         for side in (a, b):
-            for line, picture, location, steps in friend_e2e.script_pictures(side.script_text,
+            for line, picture, location, steps in friend_e2e.script_pictures(texts[side.key],
                                                                              f"match_side.txt (side {side.key})"):
-                taken.append((line, side.key, picture, location, steps, os.path.join(side.dir, picture + ".png")))
-        for _, _, picture, location, steps, source in sorted(taken):
-            if not os.path.exists(source):
-                fail(f"the friend match took no {picture}.png")
-            shutil.copy(source, os.path.join(self.work, picture + ".png"))
+                taken.append((line, side.key, picture, location, steps, side.dir))
+        for _, _, picture, location, steps, side_dir in sorted(taken):
+            for suffix in (".png", ".layout.txt"):
+                source = os.path.join(side_dir, picture + suffix)
+                if not os.path.exists(source):
+                    fail(f"the friend match took no {picture}{suffix}")
+                shutil.copy(source, os.path.join(self.work, picture + suffix))
             self.pictures.append((picture, location, steps))
 
     def file_pictures(self):
-        """Copies the pictures into the gallery with their index entries (read by GalleryIndex.cmake)."""
+        """Copies the pictures into the gallery with their index entries (read by GalleryIndex.cmake); another
+        size's into the gallery's folder of that size, under the same names and without entries."""
         if not self.args.gallery:
+            return
+        if self.args.frame_size:
+            folder = os.path.join(self.args.gallery, self.args.frame_size)
+            os.makedirs(folder, exist_ok=True)
+            for picture, _, _ in self.pictures:
+                shutil.copy(os.path.join(self.work, picture + ".png"), os.path.join(folder, picture + ".png"))
             return
         entries = os.path.join(self.args.gallery, "entries")
         os.makedirs(entries, exist_ok=True)
@@ -234,12 +258,12 @@ def run_normal(args):
     for name, seed, clock in LAUNCHES:
         p.play(name, seed, clock, radio_args() if name == "day2.txt" else ())
     p.check_days()
-    p.check_pictures()
     if not args.no_friend:
         p.friend_match()
+    p.check_pictures()
     p.file_pictures()
-    print(f"play-through: {len(LAUNCHES)} launches{'' if args.no_friend else ' and a friend match'}, "
-          f"{len(p.pictures)} pictures")
+    print(f"play-through at {args.frame_size or 'the normal size'}: {len(LAUNCHES)} launches"
+          f"{'' if args.no_friend else ' and a friend match'}, {len(p.pictures)} pictures")
 
 
 def cut_value(data, key):
@@ -322,6 +346,9 @@ def main():
     ap.add_argument("--gallery", default="")
     ap.add_argument("--gallery-order", default="000")
     ap.add_argument("--no-friend", action="store_true", help="leave out the real-time friend match")
+    ap.add_argument("--frame-size", default="", help="WxH: play at this frame size of the gallery's sweep")
+    ap.add_argument("--size-arg", action="append", default=[],
+                    help="a game argument that goes with --frame-size (give values that start with - as --size-arg=V)")
     ap.add_argument("--damaged", action="store_true")
     args = ap.parse_args()
     if args.damaged:

@@ -44,25 +44,50 @@ TEST_F(LabelTest, ShrinkToFitKeepsTheTextInsideItsBox) {
     EXPECT_FLOAT_EQ(label->getRenderedFontSize(), 26.0f);
 }
 
-TEST_F(LabelTest, RendersOnlyWhenTextOrStyleChangesAndReusesGlyphs) {
+TEST_F(LabelTest, RendersOnceAfterChangesWhenReadOrDrawnAndReusesGlyphs) {
     auto* label = TextLabel::create("12345", SYSTEM, 20);
-    unsigned renders = label->getRenderCount();
+    EXPECT_EQ(label->getRenderCount(), 0u) << "nothing is rendered before the label is read or drawn";
+    // A label styled in several steps renders once, when its size is first read.
+    label->setTextColor(Color4B(10, 20, 30, 255));
+    label->enableOutline(Color4B::BLACK, 1);
+    label->setAnchorPoint(Vec2(0, 0.5f));
+    const float width = label->getContentSize().width;
+    EXPECT_GT(width, 0.0f);
+    EXPECT_EQ(label->getRenderCount(), 1u);
+    const unsigned renders = label->getRenderCount();
+
+    // Setting what it already has, or what does not touch the text, renders nothing.
     label->setString("12345");
     label->setTextColor(label->getTextColor());
     label->setDimensions(0, 0);
     label->setPosition(10, 10);
     label->setScale(2);
+    (void)label->getBoundingBox();
     EXPECT_EQ(label->getRenderCount(), renders);
+
+    // A change is made when something reads what it changes: the size, the box, the transform.
     unsigned long glyphsBefore = GlyphCache::getInstance()->getRenderCount();
     label->setString("54321");
+    EXPECT_EQ(label->getRenderCount(), renders);
+    (void)label->getBoundingBox();
     EXPECT_EQ(label->getRenderCount(), renders + 1);
     EXPECT_EQ(GlyphCache::getInstance()->getRenderCount(), glyphsBefore) << "same glyphs, all from the cache";
-    label->enableOutline(Color4B::BLACK, 2);
+    label->setString("543210");
+    const Vec2 anchor = label->getAnchorPointInPoints();
     EXPECT_EQ(label->getRenderCount(), renders + 2);
-    // Drawing frames does not render again.
+    EXPECT_FLOAT_EQ(anchor.y, label->getContentSize().height / 2);
+    label->setString("5432");
+    const Vec2 world = label->convertToWorldSpace(Vec2::ZERO);
+    EXPECT_EQ(label->getRenderCount(), renders + 3);
+    EXPECT_LT(label->getContentSize().width, width + 1) << "the transform read the new text's size";
+    EXPECT_FLOAT_EQ(world.x, 10.0f) << "anchored at the left edge, scale 2";
+
+    // A change made just before drawing renders in the frame; drawing frames does not render again.
+    label->enableOutline(Color4B::BLACK, 2);
     scene->addChild(label);
     frames(3);
-    EXPECT_EQ(label->getRenderCount(), renders + 2);
+    EXPECT_EQ(label->getRenderCount(), renders + 4);
+    EXPECT_NE(label->getTexture(), nullptr);
 }
 
 TEST_F(LabelTest, EffectsWidenTheLabelAndBoxesAlign) {

@@ -168,6 +168,20 @@ TEST_F(ScriptOnScene, DragMovesTheFingerOverItsSeconds) {
     EXPECT_LE(frames, 33);
 }
 
+// drag-to's ends are points of the named nodes as they stand: their centres, or the fractions of their boxes
+// written after an @.
+TEST_F(ScriptOnScene, DragToGoesBetweenPointsOfTheNamedNodes) {
+    EXPECT_EQ(run("drag-to btn btn_play.png 0.2\n"), 0);
+    ASSERT_GE(log.size(), 2u);
+    EXPECT_EQ(log.front(), "front began 325,325");
+    EXPECT_EQ(log.back(), "front ended 40,40");
+    log.clear();
+    EXPECT_EQ(run("drag-to btn@0.2,0.8 btn_play.png@1,0 0.2\n"), 0);
+    ASSERT_GE(log.size(), 2u);
+    EXPECT_EQ(log.front(), "front began 310,340");
+    EXPECT_EQ(log.back(), "front ended 80,0");
+}
+
 TEST_F(ScriptOnScene, FailedExpectationsEndWithOne) {
     EXPECT_EQ(run("expect-scene TestScene\nexpect-visible btn\n"), 0);
     EXPECT_EQ(run("expect-scene TitleScene\n"), 1);

@@ -78,7 +78,21 @@ TEST(Script, ParsesDragBetweenNamedNodes) {
     EXPECT_EQ(c.text, "skillSlotBtn0");
     EXPECT_EQ(c.target, "slotBtn1");
     EXPECT_DOUBLE_EQ(c.seconds, 0.5);
-    for (const std::string line : {"drag-to a b", "drag-to a 0.5", "drag-to a b -1", "drag-to a b c 1"})
+    EXPECT_FLOAT_EQ(c.fromX, 0.5f);
+    EXPECT_FLOAT_EQ(c.toY, 0.5f);
+    // An end may name a point of its node's box: a slider's ball at its right end dragged to its left end.
+    const auto ends = Script::parse("drag-to bgmSlider@1,0.5 \"card frame.png@0,0.25\" 0.5\n", error);
+    ASSERT_TRUE(ends) << error;
+    const desktop::ScriptCommand& e = ends->getCommands().at(0);
+    EXPECT_EQ(e.text, "bgmSlider");
+    EXPECT_EQ(e.target, "card frame.png");
+    EXPECT_FLOAT_EQ(e.fromX, 1.0f);
+    EXPECT_FLOAT_EQ(e.fromY, 0.5f);
+    EXPECT_FLOAT_EQ(e.toX, 0.0f);
+    EXPECT_FLOAT_EQ(e.toY, 0.25f);
+    for (const std::string line : {"drag-to a b", "drag-to a 0.5", "drag-to a b -1", "drag-to a b c 1",
+                                   "drag-to a@1 b 1", "drag-to a@1,2 b 1", "drag-to @0,0 b 1", "drag-to a b@x,0 1",
+                                   "drag-to a b@-0.1,0 1"})
         EXPECT_FALSE(Script::parse(line + "\n", error)) << line;
 }
 

@@ -4,6 +4,7 @@
 // goes on when the friend's side of it came before this side's round had started.
 #include "src/scenes/BattleFriendScene.h"
 
+#include "engine/scene/Sprite.h"
 #include "engine/ui/Button.h"
 #include "src/app/GameRandom.h"
 #include "src/battle/BattleCard.h"
@@ -16,6 +17,7 @@
 #include "src/scenes/FriendLink.h"
 #include "src/scenes/FriendScene.h"
 #include "tests/game/link/LinkTestSupport.h"
+#include "tests/game/scenes/MenuSceneWorld.h"
 #include "tests/game/ui/UiTestWorld.h"
 
 namespace {
@@ -123,6 +125,26 @@ protected:
     BattleFriendManager* battle = nullptr;
     BattleFriendScene* scene = nullptr;
 };
+
+// The round marks stay between the header and the bottom edge at every height of the sweep: on a 2:3 screen the
+// friend's lay over the header about the centre until the main group shrank with the screen.
+TEST_F(BattleFriendSceneTest, TheRoundMarksStayBetweenTheHeaderAndTheBottomEdge) {
+    for (float height : {1136.0f, 1024.0f, 960.0f}) {
+        SCOPED_TRACE(height);
+        ScreenHeightGuard guard(height);
+        scene = BattleFriendScene::create();
+        ASSERT_NE(scene, nullptr);
+        kyr::Director::getInstance()->replaceScene(scene);
+        ASSERT_TRUE(stepUntil([this] { return scene->getFriendWinFrame() != nullptr; }, 5.0f));
+        const kyr::Node* header = scene->getChildByName(BattleFriendScene::HEADER_NAME);
+        ASSERT_NE(header, nullptr);
+        const kyr::Sprite* friendMarks = scene->getFriendWinFrame();
+        const kyr::Sprite* ownMarks = scene->getOwnWinFrame();
+        const float headerBottom = height - header->getContentSize().height;
+        EXPECT_LE(friendMarks->convertToWorldSpace(kyr::Vec2(0, friendMarks->getContentSize().height)).y, headerBottom);
+        EXPECT_GE(ownMarks->convertToWorldSpace(kyr::Vec2::ZERO).y, 0.0f);
+    }
+}
 
 TEST_F(BattleFriendSceneTest, MessagesOfAnotherRoundOrShapeAreIgnored) {
     ASSERT_NE(own.isHostSide(), friendLink.isHostSide());

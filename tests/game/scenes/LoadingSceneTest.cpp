@@ -9,6 +9,7 @@
 #include "src/app/GameRandom.h"
 #include "src/data/GameManager.h"
 #include "src/ui/CardImage.h"
+#include "tests/game/scenes/MenuSceneWorld.h"
 #include "tests/game/ui/UiTestWorld.h"
 #include "tests/support/RecordingBridge.h"
 
@@ -58,6 +59,25 @@ TEST_F(Loading, TheGoButtonAppearsAfterTheDrawnWaitOfThreeToFourSeconds) {
         EXPECT_TRUE(loading->getStartBtn()->isVisible());
         EXPECT_FALSE(loading->getGauge()->isVisible());
         EXPECT_FALSE(loading->getGaugeBar()->isVisible());
+    }
+}
+
+// The panel stands at its height on the tallest screen and keeps its distance from the top on shorter ones, where
+// at that height it ran off the top of a 2:3 screen.
+TEST_F(Loading, ThePanelStaysWholeOnAShortScreen) {
+    for (float height : {1136.0f, 1024.0f, 960.0f}) {
+        SCOPED_TRACE(height);
+        ScreenHeightGuard guard(height);
+        open();
+        auto* panel = loading->getChildByName(LoadingScene::PANEL_NAME);
+        ASSERT_NE(panel, nullptr);
+        const float half = panel->getContentSize().height / 2;
+        const float top = panel->getPositionY() + half;
+        EXPECT_LT(top, height);
+        EXPECT_FLOAT_EQ(height - top, Game::MAX_VISIBLE_HEIGHT - (LoadingScene::PANEL_Y + half))
+            << "the distance from the top it has on the tallest screen";
+        EXPECT_FLOAT_EQ(loading->getStartBtn()->getPositionY(),
+                        panel->getPositionY() - LoadingScene::GAUGE_BELOW_PANEL);
     }
 }
 

@@ -27,6 +27,7 @@
 #include "src/ui/popups/UIPopupReviewPage.h"
 #include "src/ui/popups/UIPopupRewardPage.h"
 #include "src/ui/popups/UIPopupSPCardPage.h"
+#include "tests/game/scenes/MenuSceneWorld.h"
 #include "tests/game/ui/UiTestWorld.h"
 
 using namespace GameConstant;
@@ -148,6 +149,29 @@ TEST_F(HomeScreen, TheIntroFadesInFromBlackAndABurstOfTapsCannotSkipAText) {
     ASSERT_TRUE(takesTouches(tap));
     tapAt(Game::SCREEN_CENTER);
     EXPECT_EQ(manager()->getCurrTutorialIndex(), TUTORIAL_STEP_1);
+}
+
+// The intro's speech box stands 110 points above the centre and, on a shorter screen, as far above the footer as
+// there: about the centre of a 2:3 screen it lay over the footer's buttons.
+TEST_F(HomeScreen, TheIntroDialogStaysAboveTheFooterOnAShortScreen) {
+    float aboveFooter = 0;
+    for (float height : {1136.0f, 1024.0f, 960.0f}) {
+        SCOPED_TRACE(height);
+        ScreenHeightGuard guard(height);
+        open();
+        kyr::Node* frame = title->getTutorialDialog()->getChildByName("frameSprite");
+        ASSERT_NE(frame, nullptr);
+        const float footerTop =
+            title->getFooterNode()->getPositionY() + title->getFooterNode()->getContentSize().height / 2;
+        const float bottom = frame->convertToWorldSpace(kyr::Vec2::ZERO).y;
+        if (height == Game::MAX_VISIBLE_HEIGHT) {
+            EXPECT_EQ(title->getTutorialDialog()->getPosition(), Game::SCREEN_CENTER + kyr::Vec2(0, 110));
+            aboveFooter = bottom - footerTop;
+            EXPECT_GT(aboveFooter, 0.0f);
+        } else {
+            EXPECT_FLOAT_EQ(bottom - footerTop, aboveFooter);
+        }
+    }
 }
 
 TEST_F(HomeScreen, StepOnePointsAtPlayThroughAHoleAndGuardsPlayForAMoment) {
