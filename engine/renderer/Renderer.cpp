@@ -103,9 +103,19 @@ void Renderer::beginFrame(const Rect& viewportPixels, const Size& framebufferPix
     scissors.clear();
     runStartQuad = 0;
     setup = {viewportPixels, framebufferPixels, clearColor};
+    updateCullRect();
 }
 
 void Renderer::drawQuad(const Quad& quad, Texture2D* texture, GLProgramState* state, const BlendFunc& blend) {
+    // A quad wholly outside the clip rectangle (a list's rows scrolled out of its view, a sprite off screen) would
+    // only cost the GL driver its vertices and a draw call: it is left out.
+    const float minX = std::min(std::min(quad.bl.x, quad.br.x), std::min(quad.tl.x, quad.tr.x));
+    const float maxX = std::max(std::max(quad.bl.x, quad.br.x), std::max(quad.tl.x, quad.tr.x));
+    const float minY = std::min(std::min(quad.bl.y, quad.br.y), std::min(quad.tl.y, quad.tr.y));
+    const float maxY = std::max(std::max(quad.bl.y, quad.br.y), std::max(quad.tl.y, quad.tr.y));
+    if (maxX < cullRect.getMinX() || minX > cullRect.getMaxX() || maxY < cullRect.getMinY() ||
+        minY > cullRect.getMaxY())
+        return;
     if (!texture)
         texture = getWhiteTexture();
     // One upload addresses at most MAX_QUADS quads with its 16-bit indices.
@@ -118,10 +128,14 @@ void Renderer::drawQuad(const Quad& quad, Texture2D* texture, GLProgramState* st
         run.state = state;
         run.blend = blend;
         run.first = quads.size();
+        run.minX = minX, run.minY = minY, run.maxX = maxX, run.maxY = maxY;
         commands.push_back(run);
     }
     quads.push_back(quad);
-    ++commands.back().count;
+    Command& run = commands.back();
+    ++run.count;
+    run.minX = std::min(run.minX, minX), run.minY = std::min(run.minY, minY);
+    run.maxX = std::max(run.maxX, maxX), run.maxY = std::max(run.maxY, maxY);
 }
 
 void Renderer::breakRun() {
@@ -175,19 +189,124 @@ void Renderer::recordScissor() {
         clip.rect = scissors.back();
     commands.push_back(clip);
     runStartQuad = quads.size();
+    updateCullRect();
+}
+
+void Renderer::updateCullRect() {
+    // The viewport is clip space's [-1, 1] square; a scissor is the pixel rectangle GL is given (see replay),
+    // taken back into clip space.
+    cullRect = Rect(-1.0f, -1.0f, 2.0f, 2.0f);
+    const Rect& viewport = setup.viewport;
+    if (scissors.empty() || viewport.size.width <= 0 || viewport.size.height <= 0)
+        return;
+    const Rect& r = scissors.back();
+    const float x0 = std::floor(r.origin.x), y0 = std::floor(r.origin.y);
+    const float x1 = x0 + std::ceil(r.size.width), y1 = y0 + std::ceil(r.size.height);
+    auto clipX = [&](float x) { return (x - viewport.origin.x) / viewport.size.width * 2.0f - 1.0f; };
+    auto clipY = [&](float y) { return (y - viewport.origin.y) / viewport.size.height * 2.0f - 1.0f; };
+    const float minX = std::max(-1.0f, clipX(x0)), maxX = std::min(1.0f, clipX(x1));
+    const float minY = std::max(-1.0f, clipY(y0)), maxY = std::min(1.0f, clipY(y1));
+    // An empty scissor lets nothing through: a rectangle no quad can meet.
+    if (maxX <= minX || maxY <= minY) {
+        cullRect = Rect(4.0f, 4.0f, 0.0f, 0.0f);
+        return;
+    }
+    cullRect = Rect(minX, minY, maxX - minX, maxY - minY);
 }
 
 // --- Sending the frame ---
 
 bool Renderer::repeatsPictureOnScreen() const {
     // A picture drawn in another GL context is not the one on this context's screen.
-    return onScreen && contextId == glcontext::currentId() && customCommands.empty() && shownGeneration == resourceGeneration.load() && setup == shownSetup &&
-           commands == shownCommands && quads.size() == shownQuads.size() &&
+    return onScreen && contextId == glcontext::currentId() && customCommands.empty() &&
+           shownGeneration == resourceGeneration.load() && setup == shownSetup && commands == shownCommands &&
+           quads.size() == shownQuads.size() &&
            (quads.empty() || std::memcmp(quads.data(), shownQuads.data(), quads.size() * sizeof(Quad)) == 0);
+}
+
+// A run moves back to an earlier run of the same texture, program state and blend function when none of the runs
+// between them overlaps it (their quads' boxes in clip space, edges touching counted as overlapping): the pixels
+// it covers are drawn in the same order as recorded, so the picture is the same, with one draw call fewer. Runs
+// never move across a scissor change, a custom command or a flush, and look back over a few runs at most.
+void Renderer::mergeRuns() {
+    constexpr size_t LOOK_BACK = 32;
+    size_t runs = 0;
+    for (const Command& command : commands)
+        runs += command.kind == Command::Kind::QUADS ? 1 : 0;
+    if (runs < 3)
+        return;
+    struct Group {
+        size_t command;  // the first run's command, whose state the group draws with
+        size_t firstRun; // index in `spans` of its first run; later runs chained through `next`
+        size_t lastRun;
+        float minX, minY, maxX, maxY;
+    };
+    struct Span {
+        size_t first, count;
+        size_t next;
+    };
+    constexpr size_t NONE = SIZE_MAX;
+    std::vector<Group> groups;
+    std::vector<Span> spans;
+    mergedCommands.clear();
+    mergedQuads.clear();
+    auto endStretch = [&] {
+        for (const Group& group : groups) {
+            Command run = commands[group.command];
+            run.first = mergedQuads.size();
+            run.count = 0;
+            for (size_t s = group.firstRun; s != NONE; s = spans[s].next) {
+                mergedQuads.insert(mergedQuads.end(), quads.begin() + static_cast<long>(spans[s].first),
+                                   quads.begin() + static_cast<long>(spans[s].first + spans[s].count));
+                run.count += spans[s].count;
+            }
+            run.minX = group.minX, run.minY = group.minY, run.maxX = group.maxX, run.maxY = group.maxY;
+            mergedCommands.push_back(run);
+        }
+        groups.clear();
+        spans.clear();
+    };
+    for (size_t i = 0; i < commands.size(); ++i) {
+        const Command& command = commands[i];
+        if (command.kind != Command::Kind::QUADS) {
+            endStretch();
+            mergedCommands.push_back(command);
+            continue;
+        }
+        if (command.count == 0)
+            continue;
+        size_t target = NONE;
+        for (size_t k = groups.size(); k-- > 0 && groups.size() - k <= LOOK_BACK;) {
+            const Group& group = groups[k];
+            const Command& head = commands[group.command];
+            if (head.texture == command.texture && head.state == command.state && head.blend == command.blend) {
+                target = k;
+                break;
+            }
+            if (!(group.maxX < command.minX || command.maxX < group.minX || group.maxY < command.minY ||
+                  command.maxY < group.minY))
+                break;
+        }
+        spans.push_back({command.first, command.count, NONE});
+        if (target == NONE) {
+            groups.push_back(
+                {i, spans.size() - 1, spans.size() - 1, command.minX, command.minY, command.maxX, command.maxY});
+            continue;
+        }
+        Group& group = groups[target];
+        spans[group.lastRun].next = spans.size() - 1;
+        group.lastRun = spans.size() - 1;
+        group.minX = std::min(group.minX, command.minX), group.minY = std::min(group.minY, command.minY);
+        group.maxX = std::max(group.maxX, command.maxX), group.maxY = std::max(group.maxY, command.maxY);
+    }
+    endStretch();
+    commands.swap(mergedCommands);
+    quads.swap(mergedQuads);
 }
 
 bool Renderer::endFrame(bool force) {
     scissors.clear();
+    mergeRuns();
     if (!force && repeatsPictureOnScreen())
         return false;
     replay();

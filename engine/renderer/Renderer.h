@@ -28,7 +28,9 @@ struct Quad {
 
 // Quads are collected while texture, program (or program state) and blend function stay the same and drawn
 // with one glDrawElements per run. A change of any of them, a scissor change or a custom command ends the
-// run. Owned by the director; it draws into the current GL context.
+// run. Before a frame is sent, a run is drawn together with an earlier one of the same state when nothing recorded
+// between them overlaps it (a grid of cells that each show a picture of one sheet and a label of its own: the
+// pictures become one draw call). Owned by the director; it draws into the current GL context.
 //
 // A frame is recorded while the scene is visited and sent to GL at its end. A frame that repeats the one on
 // screen exactly (the same quads, runs, scissors and frame size, and no texture or uniform changed in between)
@@ -79,7 +81,8 @@ public:
     // GL content that frames refer to by name has changed (a texture's pixels, a program, a uniform value).
     static void noteResourceChanged();
 
-    // Queues a quad. A null state means the built-in program; a null texture draws plain colour.
+    // Queues a quad. A null state means the built-in program; a null texture draws plain colour. A quad wholly
+    // outside the viewport or the current scissor rectangle is dropped: it would draw nothing.
     void drawQuad(const Quad& quad, Texture2D* texture, GLProgramState* state, const BlendFunc& blend);
     // Ends the current run of quads: the next quad starts a new draw call.
     void flush();
@@ -90,6 +93,9 @@ public:
     void pushScissor(const Rect& designRect);
     void popScissor();
     [[nodiscard]] bool isScissorEnabled() const { return !scissors.empty(); }
+    // The part of clip space that the viewport and the current scissor let through ([-1, 1] on both axes
+    // without a scissor).
+    [[nodiscard]] const Rect& getCullRect() const { return cullRect; }
 
     // Maps design points to framebuffer pixels for scissor rectangles: pixel = origin + point * scale.
     void setDesignToPixel(const Vec2& origin, const Vec2& scale) {
@@ -124,6 +130,8 @@ private:
         size_t first = 0;
         size_t count = 0;
         Rect rect;
+        // QUADS: the box of its quads in clip space (for merging runs; not part of the comparison).
+        float minX = 0, minY = 0, maxX = 0, maxY = 0;
         bool operator==(const Command& other) const;
     };
     // What a frame looks like apart from its commands.
@@ -136,8 +144,12 @@ private:
     void setupBuffers();
     void releaseGLObjects();
     void recordScissor();
+    // The part of clip space that the viewport and the current scissor let through.
+    void updateCullRect();
     void breakRun();
     [[nodiscard]] bool repeatsPictureOnScreen() const;
+    // Draws apart runs of the same state as one where that changes no pixel (see the .cpp).
+    void mergeRuns();
     // Sends the recorded frame to GL.
     void replay();
     // Uploads the quads of commands [from, to) (runs of one GL upload) and draws them.
@@ -145,6 +157,9 @@ private:
 
     std::vector<Quad> quads;
     std::vector<Command> commands;
+    // mergeRuns' output, kept to reuse its memory.
+    std::vector<Quad> mergedQuads;
+    std::vector<Command> mergedCommands;
     std::vector<std::function<void()>> customCommands;
     FrameSetup setup;
     size_t runStartQuad = 0; // first quad of the current upload
@@ -159,7 +174,8 @@ private:
     unsigned int indexBuffer = 0;
     unsigned int contextId = 0; // the GL context of the buffers and the white texture
     Texture2D* whiteTexture = nullptr;
-    std::vector<Rect> scissors; // in pixels
+    std::vector<Rect> scissors;              // in pixels
+    Rect cullRect{-1.0f, -1.0f, 2.0f, 2.0f}; // quads wholly outside it are not recorded
     Vec2 pixelOrigin;
     Vec2 pixelScale{1.0f, 1.0f};
     unsigned int drawCalls = 0;

@@ -108,6 +108,16 @@ public:
         finished.wait(lock, [job] { return job->done; });
     }
 
+    // Takes `job` off the queue if the worker has not started it, else waits for the worker to finish it.
+    void cancel(Prefetch* job) {
+        std::unique_lock lock(mutex);
+        if (!job->started) {
+            queue.erase(std::remove(queue.begin(), queue.end(), job), queue.end());
+            return;
+        }
+        finished.wait(lock, [job] { return job->done; });
+    }
+
 private:
     void run() {
         std::unique_lock lock(mutex);
@@ -226,6 +236,14 @@ void TextureCache::prefetchImage(const std::string& path) {
 bool TextureCache::isPrefetching(const std::string& path) const {
     const std::string full = FileUtils::getInstance()->fullPathForFilename(path);
     return !full.empty() && prefetches.count(full) > 0;
+}
+
+void TextureCache::dropPrefetch(const std::string& path) {
+    auto it = prefetches.find(FileUtils::getInstance()->fullPathForFilename(path));
+    if (it == prefetches.end())
+        return;
+    prefetchWorker->cancel(it->second.get());
+    prefetches.erase(it);
 }
 
 void TextureCache::dropPrefetches() {

@@ -39,6 +39,9 @@ public:
     // deferred (setDecodingDeferred).
     void prefetchImage(const std::string& path);
     [[nodiscard]] bool isPrefetching(const std::string& path) const;
+    // Gives up a prefetch that turned out not to be needed: one not started is taken off the queue, one under way
+    // is waited for; the decoded pixels are not kept. Nothing when the file is not being prefetched.
+    void dropPrefetch(const std::string& path);
     // A texture for an already decoded image under a key of the caller's choice (replaces an earlier one).
     Texture2D* addImage(const Image* image, const std::string& key);
     [[nodiscard]] Texture2D* getTextureForKey(const std::string& key) const;

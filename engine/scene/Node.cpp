@@ -8,6 +8,7 @@
 #include "engine/director/Scheduler.h"
 #include "engine/input/EventDispatcher.h"
 #include "engine/input/Touch.h"
+#include "engine/renderer/Renderer.h"
 #include "engine/scene/Scene.h"
 
 #include <algorithm>
@@ -543,6 +544,19 @@ void Node::resume() {
 
 // --- Drawing ---
 
+namespace {
+
+// Whether a child's box, widened by its own size on every side, meets the renderer's clip rectangle;
+// `parentToClip` maps the child's parent's coordinates to clip space.
+bool inSight(const Node* child, const AffineTransform& parentToClip, const Renderer* renderer) {
+    const Rect box = child->getBoundingBox();
+    const Rect widened(box.origin.x - box.size.width, box.origin.y - box.size.height, box.size.width * 3,
+                       box.size.height * 3);
+    return parentToClip.applyToRect(widened).intersectsRect(renderer->getCullRect());
+}
+
+} // namespace
+
 void Node::visit(Renderer* renderer, const AffineTransform& parentToClip) {
     if (!visible)
         return;
@@ -550,10 +564,12 @@ void Node::visit(Renderer* renderer, const AffineTransform& parentToClip) {
     sortAllChildren();
     size_t i = 0;
     for (; i < children.size() && children[i]->localZOrder < 0; ++i)
-        children[i]->visit(renderer, toClip);
+        if (!childrenCulled || inSight(children[i], toClip, renderer))
+            children[i]->visit(renderer, toClip);
     draw(renderer, toClip);
     for (; i < children.size(); ++i)
-        children[i]->visit(renderer, toClip);
+        if (!childrenCulled || inSight(children[i], toClip, renderer))
+            children[i]->visit(renderer, toClip);
 }
 
 void Node::draw(Renderer*, const AffineTransform&) {}

@@ -191,6 +191,11 @@ public:
     virtual void visit(Renderer* renderer, const AffineTransform& parentToClip);
     // The node's own content; `nodeToClip` maps the node's coordinates to clip space. Plain nodes draw nothing.
     virtual void draw(Renderer* renderer, const AffineTransform& nodeToClip);
+    // For a node with many children mostly out of sight (the rows of a long list in a scroll view): while drawing,
+    // a child whose box, widened by its own size on every side (for what sticks out of it a little), lies wholly
+    // outside the renderer's clip rectangle is not visited. Off by default: a child may draw far beyond its box.
+    void setChildrenCulled(bool value) { childrenCulled = value; }
+    [[nodiscard]] bool isChildrenCulled() const { return childrenCulled; }
 
 protected:
     Node();
@@ -233,6 +238,7 @@ protected:
     bool flippedX = false;
     bool flippedY = false;
     bool visible = true;
+    bool childrenCulled = false;
 
     Color3B realColor;
     Color3B displayedColor;

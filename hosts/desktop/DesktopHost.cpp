@@ -4,13 +4,11 @@
 #include "engine/base/Log.h"
 #include "engine/base/MainThreadQueue.h"
 #include "engine/base/Settings.h"
-#include "engine/base/UserDefault.h"
 #include "engine/director/Director.h"
 #include "engine/network/HttpClient.h"
 #include "engine/platform/Device.h"
 #include "engine/platform/GLView.h"
 #include "engine/renderer/ScreenCapture.h"
-#include "engine/renderer/Texture2D.h"
 #include "engine/renderer/TextureCache.h"
 #include "hosts/desktop/HostRecord.h"
 
@@ -138,23 +136,11 @@ void DesktopHost::step(float dt) {
         runFrame(dt);
         return;
     }
-    auto* director = kyr::Director::getInstance();
-    const unsigned long changes = director->getSceneChanges();
-    const unsigned long writes = kyr::UserDefault::getDatabaseWrites();
-    const unsigned long drawn = director->getDrawnFrames();
-    const unsigned long records = runner ? runner->getRecordsTaken() : 0;
-    const unsigned long uploads = kyr::Texture2D::getUploadCount();
-    FrameFlags flags;
-    flags.capture = kyr::ScreenCapture::hasPending();
-    flags.sceneChange = director->isInTransition() || director->isSceneChangePending();
+    FrameWatch watch;
+    watch.start(runner ? runner->getRecordsTaken() : 0);
     stats.beginFrame();
     runFrame(dt);
-    flags.sceneChange = flags.sceneChange || director->getSceneChanges() != changes;
-    flags.capture = flags.capture || (runner && runner->getRecordsTaken() != records);
-    flags.storeWrite = kyr::UserDefault::getDatabaseWrites() != writes;
-    flags.drawn = director->getDrawnFrames() != drawn;
-    flags.upload = kyr::Texture2D::getUploadCount() != uploads;
-    stats.endFrame(flags);
+    stats.endFrame(watch.finish(runner ? runner->getRecordsTaken() : 0));
 }
 
 void DesktopHost::runFrame(float dt) {

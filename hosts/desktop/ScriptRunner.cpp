@@ -45,16 +45,19 @@ bool isShown(const kyr::Node* node) {
     return true;
 }
 
-// Front-most first: the reverse of drawing order (children in z order, those of negative z drawn
-// before their parent and the rest after it).
-void collectFrontFirst(kyr::Node* node, std::vector<kyr::Node*>& out) {
+// The shown nodes of a subtree front-most first: the reverse of drawing order (children in z order, those of
+// negative z drawn before their parent and the rest after it). A hidden node and everything under it are left
+// out; the subtree's root is taken as shown (the caller checks its ancestors).
+void collectShownFrontFirst(kyr::Node* node, std::vector<kyr::Node*>& out) {
     const auto& children = node->getChildren();
     auto it = children.rbegin();
     for (; it != children.rend() && (*it)->getLocalZOrder() >= 0; ++it)
-        collectFrontFirst(*it, out);
+        if ((*it)->isVisible())
+            collectShownFrontFirst(*it, out);
     out.push_back(node);
     for (; it != children.rend(); ++it)
-        collectFrontFirst(*it, out);
+        if ((*it)->isVisible())
+            collectShownFrontFirst(*it, out);
 }
 
 std::string className(const kyr::Node* node) {
@@ -178,21 +181,32 @@ ScriptRunner::ScriptRunner(Script script_) : script(std::move(script_)) {}
 // --- Node lookup ---
 
 bool ScriptRunner::answersTo(const kyr::Node* node, const std::string& name) {
-    for (const auto& n : lookupNames(node))
-        if (n == name)
-            return true;
-    return false;
+    // Asked of every node of the tree, every frame while a script waits for one: the node's own name answers
+    // without building the list of names.
+    if (name.empty())
+        return false;
+    if (node->getName() == name)
+        return true;
+    auto* named = dynamic_cast<const kyr::LookupNamed*>(node);
+    if (!named)
+        return false;
+    static std::vector<std::string> names; // the script runs on the main thread; kept to reuse its memory
+    names.clear();
+    named->appendLookupNames(names);
+    return std::find(names.begin(), names.end(), name) != names.end();
 }
 
 kyr::Node* ScriptRunner::findTouchable(const std::string& name, int n) {
     kyr::Scene* scene = sceneShown();
     if (!scene)
         return nullptr;
+    if (!isShown(scene))
+        return nullptr;
     std::vector<kyr::Node*> nodes;
-    collectFrontFirst(scene, nodes);
+    collectShownFrontFirst(scene, nodes);
     auto* dispatcher = kyr::Director::getInstance()->getEventDispatcher();
     for (kyr::Node* node : nodes) {
-        if (!answersTo(node, name) || !isShown(node))
+        if (!answersTo(node, name))
             continue;
         auto* named = dynamic_cast<kyr::LookupNamed*>(node);
         bool touchable = named ? named->isLookupTouchable() : dispatcher->hasEventListenersForTarget(node);
@@ -206,10 +220,12 @@ kyr::Node* ScriptRunner::findVisible(const std::string& name) {
     kyr::Scene* scene = sceneShown();
     if (!scene)
         return nullptr;
+    if (!isShown(scene))
+        return nullptr;
     std::vector<kyr::Node*> nodes;
-    collectFrontFirst(scene, nodes);
+    collectShownFrontFirst(scene, nodes);
     for (kyr::Node* node : nodes)
-        if (answersTo(node, name) && isShown(node))
+        if (answersTo(node, name))
             return node;
     return nullptr;
 }
@@ -443,8 +459,10 @@ bool ScriptRunner::runCommand(const ScriptCommand& c, float) {
         // A scene counts once it runs on its own (as expect-scene sees it), not while it fades in.
         // NAME|NAME...: whichever comes first.
         for (const std::string& name : split(c.text, '|')) {
+            if (runningSceneName() == name)
+                return true;
             const kyr::Node* node = findVisible(name);
-            if (runningSceneName() == name || (node && node != sceneShown()))
+            if (node && node != sceneShown())
                 return true;
         }
         if (commandElapsed + 1e-6 >= c.seconds) {

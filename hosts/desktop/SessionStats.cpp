@@ -2,7 +2,10 @@
 #include "hosts/desktop/SessionStats.h"
 
 #include "engine/base/Log.h"
+#include "engine/base/UserDefault.h"
 #include "engine/director/Director.h"
+#include "engine/renderer/Renderer.h"
+#include "engine/renderer/ScreenCapture.h"
 #include "engine/renderer/Texture2D.h"
 #include "engine/renderer/TextureCache.h"
 #include "engine/scene/Node.h"
@@ -88,6 +91,31 @@ size_t residentBytes() {
 
 } // namespace
 
+void FrameWatch::start(unsigned long recordsTaken) {
+    auto* director = kyr::Director::getInstance();
+    changing = director->isInTransition();
+    capturing = kyr::ScreenCapture::hasPending();
+    changes = director->getSceneChanges();
+    writes = kyr::UserDefault::getDatabaseWrites();
+    drawn = director->getDrawnFrames();
+    records = recordsTaken;
+    uploads = kyr::Texture2D::getUploadCount();
+}
+
+FrameFlags FrameWatch::finish(unsigned long recordsTaken) const {
+    auto* director = kyr::Director::getInstance();
+    FrameFlags flags;
+    // A frame belongs to a scene change when one was applied or running in it, and also when it built the next
+    // screen: a tap or a timer that creates the new scene and asks for it does that screen's set-up work in this
+    // frame, and the director applies the change at the start of the next one.
+    flags.sceneChange = changing || director->getSceneChanges() != changes || director->isSceneChangePending();
+    flags.capture = capturing || recordsTaken != records;
+    flags.storeWrite = kyr::UserDefault::getDatabaseWrites() != writes;
+    flags.drawn = director->getDrawnFrames() != drawn;
+    flags.upload = kyr::Texture2D::getUploadCount() != uploads;
+    return flags;
+}
+
 ResidentMemory ResidentMemory::read() {
     ResidentMemory memory;
     memory.resident = residentBytes();
@@ -161,10 +189,15 @@ void SessionStats::endFrame(const FrameFlags& flags) {
     if (l == letters)
         *l++ = '-';
     *l = '\0';
-    const kyr::Scene* scene = kyr::Director::getInstance()->getRunningScene();
+    auto* director = kyr::Director::getInstance();
+    const kyr::Scene* scene = director->getRunningScene();
     const char* sceneName = scene && !scene->getName().empty() ? scene->getName().c_str() : "-";
-    std::fprintf(out, "frame %lu %.0f %.0f %.0f %.0f %s %s\n", frames, wall * 1e6, cpu * 1e6, main * 1e6,
-                 mainUser * 1e6, letters, sceneName);
+    // A drawn frame's draw calls and quads (what the GL driver processes on this thread); zero for the others.
+    const kyr::Renderer* renderer = director->getRenderer();
+    const unsigned int drawCalls = flags.drawn && renderer ? renderer->getDrawCalls() : 0;
+    const unsigned int quads = flags.drawn && renderer ? renderer->getQuadCount() : 0;
+    std::fprintf(out, "frame %lu %.0f %.0f %.0f %.0f %s %s %u %u\n", frames, wall * 1e6, cpu * 1e6, main * 1e6,
+                 mainUser * 1e6, letters, sceneName, drawCalls, quads);
     if (frames == MAX_FRAME_LINES)
         std::fprintf(out, "# frame lines end here; the summary counts every frame\n");
 }

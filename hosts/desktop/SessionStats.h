@@ -1,7 +1,7 @@
 // Figures of a long session, for leak and hitch checks: one line a frame (`frame N WALL_US CPU_US MAIN_US
-// MAIN_USER_US FLAGS SCENE`: its wall time, the CPU time of the whole process (the GL driver may rasterise on threads
-// of its own), of the main thread, and of the main thread in user mode, what made it unusual, the running scene's
-// name), snapshot lines asked for by the script (`stats
+// MAIN_USER_US FLAGS SCENE DRAWS QUADS`: its wall time, the CPU time of the whole process (the GL driver may
+// rasterise on threads of its own), of the main thread, and of the main thread in user mode, what made it unusual,
+// the running scene's name, and a drawn frame's draw calls and quads), snapshot lines asked for by the script (`stats
 // LABEL`), and a summary when the run ends. Off unless the setting `debug.stats` names the file to write.
 #pragma once
 
@@ -12,11 +12,29 @@ namespace desktop {
 
 // What one frame held, as letters on its line (none: "-").
 struct FrameFlags {
-    bool sceneChange = false; // a scene change was applied, or a fade ran (c)
+    bool sceneChange = false; // a scene change was applied or asked for (the next scene built), or a fade ran (c)
     bool capture = false;     // a screenshot, a tree dump or a stats snapshot (s)
     bool storeWrite = false;  // the store wrote to its database (w)
     bool drawn = false;       // the picture was drawn and presented (d)
     bool upload = false;      // a texture was uploaded: a picture decoded or a label painted (u)
+};
+
+// Reads what a frame held from the engine's counters, taken before and after it (the script's records, which the
+// engine does not count, are handed in).
+class FrameWatch {
+public:
+    // Before the frame: a change already asked for, a fade running or a capture waiting belongs to it.
+    void start(unsigned long recordsTaken);
+    [[nodiscard]] FrameFlags finish(unsigned long recordsTaken) const;
+
+private:
+    bool changing = false;
+    bool capturing = false;
+    unsigned long changes = 0;
+    unsigned long writes = 0;
+    unsigned long drawn = 0;
+    unsigned long records = 0;
+    unsigned long uploads = 0;
 };
 
 // The process's memory as the kernel counts it, in bytes (zero where /proc cannot be read).

@@ -13,6 +13,7 @@
 #include "engine/director/Director.h"
 #include "engine/input/EventDispatcher.h"
 #include "engine/input/EventListenerTouchOneByOne.h"
+#include "engine/renderer/TextureCache.h"
 #include "engine/scene/Animation.h"
 #include "engine/scene/ProgressTimer.h"
 #include "engine/scene/Sprite.h"
@@ -50,6 +51,9 @@ namespace {
 
 constexpr const char* BACKGROUND_IMAGE = "Game/UI/bg.png";
 constexpr const char* BLANK_IMAGE = "Game/bg/bg_black.png";
+constexpr const char* FIGHT_DIM_IMAGE = "Game/UI/bg_black.png";
+constexpr const char* RESULT_WON_IMAGE = "Game/game/bg_win.png";
+constexpr const char* RESULT_LOST_IMAGE = "Game/game/bg_lose.png";
 constexpr const char* SELECT_CARD_SOUND = "sounds/NSC-SC-9636.mp3";
 constexpr const char* WIN_SOUND = "sounds/NSE-S211-82.mp3";
 constexpr const char* LOSE_SOUND = "sounds/NSE-S371-086.mp3";
@@ -867,6 +871,8 @@ void BattleScene::selectCardBtnCallback(kyr::Ref* sender, int slot) {
         playStageMusic(false);
     }
 
+    // The fight's dimming picture is decoded on a worker now, so that the tap on the battle button only uploads it.
+    kyr::TextureCache::getInstance()->prefetchImage(FIGHT_DIM_IMAGE);
     chosenImage->setCard(card);
     chosenImage->setTag(slot);
     chosenImage->setIsActivated(true);
@@ -961,7 +967,11 @@ void BattleScene::showBattleFightAnimation(BattleCard* battleCard, Card* opponen
     kyr::Node* fight = addOverlay(FIGHT_NODE_NAME, OVERLAY_Z);
     const float width = Game::SCREEN_SIZE.width;
 
-    kyr::Sprite* dark = kyr::Sprite::create("Game/UI/bg_black.png");
+    // Both backgrounds of the result are decoded on workers while the fight plays; the one not needed is dropped
+    // when the result shows.
+    kyr::TextureCache::getInstance()->prefetchImage(RESULT_WON_IMAGE);
+    kyr::TextureCache::getInstance()->prefetchImage(RESULT_LOST_IMAGE);
+    kyr::Sprite* dark = kyr::Sprite::create(FIGHT_DIM_IMAGE);
     if (dark) {
         dark->setPosition(Game::SCREEN_CENTER);
         dark->runAction(kyr::Sequence::create(kyr::DelayTime::create(1.7f), kyr::FadeOut::create(0.3f)));
@@ -1057,7 +1067,8 @@ void BattleScene::showResultOverlay(Card* card, Card* opponent, const std::strin
     if (resultNode)
         resultNode->removeFromParent();
     resultNode = addOverlay(RESULT_NODE_NAME, OVERLAY_Z);
-    if (auto* background = kyr::Sprite::create(won ? "Game/game/bg_win.png" : "Game/game/bg_lose.png")) {
+    kyr::TextureCache::getInstance()->dropPrefetch(won ? RESULT_LOST_IMAGE : RESULT_WON_IMAGE);
+    if (auto* background = kyr::Sprite::create(won ? RESULT_WON_IMAGE : RESULT_LOST_IMAGE)) {
         background->setPosition(Game::SCREEN_CENTER);
         resultNode->addChild(background, 1);
     }

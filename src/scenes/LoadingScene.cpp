@@ -132,9 +132,15 @@ void LoadingScene::marchCard(kyr::Node* card) {
     const float step = Game::SCREEN_CENTER.x;
     auto* arrive = kyr::CallFunc::create([this, card, step] {
         if (card->getTag() == 1) {
-            // The picture leaving on the left comes back on the far right with a new card.
-            if (auto* image = dynamic_cast<CardImage*>(card))
-                image->setCard(gameManager->getCardManager()->getRandomCanShowInLoadingCard());
+            // The picture leaving on the left comes back on the far right, out of sight, with a new card: its
+            // picture is decoded on a worker meanwhile, and the card is set a moment later, so that this frame
+            // decodes nothing.
+            if (auto* image = dynamic_cast<CardImage*>(card)) {
+                Card* next = gameManager->getCardManager()->getRandomCanShowInLoadingCard();
+                CardImage::prefetchSticker(next);
+                image->runAction(kyr::Sequence::create(kyr::DelayTime::create(CARD_SWAP_DELAY_SECONDS),
+                                                       kyr::CallFunc::create([image, next] { image->setCard(next); })));
+            }
             card->setPosition(card->getPosition() + kyr::Vec2(4.0f * step, 0.0f));
             card->setTag(CARD_COUNT);
         } else {

@@ -27,6 +27,8 @@ public:
     static constexpr float CARD_Y_FROM_PANEL_CENTRE = 10.0f;
     static constexpr float CARD_MOVE_SECONDS = 0.8f;
     static constexpr float CARD_REST_SECONDS = 1.2f;
+    // How long after a card goes round to the far right its new card is set (still out of sight).
+    static constexpr float CARD_SWAP_DELAY_SECONDS = 0.1f;
     static constexpr float MIN_WAIT_SECONDS = 3.0f;
     static constexpr const char* START_BTN_NAME = "startBtn";
     static constexpr const char* GAUGE_NAME = "gauge";

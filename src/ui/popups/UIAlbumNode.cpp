@@ -28,6 +28,9 @@ constexpr int TOP_Z = 2000;
 constexpr int LIST_HOLDER_Z = 2010;
 constexpr int CARD_INFORM_Z = 2020;
 constexpr int CELL_CHILD_Z = 2000;
+// The number is drawn last in its cell, over the picture and the badge: each cell then ends with its own label,
+// and the pictures (of a few sheets) and the badges of the cells in view are drawn together.
+constexpr int NUMBER_Z = 2006;
 constexpr int BADGE_Z = 2005;
 constexpr float PAGE_MOTION_SECONDS = 0.3f;
 
@@ -195,6 +198,8 @@ void UIAlbumNode::createContentPage() {
     content->setName("content");
     content->setLayoutType(ui::Layout::Type::VERTICAL);
     content->setContentSize(scrollView->getInnerContainerSize());
+    // Of the forty rows, the view shows four or five: the others are not visited while drawing.
+    content->setChildrenCulled(true);
     ui::LinearLayoutParameter rowPlacement;
     rowPlacement.gravity = ui::LinearLayoutParameter::Gravity::CENTER_HORIZONTAL;
     ui::Layout* row = nullptr;
@@ -224,7 +229,7 @@ Node* UIAlbumNode::createCell(const Card& card, int position) {
         number->setTextColor(Color4B::BLACK);
         number->setAnchorPoint(Vec2::ANCHOR_MIDDLE);
         number->setPosition(NUMBER_POSITION);
-        cell->addChild(number, CELL_CHILD_Z);
+        cell->addChild(number, NUMBER_Z);
     }
     newBadges[static_cast<size_t>(position)] = nullptr;
 

@@ -206,6 +206,16 @@ TEST_F(BatchLoadingTest, PrefetchedImagesLoadAsIfLoadedAtOnce) {
     TextureCache::getInstance()->prefetchImage(atlases[2]);
     TextureCache::getInstance()->removeAllTextures();
     EXPECT_FALSE(TextureCache::getInstance()->isPrefetching(atlases[2]));
+    // One given up is dropped alone; a later load decodes the file itself and gives the same picture.
+    TextureCache::getInstance()->prefetchImage(atlases[0]);
+    TextureCache::getInstance()->prefetchImage(atlases[1]);
+    TextureCache::getInstance()->dropPrefetch(atlases[0]);
+    TextureCache::getInstance()->dropPrefetch(absent);
+    EXPECT_FALSE(TextureCache::getInstance()->isPrefetching(atlases[0]));
+    EXPECT_TRUE(TextureCache::getInstance()->isPrefetching(atlases[1]));
+    EXPECT_EQ(TextureCache::getInstance()->getTextureCount(), 0u);
+    EXPECT_EQ(TextureCache::getInstance()->addImages(atlases), atlases.size());
+    EXPECT_EQ(drawAtlases(atlases), direct);
 }
 
 TEST_F(BatchLoadingTest, BadFilesInABatchAreLoggedOnceAndTheRestLoads) {

@@ -62,6 +62,35 @@ TEST_F(BatchingTest, OneDrawCallPerRunOfTheSameState) {
     EXPECT_EQ(drawCallsOf(scene), 1u);
 }
 
+// Runs of one state apart in the drawing order are drawn as one when nothing between them overlaps the later one;
+// a run that something drawn before it overlaps stays after it, and the picture is the one drawn in order.
+TEST_F(BatchingTest, ApartRunsOfOneStateMergeWhenNothingBetweenOverlapsThem) {
+    const std::string grey = (dir / "grey.png").string();
+    test::writePng(grey, 8, 8, [](int, int) { return 0x808080FFu; });
+    // Three cells side by side, each a picture (16 x 16) and under it a label-like sprite (8 x 8): a0 g0 a1 g1 a2 g2.
+    Scene* scene = Scene::create();
+    std::vector<Sprite*> labels;
+    for (int i = 0; i < 3; ++i) {
+        Sprite* picture = Sprite::create(a);
+        picture->setPosition(Vec2(10.0f + 22 * static_cast<float>(i), 16));
+        scene->addChild(picture);
+        Sprite* label = Sprite::create(grey);
+        label->setPosition(Vec2(10.0f + 22 * static_cast<float>(i), 40));
+        scene->addChild(label);
+        labels.push_back(label);
+    }
+    EXPECT_EQ(drawCallsOf(scene), 2u);
+    EXPECT_EQ(Director::getInstance()->getRenderer()->getQuadCount(), 6u);
+
+    // The first label moved under the second picture, which is drawn after it and covers it.
+    labels[0]->setPosition(Vec2(32, 16));
+    Image* image = test::renderScene(scene);
+    const std::vector<uint8_t> covered = image->getData();
+    EXPECT_EQ(Director::getInstance()->getRenderer()->getDrawCalls(), 3u);
+    labels[0]->setVisible(false);
+    EXPECT_EQ(test::renderScene(scene)->getData(), covered) << "the second picture is drawn over the first label";
+}
+
 TEST_F(BatchingTest, ProgramStateFromAFragmentFileWithUniforms) {
     std::ofstream(dir / "tint.fsh") << R"(
 varying vec2 v_texCoord;
@@ -139,6 +168,36 @@ TEST_F(BatchingTest, ScissorClipsWhatIsDrawnInside) {
     Image* image = test::renderScene(scene);
     EXPECT_TRUE(test::near(image, 10, 10, 0xFFFFFFFF));
     EXPECT_TRUE(test::near(image, 50, 10, 0x000000FF));
+
+    // What lies wholly outside the clip is not sent at all; what crosses its edge is.
+    wide->setVisible(false);
+    Sprite* outside = Sprite::create(a); // 8 x 8, another texture: it would be a draw call of its own
+    outside->setPosition(Vec2(48, 32));
+    clip->addChild(outside);
+    Sprite* across = Sprite::create(b);
+    across->setPosition(Vec2(31, 32));
+    clip->addChild(across);
+    image = test::renderScene(scene);
+    EXPECT_EQ(Director::getInstance()->getRenderer()->getQuadCount(), 1u);
+    EXPECT_EQ(Director::getInstance()->getRenderer()->getDrawCalls(), 1u);
+    EXPECT_TRUE(test::near(image, 30, 32, 0xFFFFFFFF));
+    EXPECT_TRUE(test::near(image, 48, 32, 0x000000FF));
+    // An empty clip lets nothing through.
+    struct Shut : Node {
+        void visit(Renderer* renderer, const AffineTransform& parentToClip) override {
+            renderer->pushScissor(Rect(10, 10, 0, 0));
+            Node::visit(renderer, parentToClip);
+            renderer->popScissor();
+        }
+    };
+    auto* shut = new Shut();
+    shut->autorelease();
+    Sprite* hidden = Sprite::create(b);
+    hidden->setPosition(Vec2(10, 10));
+    shut->addChild(hidden);
+    scene->addChild(shut);
+    test::renderScene(scene);
+    EXPECT_EQ(Director::getInstance()->getRenderer()->getQuadCount(), 1u);
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 #include "engine/actions/IntervalActions.h"
 #include "engine/base/Ref.h"
 #include "engine/director/Director.h"
+#include "engine/renderer/Renderer.h"
 #include "engine/scene/Scene.h"
 #include "tests/engine/support/LifeCycleRecorder.h"
 #include "tests/engine/support/RenderHarness.h"
@@ -256,3 +257,53 @@ TEST_F(NodeTest, ANodeShrunkToNothingContainsNoWorldPoint) {
 }
 
 } // namespace
+
+// A node with its children culled visits, inside a clip, the children whose box widened by its own size meets the
+// clip, and not the others; without the flag every child is visited.
+TEST_F(NodeTest, CulledChildrenOutsideTheClipAreNotVisited) {
+    struct Counted : Node {
+        int visits = 0;
+        void visit(Renderer* renderer, const AffineTransform& parentToClip) override {
+            ++visits;
+            Node::visit(renderer, parentToClip);
+        }
+    };
+    struct Clipper : Node {
+        void visit(Renderer* renderer, const AffineTransform& parentToClip) override {
+            renderer->pushScissor(Rect(0, 26, 64, 12)); // a band across the middle of the frame
+            Node::visit(renderer, parentToClip);
+            renderer->popScissor();
+        }
+    };
+    Scene* scene = Scene::create();
+    auto* clip = new Clipper();
+    clip->autorelease();
+    scene->addChild(clip);
+    auto* rows = Node::create();
+    clip->addChild(rows);
+    // Rows 8 points high at y = 0, 8, ..., 56: the band meets rows 3 and 4; rows 2 and 5 are within the margin.
+    std::vector<Counted*> row;
+    for (int i = 0; i < 8; ++i) {
+        auto* r = new Counted();
+        r->autorelease();
+        r->setContentSize(Size(64, 8));
+        r->setPosition(Vec2(0, 8.0f * static_cast<float>(i)));
+        rows->addChild(r);
+        row.push_back(r);
+    }
+    auto visitsOf = [&] {
+        for (Counted* r : row)
+            r->visits = 0;
+        test::renderScene(scene);
+        std::vector<int> out;
+        for (Counted* r : row)
+            out.push_back(r->visits > 0 ? 1 : 0); // the harness may draw the scene more than once
+        return out;
+    };
+    EXPECT_EQ(visitsOf(), std::vector<int>(8, 1));
+    rows->setChildrenCulled(true);
+    EXPECT_EQ(visitsOf(), (std::vector<int>{0, 0, 1, 1, 1, 1, 0, 0}));
+    // Moved by the parent's transform: the rows are tested where they are drawn.
+    rows->setPosition(Vec2(0, 24));
+    EXPECT_EQ(visitsOf(), (std::vector<int>{1, 1, 1, 0, 0, 0, 0, 0}));
+}

@@ -26,6 +26,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -314,6 +315,49 @@ TEST_F(ScriptOnScene, WaitForASceneWaitsForTheEndOfItsFade) {
     ASSERT_TRUE(director->isInTransition());
     EXPECT_EQ(run("wait-for NextScene 2\nexpect-scene NextScene\n"), 0);
     EXPECT_EQ(director->getRunningScene(), next);
+}
+
+// A frame's flags in the session figures: the frame whose tap builds the next scene and asks for it is part of the
+// scene change, as is the frame that applies it; the frames before and after it are not.
+TEST_F(ScriptOnScene, TheFrameThatBuildsTheNextSceneBelongsToTheChange) {
+    auto* go = kyr::Node::create();
+    go->setName("go");
+    go->setContentSize(kyr::Size(50, 50));
+    go->setPosition(200, 700);
+    scene->addChild(go);
+    auto* listener = kyr::EventListenerTouchOneByOne::create();
+    listener->onTouchBegan = [go](kyr::Touch* t, kyr::Event*) {
+        return go->getBoundingBox().containsPoint(go->getParent()->convertToNodeSpace(t->getLocation()));
+    };
+    listener->onTouchEnded = [this](kyr::Touch*, kyr::Event*) {
+        auto* next = kyr::Scene::create();
+        next->setName("NextScene");
+        director->replaceScene(next);
+    };
+    director->getEventDispatcher()->addEventListenerWithSceneGraphPriority(listener, go);
+
+    std::string error;
+    auto script = Script::parse("wait 0.1\ntap go\nwait 0.1\n", error);
+    ASSERT_TRUE(script) << error;
+    ScriptRunner runner(std::move(*script));
+    // Per frame: whether it counts as a scene change, and whether the change was asked for by its end.
+    std::vector<std::pair<bool, bool>> frames;
+    while (!runner.isFinished() && frames.size() < 60) {
+        desktop::FrameWatch watch;
+        watch.start(runner.getRecordsTaken());
+        frame();
+        runner.update(1.0f / 60);
+        frames.emplace_back(watch.finish(runner.getRecordsTaken()).sceneChange, director->isSceneChangePending());
+    }
+    const auto asked = std::find_if(frames.begin(), frames.end(), [](const auto& f) { return f.second; });
+    ASSERT_NE(asked, frames.end()) << "the tap asked for no scene";
+    ASSERT_NE(asked + 1, frames.end());
+    EXPECT_TRUE(asked->first) << "the frame that built the next scene";
+    EXPECT_TRUE((asked + 1)->first) << "the frame that applied it";
+    EXPECT_EQ(director->getRunningScene()->getName(), "NextScene");
+    for (auto f = frames.begin(); f != frames.end(); ++f)
+        if (f != asked && f != asked + 1)
+            EXPECT_FALSE(f->first) << "frame " << f - frames.begin();
 }
 
 // The session figures: `stats LABEL` writes a snapshot whose live node count follows the nodes that exist (three
