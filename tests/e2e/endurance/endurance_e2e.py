@@ -10,8 +10,8 @@ write), and a snapshot at every return home. Checks:
   - every return home has the live node count and the texture cache's keys of the first return;
   - the resident memory at the end is within 5 % of that after the first ten screen changes (its anonymous part:
     the file-backed pages are the kernel's to drop and reload);
-  - the 99th percentile of the steady frames' wall time (frames without a scene change, capture or store write)
-    stays under three times their median.
+  - the 99th percentile of the steady frames' main-thread CPU time (frames without a scene change, capture or store
+    write) stays under three times their median.
 The figures are printed either way.
 """
 import argparse
@@ -185,9 +185,12 @@ def check(frames, snapshots, summary):
 
     # Steady frames: those that drew a picture (a frame whose picture is the one on screen is skipped and costs a few
     # microseconds) with no scene change, capture or store write in them. The hitch check reads the main thread's CPU
-    # time in user mode: the frame's own work (updates, actions, layout, decoding, label painting, the GL calls),
-    # whatever else the machine runs. The wall time also holds the software rasteriser's threads and the waits for a
-    # shared machine's other processes; it is printed beside it.
+    # time (the kernel's exact run time of the thread): the frame's own work (updates, actions, layout, decoding, label
+    # painting, the GL calls), whatever else the machine runs. Its split into user and system time is not exact: a
+    # kernel that accounts CPU time by timer ticks (250 a second here) splits each thread's run time in the ratio of
+    # the ticks that found it in either mode, so a frame of a millisecond reads as 0, half or all of it in user mode;
+    # that figure is printed beside it, with the wall time (which also holds the software rasteriser's threads and
+    # the waits for a shared machine's other processes).
     steady = [f for f in frames if "d" in f[4] and not any(c in f[4] for c in "csw")]
     undrawn = sum(1 for f in frames if "d" not in f[4] and not any(c in f[4] for c in "csw"))
     if not steady:
@@ -196,27 +199,27 @@ def check(frames, snapshots, summary):
     for name, column in (("user", 3), ("main", 2), ("wall", 0), ("cpu", 1)):
         values = [f[column] for f in steady]
         figures[name] = (percentile(values, 0.5), percentile(values, 0.99))
-    user50, user99 = figures["user"]
+    main50, main99 = figures["main"]
     print(f"frames: {len(frames)}; steady drawn {len(steady)}, unchanged and not drawn {undrawn}; "
-          f"main thread user CPU p50 {user50} us p99 {user99} us ({user99 / max(user50, 1):.2f}x); "
-          f"main thread CPU p50 {figures['main'][0]} us p99 {figures['main'][1]} us; "
+          f"main thread CPU p50 {main50} us p99 {main99} us ({main99 / max(main50, 1):.2f}x); "
+          f"main thread user CPU (tick-split) p50 {figures['user'][0]} us p99 {figures['user'][1]} us; "
           f"wall p50 {figures['wall'][0]} us p99 {figures['wall'][1]} us; "
           f"process CPU p50 {figures['cpu'][0]} us p99 {figures['cpu'][1]} us")
     by_scene = {}
     for f in steady:
-        by_scene.setdefault(f[5], []).append(f[3])
-    print("  main thread user CPU by scene: " + "; ".join(
+        by_scene.setdefault(f[5], []).append(f[2])
+    print("  main thread CPU by scene: " + "; ".join(
         f"{scene} {len(v)} frames p50 {percentile(v, 0.5)} us p99 {percentile(v, 0.99)} us"
         for scene, v in sorted(by_scene.items())))
-    slow = [f for f in steady if f[3] >= HITCH_LIMIT * user50]
+    slow = [f for f in steady if f[2] >= HITCH_LIMIT * main50]
     tail = {}
     for f in slow:
         key = f"{f[5]}{' with a texture upload' if 'u' in f[4] else ''}"
         tail[key] = tail.get(key, 0) + 1
     print(f"  frames at {HITCH_LIMIT} x the median or more: {len(slow)} ({len(slow) / len(steady) * 100:.2f} %): " +
           ", ".join(f"{k} {v}" for k, v in sorted(tail.items(), key=lambda kv: -kv[1])))
-    if user99 >= HITCH_LIMIT * user50:
-        problems.append(f"steady frames: p99 {user99} us is not under {HITCH_LIMIT} x the median {user50} us")
+    if main99 >= HITCH_LIMIT * main50:
+        problems.append(f"steady frames: p99 {main99} us is not under {HITCH_LIMIT} x the median {main50} us")
     for p in problems[:20]:
         print("  " + p)
     if problems:
