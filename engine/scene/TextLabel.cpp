@@ -103,6 +103,15 @@ void paintOver(std::vector<uint8_t>& rgba, const Layer& layer, const Color4B& co
     }
 }
 
+// A label's font size in whole points (its layout's), and the pixel size its glyphs are painted at.
+int pointSizeOf(float fontSize) {
+    return std::max(1, static_cast<int>(std::lround(fontSize)));
+}
+
+int pixelSizeOf(int pointSize, float pixelsPerPoint) {
+    return std::max(1, static_cast<int>(std::lround(static_cast<float>(pointSize) * pixelsPerPoint)));
+}
+
 } // namespace
 
 // --- Creation ---
@@ -137,8 +146,8 @@ TextLabel* TextLabel::create(const std::string& text, const std::string& fontNam
 void TextLabel::prepareGlyph(const std::string& fontName, float fontSize, char32_t c, bool bold) {
     // The sizes renderText uses: the layout's in points, the painting's in pixels.
     const std::string file = GlyphCache::resolveFontFile(fontName);
-    const int size = std::max(1, static_cast<int>(std::lround(fontSize)));
-    const int pixelSize = std::max(1, static_cast<int>(std::lround(static_cast<float>(size) * viewPixelsPerPoint())));
+    const int size = pointSizeOf(fontSize);
+    const int pixelSize = pixelSizeOf(size, viewPixelsPerPoint());
     GlyphCache* cache = GlyphCache::getInstance();
     cache->trim();
     (void)cache->glyph(file, size, bold, 0, c);
@@ -231,8 +240,7 @@ void TextLabel::setLineHeight(float value) {
 float TextLabel::getLineHeight() {
     if (lineHeight > 0)
         return lineHeight;
-    return static_cast<float>(
-        GlyphCache::getInstance()->metrics(fontFile, std::max(1, int(std::lround(fontSize)))).lineSkip);
+    return static_cast<float>(GlyphCache::getInstance()->metrics(fontFile, pointSizeOf(fontSize)).lineSkip);
 }
 
 void TextLabel::setLineSpacing(float value) {
@@ -380,7 +388,7 @@ bool TextLabel::fits(const Layout& layout) const {
 }
 
 TextLabel::Layout TextLabel::chooseLayout() const {
-    int size = std::max(1, static_cast<int>(std::lround(fontSize)));
+    const int size = pointSizeOf(fontSize);
     Layout full = layoutAt(size);
     if (overflow != Overflow::SHRINK || fits(full) || (dimensions.width <= 0 && dimensions.height <= 0))
         return full;
@@ -424,7 +432,7 @@ bool TextLabel::renderText(Image& out) {
     auto px = [scale](float points) { return static_cast<int>(std::lround(points * scale)); };
     // An effect of n points keeps at least one pixel however small the scale.
     auto effectPx = [&px](int points) { return points > 0 ? std::max(1, px(static_cast<float>(points))) : 0; };
-    const int pixelSize = std::max(1, px(static_cast<float>(layout.size)));
+    const int pixelSize = pixelSizeOf(layout.size, scale);
     FontMetrics m = cache->metrics(fontFile, pixelSize);
 
     const int shadowX = shadow ? static_cast<int>(std::lround(shadowOffset.width)) : 0;

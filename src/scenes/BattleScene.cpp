@@ -162,8 +162,7 @@ kyr::Sprite* frameSprite(const std::string& frame) {
     return sprite ? sprite : kyr::Sprite::create();
 }
 
-// A label styled before its text is set: each style change of a label with text draws the text again, and the
-// cut-ins and the fight make several labels in one frame.
+// A label in a colour, optionally bold.
 kyr::TextLabel* makeLabel(const std::string& value, const char* font, float size, const kyr::Color4B& color,
                           bool bold = false) {
     kyr::TextLabel* label = kyr::TextLabel::create("", font, size);
