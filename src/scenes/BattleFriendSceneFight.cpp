@@ -173,7 +173,9 @@ void BattleFriendScene::showBattleFightAnimation(int ownCard, int friendCard) {
                 if (auto* label = kyr::TextLabel::create(numbered("%d%%", rate), GAME_FONT_1, RATE_FONT_SIZE)) {
                     label->setTextColor(kyr::Color4B::WHITE);
                     const kyr::Size riskSize = risk->getContentSize();
-                    label->setPosition(riskSize.width / 2 + 28, riskSize.height / 2 - 5);
+                    // Centred on its pill, as the tower battle's rate is (set off to the right it ran past the
+                    // pill's end).
+                    label->setPosition(riskSize.width / 2, riskSize.height / 2);
                     risk->addChild(label);
                 }
             }
