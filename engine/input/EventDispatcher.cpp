@@ -86,7 +86,15 @@ bool EventDispatcher::hasEventListenersForTarget(const Node* node) const {
     return nodeListeners.count(const_cast<Node*>(node)) != 0;
 }
 
-void EventDispatcher::collect(Node* scene, int type, bool forNewTouches, std::vector<EventListener*>& out) const {
+bool EventDispatcher::wanted(const EventListener* listener, int type, int claimedBy) {
+    if (static_cast<int>(listener->getType()) != type)
+        return false;
+    return claimedBy < 0 || (listener->getType() == EventListener::Type::TOUCH_ONE_BY_ONE &&
+                             static_cast<const EventListenerTouchOneByOne*>(listener)->claimed.count(claimedBy));
+}
+
+void EventDispatcher::collect(Node* scene, int type, bool forNewTouches, int claimedBy,
+                              std::vector<EventListener*>& out) const {
     // Only the nodes with listeners are looked at, each placed in drawing order by its path from the scene: at every
     // level (local z order, place among its siblings), with the node's own place among its children, which draw
     // after the children with a negative z order and before the others, as (0, -1) at the end. Walking the whole
@@ -97,9 +105,8 @@ void EventDispatcher::collect(Node* scene, int type, bool forNewTouches, std::ve
     };
     std::vector<Placed> placed;
     for (const auto& [node, listeners] : nodeListeners) {
-        if (!node->isRunning() || std::none_of(listeners.begin(), listeners.end(), [type](const EventListener* l) {
-                return static_cast<int>(l->getType()) == type;
-            }))
+        if (!node->isRunning() || std::none_of(listeners.begin(), listeners.end(),
+                                               [&](const EventListener* l) { return wanted(l, type, claimedBy); }))
             continue;
         Placed entry;
         entry.listeners = &listeners;
@@ -125,18 +132,18 @@ void EventDispatcher::collect(Node* scene, int type, bool forNewTouches, std::ve
     std::sort(placed.begin(), placed.end(), [](const Placed& a, const Placed& b) { return a.path < b.path; });
     for (const Placed& entry : placed)
         for (EventListener* listener : *entry.listeners)
-            if (static_cast<int>(listener->getType()) == type)
+            if (wanted(listener, type, claimedBy))
                 out.push_back(listener);
 }
 
-std::vector<EventListener*> EventDispatcher::orderedListeners(int type, bool forNewTouches) const {
+std::vector<EventListener*> EventDispatcher::orderedListeners(int type, bool forNewTouches, int claimedBy) const {
     std::vector<EventListener*> graph;
     if (Scene* scene = Director::getInstance()->getRunningScene())
-        collect(scene, type, forNewTouches, graph);
+        collect(scene, type, forNewTouches, claimedBy, graph);
     // Drawing order reversed; several listeners of one node keep the order they were added in.
     std::vector<EventListener*> result;
     for (EventListener* listener : fixedListeners)
-        if (listener->fixedPriority < 0 && static_cast<int>(listener->getType()) == type)
+        if (listener->fixedPriority < 0 && wanted(listener, type, claimedBy))
             result.push_back(listener);
     for (size_t end = graph.size(); end > 0;) {
         size_t begin = end - 1;
@@ -146,7 +153,7 @@ std::vector<EventListener*> EventDispatcher::orderedListeners(int type, bool for
         end = begin;
     }
     for (EventListener* listener : fixedListeners)
-        if (listener->fixedPriority > 0 && static_cast<int>(listener->getType()) == type)
+        if (listener->fixedPriority > 0 && wanted(listener, type, claimedBy))
             result.push_back(listener);
     return result;
 }
@@ -187,10 +194,12 @@ void EventDispatcher::dispatchTouches(TouchPhase phase, const std::vector<TouchP
 
 void EventDispatcher::dispatchTouch(TouchPhase phase, Touch* touch) {
     const int type = static_cast<int>(EventListener::Type::TOUCH_ONE_BY_ONE);
-    std::vector<EventListener*> listeners = orderedListeners(type, phase == TouchPhase::BEGAN);
+    const int id = touch->getId();
+    // A new finger is offered to every listener; a moving or lifted one only to those that claimed it.
+    const bool began = phase == TouchPhase::BEGAN;
+    std::vector<EventListener*> listeners = orderedListeners(type, began, began ? -1 : id);
     for (EventListener* listener : listeners)
         listener->retain();
-    const int id = touch->getId();
     if (phase == TouchPhase::BEGAN) {
         // A new finger with this id: no listener holds it any more, also none that is not asked now (a node
         // hidden or out of the scene may still remember the id of an earlier finger it claimed).

@@ -53,10 +53,12 @@ public:
     [[nodiscard]] size_t getActiveTouchCount() const { return touches.size(); }
 
 private:
-    // The listeners of one type in the order they hear; `forNewTouches` applies the visibility rule.
-    std::vector<EventListener*> orderedListeners(int type, bool forNewTouches) const;
-    // The listeners of that type of nodes in the scene, in drawing order.
-    void collect(Node* scene, int type, bool forNewTouches, std::vector<EventListener*>& out) const;
+    // The listeners of one type in the order they hear; `forNewTouches` applies the visibility rule; with a finger's
+    // id in `claimedBy` (0 or more) only the listeners that claimed that finger.
+    std::vector<EventListener*> orderedListeners(int type, bool forNewTouches, int claimedBy = -1) const;
+    // The listeners of that kind of nodes in the scene, in drawing order.
+    void collect(Node* scene, int type, bool forNewTouches, int claimedBy, std::vector<EventListener*>& out) const;
+    [[nodiscard]] static bool wanted(const EventListener* listener, int type, int claimedBy);
     void dispatchTouch(TouchPhase phase, Touch* touch);
     void addListener(EventListener* listener);
 
