@@ -2,6 +2,7 @@
 #include "src/scenes/SplashScene.h"
 
 #include "engine/director/Director.h"
+#include "engine/renderer/TextureCache.h"
 #include "engine/scene/Sprite.h"
 #include "engine/scene/SpriteFrameCache.h"
 #include "engine/scene/TransitionFade.h"
@@ -46,8 +47,15 @@ std::vector<std::string> SplashScene::getSpriteSheetList() {
     return sheets;
 }
 
+void SplashScene::prefetchSpriteSheets() {
+    kyr::SpriteFrameCache::getInstance()->prefetchSpriteFramesWithFiles(getSpriteSheetList());
+}
+
 bool SplashScene::setup() {
     setName("SplashScene");
+    // While the sheets load, the splash picture and what the home screen needs first are decoded on workers.
+    kyr::TextureCache::getInstance()->prefetchImage(SPLASH_IMAGE);
+    TitleScene::prefetchArrival();
     loadSpriteSheets();
 
     // A missing picture leaves the screen black; the hand-over to the home screen still happens.
