@@ -24,5 +24,6 @@ public:
 
 private:
     bool setup();
+    void prepareFirstFrames();
     void loadSpriteSheets();
 };
