@@ -86,21 +86,47 @@ bool EventDispatcher::hasEventListenersForTarget(const Node* node) const {
     return nodeListeners.count(const_cast<Node*>(node)) != 0;
 }
 
-void EventDispatcher::collect(Node* node, int type, bool forNewTouches, std::vector<EventListener*>& out) const {
-    if (forNewTouches && !node->isVisible())
-        return;
-    const auto& children = node->getChildren();
-    size_t i = 0;
-    for (; i < children.size() && children[i]->getLocalZOrder() < 0; ++i)
-        collect(children[i], type, forNewTouches, out);
-    if (node->isRunning()) {
-        if (auto it = nodeListeners.find(node); it != nodeListeners.end())
-            for (EventListener* listener : it->second)
-                if (static_cast<int>(listener->getType()) == type)
-                    out.push_back(listener);
+void EventDispatcher::collect(Node* scene, int type, bool forNewTouches, std::vector<EventListener*>& out) const {
+    // Only the nodes with listeners are looked at, each placed in drawing order by its path from the scene: at every
+    // level (local z order, place among its siblings), with the node's own place among its children, which draw
+    // after the children with a negative z order and before the others, as (0, -1) at the end. Walking the whole
+    // tree to find the few nodes with listeners cost a touch more than all its handlers.
+    struct Placed {
+        std::vector<std::pair<int, long>> path;
+        const std::vector<EventListener*>* listeners = nullptr;
+    };
+    std::vector<Placed> placed;
+    for (const auto& [node, listeners] : nodeListeners) {
+        if (!node->isRunning() || std::none_of(listeners.begin(), listeners.end(), [type](const EventListener* l) {
+                return static_cast<int>(l->getType()) == type;
+            }))
+            continue;
+        Placed entry;
+        entry.listeners = &listeners;
+        entry.path.emplace_back(0, -1);
+        bool inScene = false;
+        for (Node* n = node; n; n = n->getParent()) {
+            if (forNewTouches && !n->isVisible())
+                break; // a hidden node's subtree takes no new touches
+            Node* parent = n->getParent();
+            if (!parent) {
+                inScene = n == scene;
+                break;
+            }
+            const auto& siblings = parent->getChildren();
+            const long index = std::find(siblings.begin(), siblings.end(), n) - siblings.begin();
+            entry.path.emplace_back(n->getLocalZOrder(), index);
+        }
+        if (!inScene)
+            continue;
+        std::reverse(entry.path.begin(), entry.path.end());
+        placed.push_back(std::move(entry));
     }
-    for (; i < children.size(); ++i)
-        collect(children[i], type, forNewTouches, out);
+    std::sort(placed.begin(), placed.end(), [](const Placed& a, const Placed& b) { return a.path < b.path; });
+    for (const Placed& entry : placed)
+        for (EventListener* listener : *entry.listeners)
+            if (static_cast<int>(listener->getType()) == type)
+                out.push_back(listener);
 }
 
 std::vector<EventListener*> EventDispatcher::orderedListeners(int type, bool forNewTouches) const {

@@ -55,7 +55,8 @@ public:
 private:
     // The listeners of one type in the order they hear; `forNewTouches` applies the visibility rule.
     std::vector<EventListener*> orderedListeners(int type, bool forNewTouches) const;
-    void collect(Node* node, int type, bool forNewTouches, std::vector<EventListener*>& out) const;
+    // The listeners of that type of nodes in the scene, in drawing order.
+    void collect(Node* scene, int type, bool forNewTouches, std::vector<EventListener*>& out) const;
     void dispatchTouch(TouchPhase phase, Touch* touch);
     void addListener(EventListener* listener);
 

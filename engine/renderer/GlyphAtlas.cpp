@@ -2,10 +2,7 @@
 #include "engine/renderer/GlyphAtlas.h"
 
 #include "engine/platform/GLContext.h"
-#include "engine/renderer/Renderer.h"
 #include "engine/renderer/Texture2D.h"
-
-#include <GLES2/gl2.h>
 
 #include <algorithm>
 #include <cstring>
@@ -91,16 +88,16 @@ Texture2D* GlyphAtlas::pageTexture(int index) {
         page.texture = nullptr;
     }
     if (!page.texture) {
-        markDirty(page, 0, 0, PAGE_SIZE, page.nextY);
+        // Made with everything placed on the page so far; later glyphs follow as rectangles.
         auto* texture = new Texture2D();
-        // Made empty at full size; what is placed on it is sent as row bands before the frame is drawn.
-        scratch.assign(static_cast<size_t>(PAGE_SIZE) * PAGE_SIZE * 4, 0);
-        if (!texture->initWithPremultipliedData(scratch.data(), PAGE_SIZE, PAGE_SIZE)) {
+        if (!texture->initWithCoverage(page.coverage.data(), PAGE_SIZE, PAGE_SIZE)) {
             texture->release();
             return nullptr;
         }
         page.texture = texture;
         page.contextId = context;
+        page.dirtyLeft = page.dirtyTop = PAGE_SIZE;
+        page.dirtyRight = page.dirtyBottom = 0;
     }
     return page.texture;
 }
@@ -120,17 +117,11 @@ void GlyphAtlas::upload(Page& page) {
     page.dirtyLeft = page.dirtyTop = PAGE_SIZE;
     page.dirtyRight = page.dirtyBottom = 0;
     // GL ES 2 has no row length for uploads: the rectangle is packed first.
-    scratch.resize(static_cast<size_t>(width) * rows * 4);
-    uint8_t* dst = scratch.data();
-    for (int y = 0; y < rows; ++y) {
-        const uint8_t* src = page.coverage.data() + static_cast<size_t>(top + y) * PAGE_SIZE + left;
-        for (int x = 0; x < width; ++x, dst += 4)
-            dst[0] = dst[1] = dst[2] = dst[3] = src[x];
-    }
-    glBindTexture(GL_TEXTURE_2D, page.texture->getName());
-    glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
-    glTexSubImage2D(GL_TEXTURE_2D, 0, left, top, width, rows, GL_RGBA, GL_UNSIGNED_BYTE, scratch.data());
-    Renderer::noteResourceChanged();
+    scratch.resize(static_cast<size_t>(width) * rows);
+    for (int y = 0; y < rows; ++y)
+        std::memcpy(scratch.data() + static_cast<size_t>(y) * width,
+                    page.coverage.data() + static_cast<size_t>(top + y) * PAGE_SIZE + left, static_cast<size_t>(width));
+    page.texture->updateCoverage(left, top, width, rows, scratch.data());
 }
 
 void GlyphAtlas::flushUploads() {

@@ -10,8 +10,8 @@ namespace kyr {
 
 class Texture2D;
 
-// Pages of PAGE_SIZE x PAGE_SIZE RGBA pixels, white and premultiplied (coverage a is stored as a, a, a, a), so the
-// built-in program tints a glyph with its quad's colour. Each glyph sits on a shelf with a transparent ring of
+// Pages of PAGE_SIZE x PAGE_SIZE coverage pixels (Texture2D::initWithCoverage: sampled as premultiplied white), so
+// the built-in program tints a glyph with its quad's colour. Each glyph sits on a shelf with a transparent ring of
 // PADDING pixels, so linear filtering of a scaled glyph fades into nothing as a picture's edge does.
 //
 // place() only writes the page's coverage in memory; the changed rectangle reaches GL when the renderer sends a
@@ -71,7 +71,7 @@ private:
 
     std::vector<Page> pages;
     unsigned long generation = 1;
-    std::vector<uint8_t> scratch; // the RGBA rows of an upload
+    std::vector<uint8_t> scratch; // the rectangle of an upload, packed
 };
 
 } // namespace kyr

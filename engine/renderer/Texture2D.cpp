@@ -81,6 +81,42 @@ bool Texture2D::initWithData(const uint8_t* rgba, int width, int height) {
 }
 
 bool Texture2D::initWithPremultipliedData(const uint8_t* rgba, int width, int height) {
+    return upload(rgba, width, height, GL_RGBA, 4);
+}
+
+namespace {
+// Coverage as luminance-alpha pairs, sampled as (a, a, a, a).
+void coveragePairs(const uint8_t* coverage, size_t count, std::vector<uint8_t>& out) {
+    out.resize(count * 2);
+    for (size_t i = 0; i < count; ++i)
+        out[2 * i] = out[2 * i + 1] = coverage[i];
+}
+} // namespace
+
+bool Texture2D::initWithCoverage(const uint8_t* coverage, int width, int height) {
+    if (!coverage || width <= 0 || height <= 0)
+        return false;
+    coveragePairs(coverage, static_cast<size_t>(width) * height, coverageScratch);
+    const bool ok = upload(coverageScratch.data(), width, height, GL_LUMINANCE_ALPHA, 2);
+    coverageScratch.clear();
+    return ok;
+}
+
+void Texture2D::updateCoverage(int x, int y, int width, int height, const uint8_t* coverage) {
+    if (name == 0 || bytesPerPixel != 2 || !coverage || width <= 0 || height <= 0 || x < 0 || y < 0 ||
+        x + width > pixelsWide || y + height > pixelsHigh)
+        return;
+    coveragePairs(coverage, static_cast<size_t>(width) * height, coverageScratch);
+    glBindTexture(GL_TEXTURE_2D, name);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 2);
+    glTexSubImage2D(GL_TEXTURE_2D, 0, x, y, width, height, GL_LUMINANCE_ALPHA, GL_UNSIGNED_BYTE,
+                    coverageScratch.data());
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+    Renderer::noteResourceChanged();
+}
+
+bool Texture2D::upload(const uint8_t* pixels, int width, int height, unsigned int format, int pixelBytes) {
+    const uint8_t* rgba = pixels;
     if (!rgba || width <= 0 || height <= 0)
         return false;
     pendingFile.clear();
@@ -100,8 +136,9 @@ bool Texture2D::initWithPremultipliedData(const uint8_t* rgba, int width, int he
         // Errors of earlier calls are not this upload's.
     }
     glBindTexture(GL_TEXTURE_2D, name);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, pixelBytes == 4 ? 4 : 2);
+    glTexImage2D(GL_TEXTURE_2D, 0, static_cast<GLint>(format), width, height, 0, format, GL_UNSIGNED_BYTE, rgba);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
     if (GLenum error = glGetError(); error != GL_NO_ERROR) {
         log(error == GL_OUT_OF_MEMORY ? "Texture: no GL memory for %dx%d pixels"
                                       : "Texture: the upload of %dx%d pixels fails (GL error 0x%04x)",
@@ -115,6 +152,7 @@ bool Texture2D::initWithPremultipliedData(const uint8_t* rgba, int width, int he
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    bytesPerPixel = pixelBytes;
     setUploaded(width, height, false);
     ++uploads;
     Renderer::noteResourceChanged();
@@ -126,7 +164,7 @@ unsigned long Texture2D::getUploadCount() {
 }
 
 size_t Texture2D::getUploadedBytes() const {
-    const size_t base = static_cast<size_t>(pixelsWide) * static_cast<size_t>(pixelsHigh) * 4;
+    const size_t base = static_cast<size_t>(pixelsWide) * static_cast<size_t>(pixelsHigh) * bytesPerPixel;
     return mipmapped ? base + base / 3 : base;
 }
 

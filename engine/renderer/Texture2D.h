@@ -24,6 +24,11 @@ public:
     [[nodiscard]] bool initWithData(const uint8_t* rgba, int width, int height);
     // RGBA bytes already premultiplied (premultiplyAlpha), uploaded as they are with no copy.
     [[nodiscard]] bool initWithPremultipliedData(const uint8_t* rgba, int width, int height);
+    // Coverage bytes (0..255 a pixel, top row first), kept as two bytes a pixel and sampled as premultiplied white
+    // (a, a, a, a): a picture the built-in program tints with its quad's colour, at half an RGBA picture's size.
+    [[nodiscard]] bool initWithCoverage(const uint8_t* coverage, int width, int height);
+    // Replaces the rectangle at (x, y) (from the top-left) of a coverage texture with `width` x `height` bytes.
+    void updateCoverage(int x, int y, int width, int height, const uint8_t* coverage);
     // Premultiplies `pixelCount` straight-alpha RGBA pixels in place, as initWithData does on upload. Safe on
     // any thread: the pixels of a picture decoded off the main thread are made ready for upload there.
     static void premultiplyAlpha(uint8_t* rgba, size_t pixelCount);
@@ -52,7 +57,7 @@ public:
     // two without OES_texture_npot).
     bool generateMipmap();
     [[nodiscard]] bool hasMipmaps() const { return mipmapped; }
-    // The bytes this texture's pixels take as uploaded (four a pixel, a third more with mipmaps).
+    // The bytes this texture's pixels take as uploaded (four a pixel, two for coverage, a third more with mipmaps).
     [[nodiscard]] size_t getUploadedBytes() const;
     // The uploaded bytes of every texture alive (cached or not: label pictures, snapshots).
     [[nodiscard]] static size_t getLiveUploadedBytes();
@@ -62,6 +67,8 @@ public:
 private:
     void decodePending();
     void setUploaded(int width, int height, bool withMipmaps);
+    // Uploads pixels of a GL format (RGBA or luminance-alpha) as the whole texture.
+    bool upload(const uint8_t* pixels, int width, int height, unsigned int format, int bytesPerPixel);
 
     std::string pendingFile; // the picture of a deferred texture, until it is decoded
     size_t countedBytes = 0; // what this texture adds to the live uploaded bytes
@@ -70,6 +77,8 @@ private:
     int pixelsWide = 0;
     int pixelsHigh = 0;
     bool mipmapped = false;
+    int bytesPerPixel = 4;
+    std::vector<uint8_t> coverageScratch; // luminance-alpha pairs of a coverage upload
 };
 
 } // namespace kyr

@@ -10,6 +10,8 @@
 
 #include <filesystem>
 #include <set>
+#include <unordered_map>
+#include <vector>
 
 namespace kyr {
 
@@ -57,8 +59,22 @@ GlyphCache* GlyphCache::getInstance() {
 
 std::string GlyphCache::resolveFontFile(const std::string& fontName) {
     if (isFontFileName(fontName)) {
-        if (FileUtils::getInstance()->isFileExist(fontName))
-            return fontName;
+        // A font file found is remembered by the file lookup; one missing is remembered here, for as long as the
+        // asset root and the search paths stay those it was missed under (labels name their font every time).
+        struct Miss {
+            std::string root;
+            std::vector<std::string> searchPaths;
+        };
+        static std::unordered_map<std::string, Miss> missing;
+        FileUtils* files = FileUtils::getInstance();
+        auto miss = missing.find(fontName);
+        const bool knownMissing = miss != missing.end() && miss->second.root == files->getAssetRoot() &&
+                                  miss->second.searchPaths == files->getSearchPaths();
+        if (!knownMissing) {
+            if (files->isFileExist(fontName))
+                return fontName;
+            missing[fontName] = Miss{files->getAssetRoot(), files->getSearchPaths()};
+        }
         // A missing font file: the text still shows, in the system font (said once per file).
         static std::set<std::string> reported;
         if (reported.insert(fontName).second)

@@ -225,3 +225,22 @@ TEST_F(TouchDispatchTest, AFingerClaimedByANodeThatLeftTheSceneIsNotHeardThereAg
 }
 
 } // namespace
+
+// Siblings of one z order hear in reverse order of arrival, and a z order changed since the last frame counts at
+// once, deep in the tree as at its top.
+TEST_F(TouchDispatchTest, SiblingOrderAndAChangedZOrderDecideWhoHearsFirst) {
+    Node* group = Node::create();
+    scene->addChild(group);
+    Node* inner = Node::create();
+    group->addChild(inner, 3);
+    Node* first = listening(inner, "first", 0, false, false);
+    listening(inner, "second", 0, false, false);
+    listening(group, "groupChild", 1, false, false);
+    view->injectTap(Vec2(10, 10));
+    EXPECT_EQ(calls, (std::vector<std::string>{"second.began0", "first.began0", "groupChild.began0"}));
+    calls.clear();
+    first->setLocalZOrder(1);
+    inner->setLocalZOrder(0);
+    view->injectTap(Vec2(10, 10));
+    EXPECT_EQ(calls, (std::vector<std::string>{"groupChild.began0", "first.began0", "second.began0"}));
+}

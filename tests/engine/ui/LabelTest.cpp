@@ -326,3 +326,20 @@ TEST_F(LabelTest, WrappingKeepsClosingPunctuationOffTheLineStart) {
                 << c.text << " letter " << i;
     }
 }
+
+// A missing font file falls back to the system font, and is not looked for again on every label; under an asset
+// root that has it, the file itself is used.
+TEST_F(LabelTest, AMissingFontFileFallsBackUntilTheAssetsHaveIt) {
+    const std::string system = GlyphCache::resolveFontFile(SYSTEM);
+    ASSERT_FALSE(system.empty());
+    for (int i = 0; i < 2; ++i)
+        EXPECT_EQ(GlyphCache::resolveFontFile("fonts/Missing.ttf"), system);
+    const std::filesystem::path other = dir / "other";
+    std::filesystem::create_directories(other / "fonts");
+    std::filesystem::copy_file(system, other / "fonts/Missing.ttf");
+    const std::string root = FileUtils::getInstance()->getAssetRoot();
+    FileUtils::getInstance()->setAssetRoot(other.string());
+    EXPECT_EQ(GlyphCache::resolveFontFile("fonts/Missing.ttf"), "fonts/Missing.ttf");
+    FileUtils::getInstance()->setAssetRoot(root);
+    EXPECT_EQ(GlyphCache::resolveFontFile("fonts/Missing.ttf"), system);
+}
