@@ -27,6 +27,7 @@ Application* Application::getInstance() {
 
 int Application::run() {
     initGLContextAttrs();
+    applicationWillLaunch();
     if (!applicationDidFinishLaunching())
         return 1;
     Director* director = Director::getInstance();

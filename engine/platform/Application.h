@@ -3,9 +3,9 @@
 
 namespace kyr {
 
-// The one instance registers itself when constructed (getInstance). The host calls initGLContextAttrs before the
-// view exists, applicationDidFinishLaunching once, and the two lifecycle callbacks when the window is minimised or
-// loses focus and when it comes back. All on the main thread.
+// The one instance registers itself when constructed (getInstance). The host calls initGLContextAttrs and
+// applicationWillLaunch before the view exists, applicationDidFinishLaunching once, and the two lifecycle callbacks
+// when the window is minimised or loses focus and when it comes back. All on the main thread.
 class Application {
 public:
     Application();
@@ -17,6 +17,9 @@ public:
 
     // Asks for the GL context's buffer sizes (GLView::setGLContextAttrs); the default request is kept otherwise.
     virtual void initGLContextAttrs() {}
+    // Called once after initGLContextAttrs, before the view exists: work the launch is sure to need that needs no
+    // GL context (decoding the first screen's pictures) may begin here, on worker threads, while the view is made.
+    virtual void applicationWillLaunch() {}
     // Returns false when the game cannot start.
     virtual bool applicationDidFinishLaunching() = 0;
     virtual void applicationDidEnterBackground() = 0;

@@ -23,6 +23,10 @@ GLProgram* GLProgramCache::getGLProgram(const std::string& name) {
     return nullptr;
 }
 
+void GLProgramCache::prepareBuiltins() {
+    (void)getGLProgram(GLProgram::SHADER_NAME_POSITION_TEXTURE_COLOR_NO_MVP);
+}
+
 void GLProgramCache::addGLProgram(GLProgram* program, const std::string& name) {
     if (!program)
         return;

@@ -15,6 +15,8 @@ public:
 
     // Null when there is no program of that name.
     [[nodiscard]] GLProgram* getGLProgram(const std::string& name);
+    // Compiles the built-in programs now rather than in the first frame that draws (a GL context must be current).
+    void prepareBuiltins();
     void addGLProgram(GLProgram* program, const std::string& name);
     void removeGLProgram(const std::string& name);
     // Drops every program (the GL context is being replaced); built-ins come back on the next request.

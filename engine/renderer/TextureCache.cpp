@@ -144,12 +144,122 @@ private:
     std::thread thread;
 };
 
+// A batch's decoding: workers claim files in list order and decode at most `window` ahead of the upload, which bounds
+// the decoded pixels held at once; the main thread uploads each as soon as it and all before it are ready. Made by
+// addImages, or earlier by prefetchImages, in which case the first few pictures are decoded by the time it is
+// loaded. Destroyed, it lets the decodings under way finish, starts no other and throws their pixels away.
+class TextureCache::Batch {
+public:
+    struct Job {
+        std::string key;
+        Image image;
+        bool decoded = false;
+        bool done = false;
+    };
+
+    Batch(std::vector<std::string> paths_, std::vector<std::string> keys) : paths(std::move(paths_)) {
+        jobs.reserve(keys.size());
+        for (std::string& key : keys) {
+            auto job = std::make_unique<Job>();
+            job->key = std::move(key);
+            jobs.push_back(std::move(job));
+        }
+        const size_t workerCount = std::min({jobs.size(), BATCH_WORKERS, usableCores()});
+        if (workerCount < 2)
+            return; // one file after another: nothing to share
+        Image::prepareDecoders();
+        window = workerCount + 1;
+        workers.reserve(workerCount);
+        try {
+            for (size_t i = 0; i < workerCount; ++i)
+                workers.emplace_back([this] { work(); });
+        } catch (const std::system_error&) {
+            // Fewer threads than asked (the system's limit): those that started share the work.
+        }
+    }
+
+    ~Batch() {
+        {
+            std::lock_guard lock(mutex);
+            stopping = true;
+        }
+        changed.notify_all();
+        for (std::thread& worker : workers)
+            worker.join();
+        // The buffers were freed by the heaps of other threads, which would keep them reserved; they go back to
+        // the system, so that the batch leaves no more behind than the textures.
+        jobs.clear();
+        spare.clear();
+        if (!workers.empty())
+            releaseFreedMemory();
+    }
+
+    Batch(const Batch&) = delete;
+    Batch& operator=(const Batch&) = delete;
+
+    [[nodiscard]] bool isThreaded() const { return !workers.empty(); }
+    [[nodiscard]] size_t size() const { return jobs.size(); }
+
+    // The job at `index`, once decoded.
+    Job& await(size_t index) {
+        std::unique_lock lock(mutex);
+        Job& job = *jobs[index];
+        changed.wait(lock, [&] { return job.done; });
+        return job;
+    }
+
+    // The job at `index` is uploaded (or passed over): its pixels live on in the GL texture, and its buffer goes to
+    // the next picture to decode, which then needs no fresh pages, so the batch holds no more buffers than the
+    // pictures in flight.
+    void uploaded(size_t index) {
+        std::lock_guard lock(mutex);
+        Job& job = *jobs[index];
+        spare.push_back(std::move(job.image.getData()));
+        job.image.getData().clear();
+        ++uploadedCount;
+        changed.notify_all();
+    }
+
+    // The list of names the batch was made for.
+    const std::vector<std::string> paths;
+
+private:
+    void work() {
+        std::unique_lock lock(mutex);
+        while (!stopping && next < jobs.size()) {
+            const size_t index = next++;
+            changed.wait(lock, [&] { return stopping || index < uploadedCount + window; });
+            if (stopping)
+                return;
+            Job& job = *jobs[index];
+            if (!spare.empty()) {
+                job.image.getData().swap(spare.back());
+                spare.pop_back();
+            }
+            lock.unlock();
+            job.decoded = decodeForUpload(job.image, job.key);
+            lock.lock();
+            job.done = true;
+            changed.notify_all();
+        }
+    }
+
+    std::vector<std::unique_ptr<Job>> jobs;
+    std::mutex mutex;
+    std::condition_variable changed;
+    size_t next = 0, uploadedCount = 0, window = 0;
+    bool stopping = false;
+    std::vector<std::vector<uint8_t>> spare;
+    std::vector<std::thread> workers;
+};
+
 TextureCache* TextureCache::getInstance() {
     static TextureCache cache;
     return &cache;
 }
 
 TextureCache::~TextureCache() {
+    dropPendingBatch();
     dropPrefetches();
     // The GL context may already be gone at process exit; the textures' GL names die with it.
     textures.clear();
@@ -292,15 +402,15 @@ size_t TextureCache::loadBatch(const std::vector<std::string>& paths, bool repor
                 ++present;
         return present;
     }
-    // What is left to decode, in list order (each file once).
-    struct Job {
-        const std::string* path;
-        std::string key;
-        Image image;
-        bool decoded = false;
-        bool done = false;
-    };
-    std::vector<std::unique_ptr<Job>> jobs;
+    // A batch started ahead for this very list is taken over; one for another list is given up.
+    std::unique_ptr<Batch> batch;
+    if (pendingBatch && pendingBatch->paths == paths)
+        batch = std::move(pendingBatch);
+    dropPendingBatch();
+
+    // What is left to decode, in list order (each file once): found now, as one load after another would find it,
+    // so that the log lines and the files known to fail are the same whether or not the decoding began earlier.
+    std::vector<std::pair<const std::string*, std::string>> wanted;
     std::set<std::string> queued;
     for (const std::string& path : paths) {
         std::string key;
@@ -310,81 +420,64 @@ size_t TextureCache::loadBatch(const std::vector<std::string>& paths, bool repor
             load(path, report);
             continue;
         }
-        auto job = std::make_unique<Job>();
-        job->path = &path;
-        job->key = std::move(key);
-        jobs.push_back(std::move(job));
+        wanted.emplace_back(&path, std::move(key));
+    }
+    if (!batch) {
+        std::vector<std::string> keys;
+        keys.reserve(wanted.size());
+        for (const auto& entry : wanted)
+            keys.push_back(entry.second);
+        batch = std::make_unique<Batch>(paths, std::move(keys));
     }
 
-    const size_t workerCount = std::min({jobs.size(), BATCH_WORKERS, usableCores()});
-    bool threaded = false;
-    if (workerCount > 1) {
-        Image::prepareDecoders();
-        // Workers claim files in list order and decode at most `window` ahead of the upload, which bounds the
-        // decoded pixels held at once; the main thread uploads each as soon as it and all before it are ready.
-        const size_t window = workerCount + 1;
-        std::mutex mutex;
-        std::condition_variable changed;
-        size_t next = 0, uploaded = 0;
-        std::vector<std::vector<uint8_t>> spare;
-        auto work = [&] {
-            std::unique_lock lock(mutex);
-            while (next < jobs.size()) {
-                const size_t index = next++;
-                changed.wait(lock, [&] { return index < uploaded + window; });
-                Job& job = *jobs[index];
-                if (!spare.empty()) {
-                    job.image.getData().swap(spare.back());
-                    spare.pop_back();
-                }
-                lock.unlock();
-                job.decoded = decodeForUpload(job.image, job.key);
-                lock.lock();
-                job.done = true;
-                changed.notify_all();
-            }
-        };
-        std::vector<std::thread> workers;
-        workers.reserve(workerCount);
-        try {
-            for (size_t i = 0; i < workerCount; ++i)
-                workers.emplace_back(work);
-        } catch (const std::system_error&) {
-            // Fewer threads than asked (the system's limit): those that started share the work.
+    // The batch's pictures are uploaded in its order as each is decoded; a picture it decoded that is no longer
+    // wanted (cached or failed since it began) is passed over.
+    std::map<std::string, const std::string*> pathOf;
+    for (const auto& [path, key] : wanted)
+        pathOf.emplace(key, path);
+    for (size_t index = 0; batch->isThreaded() && index < batch->size(); ++index) {
+        Batch::Job& job = batch->await(index);
+        if (auto it = pathOf.find(job.key); it != pathOf.end()) {
+            upload(*it->second, job.key, job.decoded ? &job.image : nullptr, report);
+            pathOf.erase(it);
         }
-        threaded = !workers.empty();
-        for (size_t index = 0; threaded && index < jobs.size(); ++index) {
-            Job& job = *jobs[index];
-            {
-                std::unique_lock lock(mutex);
-                changed.wait(lock, [&] { return job.done; });
-            }
-            upload(*job.path, job.key, job.decoded ? &job.image : nullptr, report);
-            // The pixels live on in the GL texture; the buffer goes to the next picture to decode, which then
-            // needs no fresh pages, and the batch holds no more buffers than the pictures in flight.
-            std::lock_guard lock(mutex);
-            spare.push_back(std::move(job.image.getData()));
-            job.image.getData().clear();
-            ++uploaded;
-            changed.notify_all();
-        }
-        for (std::thread& worker : workers)
-            worker.join();
-        // The buffers were freed by the heaps of other threads, which would keep them reserved; they go back to
-        // the system, so that the batch leaves no more behind than the textures.
-        spare.clear();
-        releaseFreedMemory();
+        batch->uploaded(index);
     }
-    // One file after another when there is nothing to share or no thread could be started.
-    if (!threaded)
-        for (const auto& job : jobs)
-            load(*job->path, report);
+    batch.reset();
+    // Whatever no thread decoded (none could be started, or a file the batch begun earlier did not list), one file
+    // after another.
+    for (const auto& [path, key] : wanted)
+        if (pathOf.count(key))
+            load(*path, report);
 
     size_t present = 0;
     for (const std::string& path : paths)
         if (!path.empty() && getTextureForKey(path))
             ++present;
     return present;
+}
+
+void TextureCache::prefetchImages(const std::vector<std::string>& paths) {
+    // With decoding deferred, the load decodes nothing either: there is nothing to get ahead of.
+    if (decodingDeferred || (pendingBatch && pendingBatch->paths == paths))
+        return;
+    dropPendingBatch();
+    // Nothing is recorded or reported here: a missing file is left for the load that asks for it.
+    std::vector<std::string> keys;
+    std::set<std::string> queued;
+    for (const std::string& path : paths) {
+        std::string key = path.empty() ? std::string() : FileUtils::getInstance()->fullPathForFilename(path);
+        if (key.empty() || textures.count(key) || failed.count(key) || prefetches.count(key) ||
+            !queued.insert(key).second)
+            continue;
+        keys.push_back(std::move(key));
+    }
+    if (!keys.empty())
+        pendingBatch = std::make_unique<Batch>(paths, std::move(keys));
+}
+
+void TextureCache::dropPendingBatch() {
+    pendingBatch.reset();
 }
 
 Texture2D* TextureCache::addImage(const Image* image, const std::string& key) {
@@ -479,6 +572,7 @@ size_t TextureCache::getTextureBytes() const {
 }
 
 void TextureCache::removeAllTextures() {
+    dropPendingBatch();
     dropPrefetches();
     for (auto& [key, texture] : textures)
         texture->release();

@@ -33,6 +33,13 @@ public:
     size_t addImages(const std::vector<std::string>& paths);
     // The same, leaving the report of failures to the caller (as addImageQuietly).
     size_t addImagesQuietly(const std::vector<std::string>& paths);
+    // Starts decoding a batch of image files on worker threads, a few pictures ahead, so that the addImages (or
+    // addImagesQuietly) of the same list that comes later finds the first ones decoded and carries on from there;
+    // it ends exactly as it would have without (textures, files known to fail, log lines, all decided then). Meant
+    // for a batch whose list is known before the GL context is up, as the first screen's sheets are. One batch at a
+    // time: a later prefetchImages, an addImages of another list and removeAllTextures give up the one begun
+    // (decoded pixels are not kept). Nothing while decoding is deferred.
+    void prefetchImages(const std::vector<std::string>& paths);
     // Starts decoding an image file on a worker thread, so that the addImage that needs it a frame or two later
     // only uploads it (waiting for the decoding if it has not finished: the result is the same either way).
     // Nothing for a file that is cached, missing, known to fail or already being decoded, nor while decoding is
@@ -81,14 +88,18 @@ private:
     static Texture2D* makeDeferred(const std::string& key);
     // Waits for every decoding started by prefetchImage and drops what it decoded.
     void dropPrefetches();
+    // Gives up the batch begun by prefetchImages, if any.
+    void dropPendingBatch();
 
     struct Prefetch;
     class PrefetchWorker;
+    class Batch;
     std::map<std::string, Texture2D*> textures;
     std::set<std::string> failed;
     // Decodings under way or finished but not yet uploaded, by full path.
     std::map<std::string, std::unique_ptr<Prefetch>> prefetches;
     std::unique_ptr<PrefetchWorker> prefetchWorker;
+    std::unique_ptr<Batch> pendingBatch;
     bool dropAtFrameEnd = false;
     bool decodingDeferred = false;
 };

@@ -119,11 +119,9 @@ bool SpriteFrameCache::loadSheet(const std::string& plist, const std::string& te
     return addSheet(plist, readSheet(plist, textureFile), texture);
 }
 
-size_t SpriteFrameCache::addSpriteFramesWithFiles(const std::vector<std::string>& plists) {
-    // Every description is read first, then the atlases they name are decoded together, then the sheets are
-    // added in list order from what was read: the same steps as one sheet after another, with the decoding
-    // (by far the longest part) spread over threads.
-    std::vector<std::optional<SheetSource>> sources(plists.size());
+std::vector<std::string> SpriteFrameCache::readSheets(const std::vector<std::string>& plists,
+                                                      std::vector<std::optional<SheetSource>>& sources) const {
+    sources.assign(plists.size(), std::nullopt);
     std::vector<std::string> atlases;
     std::set<std::string> seen;
     for (size_t i = 0; i < plists.size(); ++i) {
@@ -133,7 +131,21 @@ size_t SpriteFrameCache::addSpriteFramesWithFiles(const std::vector<std::string>
         if (!sources[i]->atlas.empty())
             atlases.push_back(sources[i]->atlas);
     }
-    TextureCache::getInstance()->addImagesQuietly(atlases);
+    return atlases;
+}
+
+void SpriteFrameCache::prefetchSpriteFramesWithFiles(const std::vector<std::string>& plists) const {
+    // The descriptions are small (a fiftieth of the time of their atlases' decoding); the add reads them again.
+    std::vector<std::optional<SheetSource>> sources;
+    TextureCache::getInstance()->prefetchImages(readSheets(plists, sources));
+}
+
+size_t SpriteFrameCache::addSpriteFramesWithFiles(const std::vector<std::string>& plists) {
+    // Every description is read first, then the atlases they name are decoded together, then the sheets are
+    // added in list order from what was read: the same steps as one sheet after another, with the decoding
+    // (by far the longest part) spread over threads.
+    std::vector<std::optional<SheetSource>> sources;
+    TextureCache::getInstance()->addImagesQuietly(readSheets(plists, sources));
     size_t loaded = 0;
     for (size_t i = 0; i < plists.size(); ++i) {
         // A name met again is loaded (or tried and logged) again, as a second call would.

@@ -30,6 +30,10 @@ public:
     // precedence, log lines), but with the atlases decoded in parallel (TextureCache::addImagesQuietly).
     // Returns how many of the sheets are loaded afterwards.
     size_t addSpriteFramesWithFiles(const std::vector<std::string>& plists);
+    // Starts decoding the atlases of those sheets on worker threads (TextureCache::prefetchImages), so that the
+    // addSpriteFramesWithFiles of the same list that follows, once the GL context is up, finds the first atlases
+    // decoded. Adds nothing and logs nothing: the add reads and reports every sheet as it would without.
+    void prefetchSpriteFramesWithFiles(const std::vector<std::string>& plists) const;
     [[nodiscard]] bool isSpriteFramesWithFileLoaded(const std::string& plist) const;
     void addSpriteFrame(SpriteFrame* frame, const std::string& name);
     // Null (and one log line per name) when there is no such frame.
@@ -53,6 +57,10 @@ private:
         [[nodiscard]] const PropertyList* frameDict() const;
     };
     static SheetSource readSheet(const std::string& plist, const std::string& textureFile);
+    // The descriptions of the sheets a batch adds (those not loaded yet, each once) into `sources`, by list index;
+    // returns the atlases they name, in list order.
+    std::vector<std::string> readSheets(const std::vector<std::string>& plists,
+                                        std::vector<std::optional<SheetSource>>& sources) const;
     bool loadSheet(const std::string& plist, const std::string& textureFile, Texture2D* texture);
     bool addSheet(const std::string& plist, const SheetSource& source, Texture2D* texture);
 

@@ -66,6 +66,8 @@ bool DesktopHost::launch() {
 
     app = std::make_unique<AppDelegate>();
     app->initGLContextAttrs();
+    chooseDrawing();
+    app->applicationWillLaunch();
     if (!createView())
         return false;
     app->applicationDidFinishLaunching();
@@ -88,13 +90,17 @@ bool DesktopHost::createView() {
     if (!options.headless)
         view->setWindowIcon(WINDOW_ICON);
     kyr::Director::getInstance()->setOpenGLView(view);
+    return true;
+}
+
+void DesktopHost::chooseDrawing() {
     // Headless, nobody sees the frames: unless host.draw says "all", only the frames that become pictures
     // (screenshots, the screen captures of shares) are drawn, and each sprite sheet is decoded when such a frame
-    // first shows it. The scene graph, which scripts tap and dump, is the same either way.
+    // first shows it. The scene graph, which scripts tap and dump, is the same either way. Chosen before the
+    // launch begins decoding anything.
     const bool capturesOnly = options.headless && drawsOnlyCaptures(kyr::Settings::getInstance()->get(DRAW_SETTING));
     kyr::Director::getInstance()->setDrawingSkipped(capturesOnly);
     kyr::TextureCache::getInstance()->setDecodingDeferred(capturesOnly);
-    return true;
 }
 
 bool DesktopHost::drawsOnlyCaptures(const std::string& value) {

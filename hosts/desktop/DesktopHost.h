@@ -52,6 +52,8 @@ public:
 private:
     void runFrame(float dt);
     bool createView();
+    // What a headless run draws and decodes (the setting DRAW_SETTING).
+    void chooseDrawing();
     void installEngineServices();
     void installPlugins();
     void runLoop();

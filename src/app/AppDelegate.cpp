@@ -34,6 +34,11 @@ void AppDelegate::initGLContextAttrs() {
     kyr::GLView::setGLContextAttrs(attrs);
 }
 
+void AppDelegate::applicationWillLaunch() {
+    // The gallery takes the same sheets.
+    SplashScene::prefetchSpriteSheets();
+}
+
 bool AppDelegate::applicationDidFinishLaunching() {
     auto* director = kyr::Director::getInstance();
     if (!director->getOpenGLView()) {

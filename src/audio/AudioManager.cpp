@@ -40,12 +40,13 @@ void AudioManager::destroyInstance() {
     delete manager;
 }
 
-kyr::UserDefault* AudioManager::store() { return kyr::UserDefault::getInstance(); }
+kyr::UserDefault* AudioManager::store() {
+    return kyr::UserDefault::getInstance();
+}
 
 AudioManager::AudioManager()
-    : audio(store()->getBoolForKey(KEY_AUDIO, true)),
-      bgm(store()->getBoolForKey(KEY_AUDIO_BGM, true)), sfx(store()->getBoolForKey(KEY_AUDIO_SFX, true)),
-      volume(store()->getFloatForKey(KEY_AUDIO_VOLUME, 1.0f)),
+    : audio(store()->getBoolForKey(KEY_AUDIO, true)), bgm(store()->getBoolForKey(KEY_AUDIO_BGM, true)),
+      sfx(store()->getBoolForKey(KEY_AUDIO_SFX, true)), volume(store()->getFloatForKey(KEY_AUDIO_VOLUME, 1.0f)),
       bgmVolume(store()->getFloatForKey(KEY_AUDIO_BGM_VOLUME, 1.0f)),
       sfxVolume(store()->getFloatForKey(KEY_AUDIO_SFX_VOLUME, 1.0f)) {}
 
@@ -239,6 +240,11 @@ void AudioManager::setSfxVolume(float v, bool save) {
 }
 
 // --- Cache and end notices ---
+
+void AudioManager::preloadBgm(const std::string& file) {
+    if (audio && bgm)
+        preloadFile(file);
+}
 
 void AudioManager::preloadFile(const std::string& file) {
     player()->preload(file);

@@ -53,7 +53,8 @@ public:
     [[nodiscard]] float getSfxVolume() const { return sfxVolume; }
 
     void preloadFile(const std::string& file);
-    void preloadBgm(const std::string& file) { preloadFile(file); }
+    // Decodes the music on the player's loader thread ahead of its playBgm; nothing while music is off.
+    void preloadBgm(const std::string& file);
     void preloadSfx(const std::string& file) { preloadFile(file); }
     void unloadSfx(const std::string& file) { uncacheFile(file); }
     void uncacheFile(const std::string& file);

@@ -1,9 +1,7 @@
 // A catalogue card's fixed data.
 #include "src/data/CardData.h"
 
-CardData::CardData(int cardIndex)
-    : index(cardIndex), battleWinTxt(CARD_COUNT), battleLoseTxt(CARD_COUNT),
-      skillEffect(GameConstant::CARD_SKILL_TYPE_MAX) {
+CardData::CardData(int cardIndex) : index(cardIndex), skillEffect(GameConstant::CARD_SKILL_TYPE_MAX) {
     battleRateWin.fill(DEFAULT_RATE);
     skillBonus.fill(DEFAULT_RATE);
 }
@@ -21,15 +19,15 @@ int CardData::getSkillBonus(GameConstant::CardSkillType skill) const {
 }
 
 std::string CardData::getBattleWinTxt(int opponentIndex) const {
-    if (opponentIndex < 1 || opponentIndex > CARD_COUNT)
+    if (opponentIndex < 1 || opponentIndex > CARD_COUNT || !battleWinTxt)
         return {};
-    return battleWinTxt[opponentIndex - 1];
+    return battleWinTxt->get({txtRow, opponentIndex});
 }
 
 std::string CardData::getBattleLoseTxt(int opponentIndex) const {
-    if (opponentIndex < 1 || opponentIndex > CARD_COUNT)
+    if (opponentIndex < 1 || opponentIndex > CARD_COUNT || !battleLoseTxt)
         return {};
-    return battleLoseTxt[opponentIndex - 1];
+    return battleLoseTxt->get({txtRow, opponentIndex});
 }
 
 std::string CardData::getSkillEffect(GameConstant::CardSkillType skill) const {
@@ -53,15 +51,13 @@ void CardData::setValueData(GameConstant::CardRarity cardRarity, const std::vect
         battleRateWin[i] = winRates[i];
 }
 
-void CardData::setTxtData(std::string cardName, std::string cardDescription, std::vector<std::string> winTxts,
-                          std::vector<std::string> loseTxts, std::vector<std::string> skillEffects) {
-    if (winTxts.size() != CARD_COUNT)
-        return;
+void CardData::setTxtData(std::string cardName, std::string cardDescription, LocaleManager::Entry winTxts,
+                          LocaleManager::Entry loseTxts, int row, std::vector<std::string> skillEffects) {
     name = std::move(cardName);
     description = std::move(cardDescription);
     battleWinTxt = std::move(winTxts);
-    loseTxts.resize(CARD_COUNT);
     battleLoseTxt = std::move(loseTxts);
+    txtRow = row;
     skillEffects.resize(GameConstant::CARD_SKILL_TYPE_MAX);
     skillEffect = std::move(skillEffects);
 }

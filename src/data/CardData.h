@@ -3,8 +3,10 @@
 #pragma once
 
 #include "src/app/GameConstant.h"
+#include "src/data/LocaleManager.h"
 
 #include <array>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -37,9 +39,11 @@ public:
     void setValueData(GameConstant::CardRarity cardRarity, const std::vector<int>& skillBonuses, int group,
                       bool showInLoading, bool getFromCardPack, bool useBattleOpponent, bool useFriendBattle,
                       const std::vector<int>& winRates);
-    // Stores nothing unless exactly 158 win comments are given.
-    void setTxtData(std::string cardName, std::string cardDescription, std::vector<std::string> winTxts,
-                    std::vector<std::string> loseTxts, std::vector<std::string> skillEffects);
+    // The comments after a win and a loss against card i are element i of this card's row of `winTxts` and
+    // `loseTxts`, read when asked for: each is shown once in a battle, and copying all 2 x 158 x 158 of them at
+    // load was most of the catalogue's time.
+    void setTxtData(std::string cardName, std::string cardDescription, LocaleManager::Entry winTxts,
+                    LocaleManager::Entry loseTxts, int row, std::vector<std::string> skillEffects);
 
 private:
     int index;
@@ -53,7 +57,8 @@ private:
     std::array<int, GameConstant::CARD_SKILL_TYPE_MAX> skillBonus;
     std::string description;
     std::string name;
-    std::vector<std::string> battleWinTxt;
-    std::vector<std::string> battleLoseTxt;
+    std::optional<LocaleManager::Entry> battleWinTxt;
+    std::optional<LocaleManager::Entry> battleLoseTxt;
+    int txtRow = 0;
     std::vector<std::string> skillEffect;
 };

@@ -190,17 +190,12 @@ void CardManager::loadTxtDataFromJson() {
     const LocaleManager::Entry wins = locale->getEntry(TEXT_DATA_CARD_BATTLE_WIN);
     const LocaleManager::Entry loses = locale->getEntry(TEXT_DATA_CARD_BATTLE_LOSE);
     for (int d = 0; d < CardData::CARD_COUNT; ++d) {
-        std::vector<std::string> winTxts, loseTxts, skillEffects;
-        winTxts.reserve(CardData::CARD_COUNT);
-        loseTxts.reserve(CardData::CARD_COUNT);
-        for (int i = 1; i <= CardData::CARD_COUNT; ++i) {
-            winTxts.push_back(wins.get({d, i}));
-            loseTxts.push_back(loses.get({d, i}));
-        }
+        std::vector<std::string> skillEffects;
+        skillEffects.reserve(CARD_SKILL_TYPE_MAX);
         for (int k = 0; k < CARD_SKILL_TYPE_MAX; ++k)
             skillEffects.push_back(texts.get({d, 3, k}));
-        cards[d]->getCardData()->setTxtData(texts.get({d, 1}), texts.get({d, 2}), std::move(winTxts),
-                                            std::move(loseTxts), std::move(skillEffects));
+        cards[d]->getCardData()->setTxtData(texts.get({d, 1}), texts.get({d, 2}), wins, loses, d,
+                                            std::move(skillEffects));
     }
 }
 

@@ -58,7 +58,7 @@ struct LocaleManager::Table {
 
 LocaleManager::~LocaleManager() = default;
 
-LocaleManager::LocaleManager() : table(std::make_unique<Table>()) {
+LocaleManager::LocaleManager() : table(std::make_shared<Table>()) {
     const int device = deviceLanguageNumber(kyr::Device::getLanguageCode(), kyr::Device::getCountryCode());
     const int stored = DataManager::getInstance()->loadData(KEY_LANGUAGE, -1, true);
     if (stored == -1) {
@@ -78,15 +78,11 @@ void LocaleManager::loadDocument() {
 }
 
 void LocaleManager::loadDocumentFromText(std::string text) {
-    // The old document goes first (its memory with it; its strings point into the old text). The new
+    // The old table goes first (its memory with it, unless entries taken from it still hold it). The new
     // text is then parsed in place where it stays; in-place parsing ends at a zero byte, and a text
     // holding one is no JSON the table accepts anyway.
+    table = std::make_shared<Table>();
     rapidjson::Document& document = table->document;
-    table->members.clear();
-    {
-        rapidjson::Document empty;
-        document.Swap(empty);
-    }
     table->text = std::move(text);
     document.ParseInsitu<rapidjson::kParseIterativeFlag>(table->text.data());
     if (document.HasParseError() || !document.IsObject()) {

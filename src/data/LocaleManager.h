@@ -53,19 +53,24 @@ public:
     [[nodiscard]] static std::string getStringFromArray(const rapidjson::Value& value, std::span<const int> indices,
                                                         const std::string& fallback);
 
+    // The parsed string file (its parts are the source file's).
+    struct Table;
     // One member of the table, looked up once for many texts under the same key (the card texts).
-    // get(indices) gives what getString(key, indices, "") gives.
+    // get(indices) gives what getString(key, indices, "") gave when the entry was taken: an entry keeps the table
+    // it was taken from, so texts kept as entries stay those of that table after the string file is loaded again.
     class Entry {
     public:
         [[nodiscard]] std::string get(std::initializer_list<int> indices) const;
 
     private:
         friend class LocaleManager;
-        Entry(const rapidjson::Value* member, std::string name) : value(member), key(std::move(name)) {}
+        Entry(std::shared_ptr<const Table> owner, const rapidjson::Value* member, std::string name)
+            : table(std::move(owner)), value(member), key(std::move(name)) {}
+        std::shared_ptr<const Table> table;
         const rapidjson::Value* value;
         std::string key;
     };
-    [[nodiscard]] Entry getEntry(const std::string& key) const { return Entry(findMember(key), key); }
+    [[nodiscard]] Entry getEntry(const std::string& key) const { return Entry(table, findMember(key), key); }
     [[nodiscard]] int getStringArraySize(const std::string& key) const;
 
     [[nodiscard]] int getLanguage() const { return language; }
@@ -95,7 +100,6 @@ private:
 
     bool specified = false;
     int language = LANGUAGE_ENGLISH;
-    // The parsed string file and its members by name.
-    struct Table;
-    std::unique_ptr<Table> table;
+    // The parsed string file and its members by name (shared with the entries taken from it).
+    std::shared_ptr<Table> table;
 };

@@ -2,6 +2,8 @@
 #include "src/scenes/SplashScene.h"
 
 #include "engine/director/Director.h"
+#include "engine/renderer/GLProgramCache.h"
+#include "engine/renderer/TextureCache.h"
 #include "engine/scene/Sprite.h"
 #include "engine/scene/SpriteFrameCache.h"
 #include "engine/scene/TransitionFade.h"
@@ -46,8 +48,13 @@ std::vector<std::string> SplashScene::getSpriteSheetList() {
     return sheets;
 }
 
+void SplashScene::prefetchSpriteSheets() {
+    kyr::SpriteFrameCache::getInstance()->prefetchSpriteFramesWithFiles(getSpriteSheetList());
+}
+
 bool SplashScene::setup() {
     setName("SplashScene");
+    prepareFirstFrames();
     loadSpriteSheets();
 
     // A missing picture leaves the screen black; the hand-over to the home screen still happens.
@@ -58,6 +65,15 @@ bool SplashScene::setup() {
 
     Game::getInstance()->signInGameCenter();
     return true;
+}
+
+void SplashScene::prepareFirstFrames() {
+    // While the workers decode the sheets' first atlases (begun at the launch), what the first frames need besides
+    // the atlases is done: the splash picture and what the home screen needs first are decoded on workers and the
+    // built-in shader program is compiled.
+    kyr::TextureCache::getInstance()->prefetchImage(SPLASH_IMAGE);
+    TitleScene::prefetchArrival();
+    kyr::GLProgramCache::getInstance()->prepareBuiltins();
 }
 
 void SplashScene::loadSpriteSheets() {

@@ -13,6 +13,9 @@ public:
     static SplashScene* create();
     // The sprite-sheet descriptions loaded at creation, in loading order.
     [[nodiscard]] static std::vector<std::string> getSpriteSheetList();
+    // Starts decoding the sheets' atlases on worker threads (before the GL context exists, at the launch), so that
+    // the loading at creation finds the first ones decoded.
+    static void prefetchSpriteSheets();
 
     void onEnter() override;
     void onExit() override;
@@ -21,5 +24,6 @@ public:
 
 private:
     bool setup();
+    void prepareFirstFrames();
     void loadSpriteSheets();
 };

@@ -3,6 +3,7 @@
 
 #include "engine/base/Log.h"
 #include "engine/director/Director.h"
+#include "engine/renderer/TextureCache.h"
 #include "engine/scene/Sprite.h"
 #include "engine/scene/TextLabel.h"
 #include "engine/scene/TransitionFade.h"
@@ -61,6 +62,11 @@ TitleScene* TitleScene::create() {
 }
 
 // --- Set-up ---
+
+void TitleScene::prefetchArrival() {
+    kyr::TextureCache::getInstance()->prefetchImage(BACKGROUND_IMAGE);
+    AudioManager::getInstance()->preloadBgm(MENU_MUSIC);
+}
 
 bool TitleScene::setup() {
     setName("TitleScene");

@@ -218,6 +218,80 @@ TEST_F(BatchLoadingTest, PrefetchedImagesLoadAsIfLoadedAtOnce) {
     EXPECT_EQ(drawAtlases(atlases), direct);
 }
 
+// Sheets whose atlases began decoding before their batch (at the launch, before the GL context) end as the batch
+// alone: the same frames, pixels and log lines, the prefetch itself logging and uploading nothing; a prefetch that
+// does not come true (another list, the cache emptied, a file cached meanwhile) changes nothing either.
+TEST_F(BatchLoadingTest, SheetsPrefetchedBeforeTheirBatchEndAsTheBatchAlone) {
+    std::vector<std::string> batch = sheets;
+    std::ofstream(dir / "damaged.png") << "\x89PNG\r\n\x1a\n this is not a picture";
+    std::ofstream(dir / "damaged.plist") << "<plist><dict><key>frames</key><dict><key>d</key><dict><key>frame</key>"
+                                            "<string>{{0,0},{2,2}}</string></dict></dict><key>metadata</key><dict>"
+                                            "<key>textureFileName</key><string>damaged.png</string></dict></dict>"
+                                            "</plist>";
+    batch.insert(batch.begin() + 2, (dir / "damaged.plist").string());
+    batch.insert(batch.begin() + 5, (dir / "absent.plist").string());
+    std::vector<std::string> batchLines;
+    {
+        test::LogCapture logs;
+        EXPECT_EQ(SpriteFrameCache::getInstance()->addSpriteFramesWithFiles(batch), sheets.size());
+        batchLines = logs.lines();
+    }
+    ASSERT_EQ(batchLines.size(), 2u);
+    const auto batchFrames = framesOf(frameNames());
+    const auto batchPixels = drawAtlases(atlasPaths());
+    clearCaches();
+
+    {
+        test::LogCapture logs;
+        SpriteFrameCache::getInstance()->prefetchSpriteFramesWithFiles(batch);
+        EXPECT_TRUE(logs.lines().empty());
+    }
+    EXPECT_EQ(TextureCache::getInstance()->getTextureCount(), 0u) << "nothing uploaded before the batch";
+    EXPECT_EQ(SpriteFrameCache::getInstance()->getSpriteFrameCount(), 0u);
+    {
+        test::LogCapture logs;
+        EXPECT_EQ(SpriteFrameCache::getInstance()->addSpriteFramesWithFiles(batch), sheets.size());
+        EXPECT_EQ(logs.lines(), batchLines);
+    }
+    EXPECT_EQ(framesOf(frameNames()), batchFrames);
+    EXPECT_EQ(drawAtlases(atlasPaths()), batchPixels);
+    clearCaches();
+
+    // A file cached between the prefetch and the batch keeps its one texture.
+    const auto atlases = atlasPaths();
+    TextureCache::getInstance()->prefetchImages(atlases);
+    Texture2D* first = TextureCache::getInstance()->addImage(atlases[0]);
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(TextureCache::getInstance()->addImages(atlases), atlases.size());
+    EXPECT_EQ(TextureCache::getInstance()->getTextureCount(), atlases.size());
+    EXPECT_EQ(TextureCache::getInstance()->getTextureForKey(atlases[0]), first);
+    EXPECT_EQ(drawAtlases(atlases), batchPixels);
+    TextureCache::getInstance()->removeAllTextures();
+
+    // A prefetch given up by a batch of another list, or by emptying the cache, loads nothing of its own; its
+    // files load later as usual.
+    TextureCache::getInstance()->prefetchImages(atlases);
+    const std::vector<std::string> others(atlases.begin(), atlases.begin() + 3);
+    EXPECT_EQ(TextureCache::getInstance()->addImages(others), others.size());
+    EXPECT_EQ(TextureCache::getInstance()->getTextureCount(), others.size());
+    TextureCache::getInstance()->prefetchImages(atlases);
+    TextureCache::getInstance()->removeAllTextures();
+    EXPECT_EQ(TextureCache::getInstance()->getTextureCount(), 0u);
+    EXPECT_EQ(TextureCache::getInstance()->addImages(atlases), atlases.size());
+    EXPECT_EQ(drawAtlases(atlases), batchPixels);
+    TextureCache::getInstance()->removeAllTextures();
+
+    // With decoding deferred there is nothing to get ahead of: the batch makes deferred textures as without.
+    struct DeferredGuard {
+        DeferredGuard() { TextureCache::getInstance()->setDecodingDeferred(true); }
+        ~DeferredGuard() { TextureCache::getInstance()->setDecodingDeferred(false); }
+    } deferred;
+    TextureCache::getInstance()->prefetchImages(atlases);
+    EXPECT_EQ(TextureCache::getInstance()->addImages(atlases), atlases.size());
+    for (const std::string& atlas : atlases)
+        EXPECT_TRUE(TextureCache::getInstance()->getTextureForKey(atlas)->isDecodePending()) << atlas;
+}
+
 TEST_F(BatchLoadingTest, BadFilesInABatchAreLoggedOnceAndTheRestLoads) {
     std::ofstream(dir / "damaged.png") << "\x89PNG\r\n\x1a\n this is not a picture";
     {

@@ -3,6 +3,7 @@
 
 #include "src/app/GameRandom.h"
 #include "src/data/CardManager.h"
+#include "src/data/LocaleManager.h"
 
 using namespace GameConstant;
 using CardManagerTest = DataTestEnvironment;
@@ -53,6 +54,21 @@ TEST_F(CardManagerTest, TextsFromStringFile) {
     EXPECT_EQ(first->getBattleWinTxt(3), "TEXT_DATA_CARD_BATTLE_WIN");
     EXPECT_EQ(cards.getCard(2)->getCardData()->getSkillEffect(CARD_SKILL_5), "TEXT_DATA_CARD");
     EXPECT_EQ(cards.getCard(50)->getCardData()->getName(), "TEXT_DATA_CARD");
+    EXPECT_EQ(first->getBattleWinTxt(0), "");
+    EXPECT_EQ(first->getBattleLoseTxt(159), "");
+
+    // The comments are read when asked for, from the table the catalogue was loaded with: a string file loaded
+    // again (or the text table dropped) leaves them as they were until the texts are loaded again.
+    LocaleManager::getInstance()->loadDocumentFromText(
+        R"({"TEXT_DATA_CARD_BATTLE_WIN": [["1", "x", "新しい勝ち"]], "TEXT_DATA_CARD_BATTLE_LOSE": []})");
+    EXPECT_EQ(first->getBattleWinTxt(2), "一が二に勝つ");
+    LocaleManager::destroyInstance();
+    EXPECT_EQ(first->getBattleLoseTxt(1), "一が一に負ける");
+    LocaleManager::getInstance()->loadDocumentFromText(
+        R"({"TEXT_DATA_CARD_BATTLE_WIN": [["1", "x", "新しい勝ち"]], "TEXT_DATA_CARD_BATTLE_LOSE": []})");
+    cards.reloadTxtData();
+    EXPECT_EQ(first->getBattleWinTxt(2), "新しい勝ち");
+    EXPECT_EQ(first->getBattleLoseTxt(1), "TEXT_DATA_CARD_BATTLE_LOSE");
 }
 
 TEST_F(CardManagerTest, RarityBoundaries) {
