@@ -163,6 +163,13 @@ Texture2D* TextureCache::addImageQuietly(const std::string& path) {
     return load(path, false);
 }
 
+Texture2D* TextureCache::addResidentImage(const std::string& path) {
+    Texture2D* texture = load(path, true);
+    if (texture)
+        resident.insert(getKeyForTexture(texture));
+    return texture;
+}
+
 Texture2D* TextureCache::find(const std::string& path, bool report, std::string& key) {
     key.clear();
     if (path.empty())
@@ -421,6 +428,7 @@ std::string TextureCache::getKeyForTexture(const Texture2D* texture) const {
 void TextureCache::removeTexture(Texture2D* texture) {
     for (auto it = textures.begin(); it != textures.end(); ++it) {
         if (it->second == texture) {
+            resident.erase(it->first);
             it->second->release();
             textures.erase(it);
             return;
@@ -434,6 +442,7 @@ void TextureCache::removeTextureForKey(const std::string& key) {
         it = textures.find(FileUtils::getInstance()->fullPathForFilename(key));
     if (it == textures.end())
         return;
+    resident.erase(it->first);
     it->second->release();
     textures.erase(it);
 }
@@ -454,7 +463,7 @@ void TextureCache::endFrame() {
 
 void TextureCache::dropUnused() {
     for (auto it = textures.begin(); it != textures.end();) {
-        if (it->second->getReferenceCount() == 1) {
+        if (it->second->getReferenceCount() == 1 && !resident.count(it->first)) {
             it->second->release();
             it = textures.erase(it);
         } else {
@@ -483,6 +492,7 @@ void TextureCache::removeAllTextures() {
     for (auto& [key, texture] : textures)
         texture->release();
     textures.clear();
+    resident.clear();
     failed.clear();
 }
 

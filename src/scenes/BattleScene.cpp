@@ -545,6 +545,11 @@ void BattleScene::showBattleStartAnimation(int stage, int gift, Card* opponent) 
     // decoded meanwhile on a worker, and the card is set then, so that the frame of the tap that led here does
     // not decode it.
     CardImage::prefetchSticker(opponent);
+    // When the cut-in ends the deck slots show the player's cards, whose stickers load with them: decoded
+    // meanwhile too (nothing for those already loaded by an earlier floor).
+    for (int slot = 0; slot < BattleTowerManager::DECK_SIZE; ++slot)
+        if (BattleCard* card = towerManager->getBattleCard(slot); card && card->canUse())
+            CardImage::prefetchSticker(card->getCard());
     if (CardImage* image = CardImage::create(static_cast<Card*>(nullptr), false)) {
         image->setName(CUTIN_CARD_NAME);
         image->setScale(BATTLE_CARD_SCALE);

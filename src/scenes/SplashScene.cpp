@@ -2,6 +2,7 @@
 #include "src/scenes/SplashScene.h"
 
 #include "engine/director/Director.h"
+#include "engine/renderer/TextureCache.h"
 #include "engine/scene/Sprite.h"
 #include "engine/scene/SpriteFrameCache.h"
 #include "engine/scene/TransitionFade.h"
@@ -49,6 +50,8 @@ std::vector<std::string> SplashScene::getSpriteSheetList() {
 bool SplashScene::setup() {
     setName("SplashScene");
     loadSpriteSheets();
+    // Decoded on a worker while the splash shows; uploaded when the home screen is built.
+    kyr::TextureCache::getInstance()->prefetchImage(Game::DIMMER_IMAGE);
 
     // A missing picture leaves the screen black; the hand-over to the home screen still happens.
     if (auto* splash = kyr::Sprite::create(SPLASH_IMAGE)) {
@@ -80,6 +83,7 @@ void SplashScene::onExit() {
 }
 
 void SplashScene::gotoTitle() {
+    kyr::TextureCache::getInstance()->addResidentImage(Game::DIMMER_IMAGE);
     if (auto* title = TitleScene::create())
         kyr::Director::getInstance()->replaceScene(kyr::TransitionFade::create(FADE_SECONDS, title));
 }
