@@ -177,6 +177,8 @@ void Director::mainLoop(float dt) {
             view->swapBuffers();
         ++totalFrames;
         updateStats(dt);
+        // A picture decoded ahead is uploaded once this frame is sent, rather than by the frame that shows it.
+        TextureCache::getInstance()->uploadPrefetched();
     }
     AutoreleasePool::getInstance()->clear();
     TextureCache::getInstance()->endFrame();
