@@ -11,6 +11,7 @@
 #include "engine/platform/GLView.h"
 #include "engine/renderer/Renderer.h"
 #include "engine/renderer/ScreenCapture.h"
+#include "engine/renderer/Texture2D.h"
 #include "engine/renderer/TextureCache.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/TransitionScene.h"
@@ -177,8 +178,12 @@ void Director::mainLoop(float dt) {
             view->swapBuffers();
         ++totalFrames;
         updateStats(dt);
-        // A picture decoded ahead is uploaded once this frame is sent, rather than by the frame that shows it.
-        TextureCache::getInstance()->uploadPrefetched();
+        // A picture decoded ahead is uploaded once this frame is sent, rather than by the frame that shows it, after
+        // a frame that uploaded nothing itself since the last one (no picture loaded, no text painted, also by the
+        // input handled in between): one that did has had its share.
+        if (Texture2D::getUploadCount() == uploadsByLastFrame)
+            TextureCache::getInstance()->uploadPrefetched();
+        uploadsByLastFrame = Texture2D::getUploadCount();
     }
     AutoreleasePool::getInstance()->clear();
     TextureCache::getInstance()->endFrame();

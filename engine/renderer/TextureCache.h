@@ -44,10 +44,10 @@ public:
     // deferred (setDecodingDeferred).
     void prefetchImage(const std::string& path);
     [[nodiscard]] bool isPrefetching(const std::string& path) const;
-    // Called by the director after each frame: uploads one prefetched picture of at most 1 MiB (two cards) whose
-    // decoding has finished, so that the frame that shows it does not pay for the upload either. It joins the cache
-    // only when a load asks for it (the cache's contents do not depend on how fast the worker was); until then it
-    // is still being prefetched (isPrefetching, dropPrefetch).
+    // Called by the director after a frame that uploaded nothing itself: uploads one prefetched picture of at most
+    // 1 MiB (two cards) whose decoding has finished, so that the frame that shows it does not pay for the upload
+    // either. It joins the cache only when a load asks for it (the cache's contents do not depend on how fast the
+    // worker was); until then it is still being prefetched (isPrefetching, dropPrefetch).
     void uploadPrefetched();
     // Gives up a prefetch that turned out not to be needed: one not started is taken off the queue, one under way
     // is waited for; the decoded pixels (or the texture uploaded ahead) are not kept. Nothing when the file is not

@@ -18,8 +18,10 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <string>
+#include <thread>
 #include <vector>
 
 using namespace kyr;
@@ -264,4 +266,45 @@ TEST_F(DirectorTest, TexturesOnlyTheEndedSceneUsedLeaveTheCache) {
         director->mainLoop(1.0f / 60);
     EXPECT_FALSE(director->isInTransition());
     EXPECT_EQ(cached(), (std::vector<std::string>{"test-held.png", "test-own-b.png"}));
+}
+
+// A picture decoded ahead is uploaded after a frame, and only after one that uploaded nothing itself (in the frame
+// or in the input handled since the frame before): a frame that has loaded a picture or painted a text is not
+// given another upload.
+TEST_F(DirectorTest, APrefetchedPictureIsUploadedAfterAFrameThatUploadedNothing) {
+    auto* cache = TextureCache::getInstance();
+    const auto dir = test::tempDir("director-prefetch");
+    test::writePng(dir / "ahead.png", 6, 6, [](int x, int y) { return 0x40608000u | ((x * 40 + y) & 0xFF); });
+    const std::string ahead = (dir / "ahead.png").string();
+    Image pixel;
+    ASSERT_TRUE(pixel.initWithRawData(std::vector<uint8_t>(4 * 4 * 4, 200), 4, 4));
+    struct Removal {
+        ~Removal() {
+            TextureCache::getInstance()->removeTextureForKey("test-busy.png");
+            TextureCache::getInstance()->dropPrefetch(path);
+            TextureCache::getInstance()->removeTextureForKey(path);
+        }
+        std::string path;
+    } removal{ahead};
+    director->replaceScene(Scene::create());
+    director->mainLoop(1.0f / 60);
+
+    cache->prefetchImage(ahead);
+    const unsigned long before = Texture2D::getUploadCount();
+    for (int frame = 1; frame <= 20; ++frame) {
+        // Input between the frames uploads a picture each time, while the worker decodes.
+        ASSERT_NE(cache->addImage(&pixel, "test-busy.png"), nullptr);
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        director->mainLoop(1.0f / 60);
+        ASSERT_EQ(Texture2D::getUploadCount(), before + frame) << "frame " << frame << " was given another upload";
+    }
+    const unsigned long busy = Texture2D::getUploadCount();
+    for (int frame = 0; frame < 2000 && Texture2D::getUploadCount() == busy; ++frame) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        director->mainLoop(1.0f / 60);
+    }
+    ASSERT_EQ(Texture2D::getUploadCount(), busy + 1);
+    EXPECT_EQ(cache->getTextureForKey(ahead), nullptr) << "cached only once asked for";
+    ASSERT_NE(cache->addImage(ahead), nullptr);
+    EXPECT_EQ(Texture2D::getUploadCount(), busy + 1);
 }
