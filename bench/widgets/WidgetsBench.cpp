@@ -235,6 +235,7 @@ struct PlainBatch {
             GLuint texture;
         };
         std::vector<Item> items;
+        std::vector<std::pair<Quad, Texture2D*>> labelQuads;
         const float sx = 2.0f / 640, sy = 2.0f / 1024;
         Vec2 inner = w.list->getInnerContainerPosition() + w.list->getPosition();
         Rect visible(20, 100, VIEW_W, VIEW_H);
@@ -263,11 +264,15 @@ struct PlainBatch {
             Vec2 c = inner + b->getPosition();
             add(c.x - CARD_W / 2, c.y - CARD_H / 2, CARD_W, CARD_H, t->getName(), r.getMinX() / tw, r.getMinY() / th,
                 r.getMaxX() / tw, r.getMaxY() / th);
+            // The label's own quads (its glyphs, or its picture), placed where its card puts it.
             TextLabel* label = w.labels[i];
-            if (Texture2D* lt = label->getTexture()) {
-                Size s = label->getContentSize();
-                Vec2 lc = c + Vec2(-CARD_W / 2, -CARD_H / 2) + label->getPosition();
-                add(lc.x - s.width / 2, lc.y - s.height / 2, s.width, s.height, lt->getName(), 0, 0, 1, 1);
+            const Size s = label->getContentSize();
+            const Vec2 corner = c + Vec2(-CARD_W / 2 - s.width / 2, -CARD_H / 2 - s.height / 2) + label->getPosition();
+            if (visible.intersectsRect(Rect(corner.x, corner.y, s.width, s.height))) {
+                labelQuads.clear();
+                label->appendQuads(AffineTransform{sx, 0, 0, sy, corner.x * sx - 1, corner.y * sy - 1}, labelQuads);
+                for (const auto& [quad, texture] : labelQuads)
+                    items.push_back({quad, texture->getName()});
             }
         }
         vertices.clear();

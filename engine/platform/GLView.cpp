@@ -8,6 +8,7 @@
 #include "engine/platform/GLContext.h"
 #include "engine/renderer/FontCache.h"
 #include "engine/renderer/GLProgramCache.h"
+#include "engine/renderer/GlyphAtlas.h"
 #include "engine/renderer/Image.h"
 #include "engine/renderer/TextureCache.h"
 #include "engine/scene/GlyphCache.h"
@@ -74,6 +75,7 @@ void releaseCachedObjects() {
     TextureCache::getInstance()->removeAllTextures();
     GLProgramCache::getInstance()->removeAll();
     GlyphCache::getInstance()->clear();
+    GlyphAtlas::getInstance()->clear();
     FontCache::getInstance()->clear();
 }
 } // namespace glcontext

@@ -5,6 +5,7 @@
 #include "engine/renderer/GLProgram.h"
 #include "engine/renderer/GLProgramCache.h"
 #include "engine/renderer/GLProgramState.h"
+#include "engine/renderer/GlyphAtlas.h"
 #include "engine/renderer/Texture2D.h"
 
 #include <GLES2/gl2.h>
@@ -305,6 +306,8 @@ void Renderer::mergeRuns() {
 }
 
 bool Renderer::endFrame(bool force) {
+    // Glyphs placed while the frame was recorded reach their pages first (a change makes the frame new).
+    GlyphAtlas::getInstance()->flushUploads();
     scissors.clear();
     mergeRuns();
     if (!force && repeatsPictureOnScreen())

@@ -30,6 +30,24 @@ bool isFontFileName(const std::string& name) {
     return ext == ".ttf" || ext == ".otf" || ext == ".ttc";
 }
 
+// Size, style, outline and code point as one number (a code point takes 21 bits).
+uint64_t keyOf(int size, bool bold, int outline, char32_t c) {
+    return (static_cast<uint64_t>(static_cast<uint32_t>(size)) << 32) |
+           (static_cast<uint64_t>(static_cast<uint32_t>(outline) & 0x3FF) << 22) | (bold ? 1u << 21 : 0u) |
+           (static_cast<uint64_t>(c) & 0x1FFFFF);
+}
+
+// Sets a font to a glyph's weight and no outline, for its metrics. SDL_ttf drops the font's whole glyph cache on
+// every outline setting (and on a style change), so each setting is made only when it differs: a plain glyph is
+// then loaded once for its metrics and its picture.
+void useStyle(TTF_Font* f, bool bold) {
+    const int style = bold ? TTF_STYLE_BOLD : TTF_STYLE_NORMAL;
+    if (TTF_GetFontStyle(f) != style)
+        TTF_SetFontStyle(f, style);
+    if (TTF_GetFontOutline(f) != 0)
+        TTF_SetFontOutline(f, 0);
+}
+
 } // namespace
 
 GlyphCache* GlyphCache::getInstance() {
@@ -63,32 +81,49 @@ TTF_Font* GlyphCache::font(const std::string& fontFile, int size) {
 }
 
 FontMetrics GlyphCache::metrics(const std::string& fontFile, int size) {
+    FontTables& tables = tablesOf(fontFile);
+    if (auto it = tables.metrics.find(size); it != tables.metrics.end())
+        return it->second;
     FontMetrics m;
-    if (TTF_Font* f = font(fontFile, size)) {
-        if (TTF_GetFontOutline(f) != 0)
-            TTF_SetFontOutline(f, 0);
-        m.ascent = TTF_FontAscent(f);
-        m.height = TTF_FontHeight(f);
-        m.lineSkip = TTF_FontLineSkip(f);
-    }
+    TTF_Font* f = font(fontFile, size);
+    if (!f)
+        return m;
+    if (TTF_GetFontOutline(f) != 0)
+        TTF_SetFontOutline(f, 0);
+    m.ascent = TTF_FontAscent(f);
+    m.height = TTF_FontHeight(f);
+    m.lineSkip = TTF_FontLineSkip(f);
+    tables.metrics.emplace(size, m);
     return m;
 }
 
+GlyphCache::FontTables& GlyphCache::tablesOf(const std::string& fontFile) {
+    if (lastFile && *lastFile == fontFile)
+        return *lastTables;
+    auto it = fonts.try_emplace(fontFile).first;
+    lastFile = &it->first;
+    lastTables = &it->second;
+    return it->second;
+}
+
+void GlyphCache::clear() {
+    fonts.clear();
+    lastFile = nullptr;
+    lastTables = nullptr;
+    glyphCount = 0;
+    metricCount = 0;
+}
+
 const Glyph* GlyphCache::glyph(const std::string& fontFile, int size, bool bold, int outline, char32_t c) {
-    Key key{fontFile, size, bold, outline, c};
-    if (auto it = glyphs.find(key); it != glyphs.end())
+    FontTables& tables = tablesOf(fontFile);
+    const uint64_t key = keyOf(size, bold, outline, c);
+    if (auto it = tables.glyphs.find(key); it != tables.glyphs.end())
         return &it->second;
     TTF_Font* f = font(fontFile, size);
     if (!f)
         return nullptr;
     Glyph g;
-    // SDL_ttf drops the font's whole glyph cache on every outline setting (and on a style change), so each
-    // setting is made only when it differs: a plain glyph is then loaded once for its metrics and its picture.
-    const int style = bold ? TTF_STYLE_BOLD : TTF_STYLE_NORMAL;
-    if (TTF_GetFontStyle(f) != style)
-        TTF_SetFontStyle(f, style);
-    if (TTF_GetFontOutline(f) != 0)
-        TTF_SetFontOutline(f, 0);
+    useStyle(f, bold);
     int minx = 0, maxx = 0, miny = 0, maxy = 0, advance = 0;
     if (TTF_GlyphMetrics32(f, static_cast<Uint32>(c), &minx, &maxx, &miny, &maxy, &advance) == 0)
         g.advance = advance;
@@ -125,14 +160,47 @@ const Glyph* GlyphCache::glyph(const std::string& fontFile, int size, bool bold,
         }
     }
     ++renders;
-    return &glyphs.emplace(key, std::move(g)).first->second;
+    ++glyphCount;
+    return &tables.glyphs.emplace(key, std::move(g)).first->second;
+}
+
+int GlyphCache::advance(const std::string& fontFile, int size, bool bold, char32_t c) {
+    FontTables& tables = tablesOf(fontFile);
+    const uint64_t key = keyOf(size, bold, 0, c);
+    if (auto it = tables.glyphs.find(key); it != tables.glyphs.end())
+        return it->second.advance;
+    if (auto it = tables.advances.find(key); it != tables.advances.end())
+        return it->second;
+    TTF_Font* f = font(fontFile, size);
+    if (!f)
+        return 0;
+    // The metrics as glyph() reads them.
+    useStyle(f, bold);
+    int minx = 0, maxx = 0, miny = 0, maxy = 0, value = 0;
+    if (TTF_GlyphMetrics32(f, static_cast<Uint32>(c), &minx, &maxx, &miny, &maxy, &value) != 0)
+        value = 0;
+    if (bold)
+        TTF_SetFontStyle(f, TTF_STYLE_NORMAL);
+    tables.advances.emplace(key, value);
+    ++metricCount;
+    return value;
 }
 
 int GlyphCache::kerning(const std::string& fontFile, int size, char32_t left, char32_t right) {
-    TTF_Font* f = font(fontFile, size);
-    if (!f || !left)
+    if (!left)
         return 0;
-    return TTF_GetFontKerningSizeGlyphs32(f, static_cast<Uint32>(left), static_cast<Uint32>(right));
+    FontTables& tables = tablesOf(fontFile);
+    // Code points take 21 bits each; the size the rest.
+    const uint64_t key = (static_cast<uint64_t>(size) << 42) | (static_cast<uint64_t>(left) << 21) | right;
+    if (auto it = tables.kerning.find(key); it != tables.kerning.end())
+        return it->second;
+    TTF_Font* f = font(fontFile, size);
+    if (!f)
+        return 0;
+    const int value = TTF_GetFontKerningSizeGlyphs32(f, static_cast<Uint32>(left), static_cast<Uint32>(right));
+    tables.kerning.emplace(key, value);
+    ++metricCount;
+    return value;
 }
 
 } // namespace kyr

@@ -207,6 +207,7 @@ void Label::updateContent() {
         pendingImage->release();
         pendingImage = nullptr;
     }
+    drawnPixelSize = Size::ZERO;
     auto* image = new Image();
     if (!renderText(*image)) {
         image->release();
@@ -214,10 +215,18 @@ void Label::updateContent() {
         setTextureRect(Rect::ZERO);
         return;
     }
-    Size pixels(static_cast<float>(image->getWidth()), static_cast<float>(image->getHeight()));
+    // A label that draws the text itself leaves the picture empty and keeps only its size.
+    const bool drawnBySelf = image->isEmpty();
+    Size pixels = drawnBySelf ? drawnPixelSize
+                              : Size(static_cast<float>(image->getWidth()), static_cast<float>(image->getHeight()));
     Size points = renderedPointSize.width > 0 || renderedPointSize.height > 0 ? renderedPointSize : pixels / scale;
-    pendingImage = image;
-    // The texture follows at the next draw (the GL work stays on the drawing path); the size is known now.
+    if (drawnBySelf) {
+        image->release();
+        setTexture(nullptr);
+    } else {
+        // The texture follows at the next draw (the GL work stays on the drawing path); the size is known now.
+        pendingImage = image;
+    }
     setTexturePixelsPerPoint(scale);
     setTextureRect(Rect(Vec2::ZERO, pixels), false, points);
 }

@@ -53,7 +53,8 @@ protected:
     Label();
     // Makes the picture of the current text (straight alpha RGBA) at `renderScale` pixels per point and sets
     // `renderedPointSize` to its size in points (left zero: the picture's size divided by the scale). Returns
-    // false for nothing to show.
+    // false for nothing to show. A label that draws the text itself leaves `out` empty and sets
+    // `drawnPixelSize` to the size the picture would have; it then has no texture.
     virtual bool renderText(Image& out);
     // Marks the picture out of date; it is rebuilt before the next draw or size query.
     void setContentDirty() {
@@ -69,6 +70,7 @@ protected:
     HAlignment hAlignment = HAlignment::LEFT;
     float renderScale = 1.0f;
     Size renderedPointSize;
+    Size drawnPixelSize;
 
 private:
     void uploadImage();

@@ -2,6 +2,7 @@
 #include "engine/scene/TextLabel.h"
 
 #include "engine/base/Utf8.h"
+#include "engine/renderer/GlyphAtlas.h"
 #include "engine/renderer/Image.h"
 #include "engine/renderer/Texture2D.h"
 #include "engine/scene/GlyphCache.h"
@@ -112,6 +113,13 @@ int pixelSizeOf(int pointSize, float pixelsPerPoint) {
     return std::max(1, static_cast<int>(std::lround(static_cast<float>(pointSize) * pixelsPerPoint)));
 }
 
+// Whether a glyph covers no pixel (a space): it takes no room on the glyph pages and draws no quad.
+bool isBlank(const Glyph& g) {
+    if (g.blank < 0)
+        g.blank = std::all_of(g.coverage.begin(), g.coverage.end(), [](uint8_t c) { return c == 0; }) ? 1 : 0;
+    return g.blank == 1;
+}
+
 } // namespace
 
 // --- Creation ---
@@ -150,9 +158,17 @@ void TextLabel::prepareGlyph(const std::string& fontName, float fontSize, char32
     const int pixelSize = pixelSizeOf(size, viewPixelsPerPoint());
     GlyphCache* cache = GlyphCache::getInstance();
     cache->trim();
-    (void)cache->glyph(file, size, bold, 0, c);
-    if (pixelSize != size)
-        (void)cache->glyph(file, pixelSize, bold, 0, c);
+    (void)cache->advance(file, size, bold, c);
+    // Painted at the pixel size, onto the glyph pages (which reach GL with the next frame).
+    const Glyph* g = cache->glyph(file, pixelSize, bold, 0, c);
+    GlyphAtlas* atlas = GlyphAtlas::getInstance();
+    if (g && !isBlank(*g) && !atlas->holds(g->slot))
+        (void)atlas->place(g->coverage.data(), g->width, g->height, g->slot);
+}
+
+void TextLabel::prepareKerning(const std::string& fontName, float fontSize, char32_t left, char32_t right) {
+    // Kerning is laid out at the size in points, as the layout asks for it.
+    (void)GlyphCache::getInstance()->kerning(GlyphCache::resolveFontFile(fontName), pointSizeOf(fontSize), left, right);
 }
 
 TextLabel* TextLabel::createWithSystemFont(const std::string& text, const std::string& fontName, float fontSize,
@@ -321,8 +337,7 @@ TextLabel::Layout TextLabel::layoutAt(int size) const {
             const Placed& p = layout.glyphs[i];
             if (p.c == U' ')
                 continue;
-            const Glyph* g = cache->glyph(fontFile, size, bold, 0, p.c);
-            width = std::max(width, p.x + (g ? g->advance : 0));
+            width = std::max(width, p.x + cache->advance(fontFile, size, bold, p.c));
         }
         layout.lineWidths.push_back(width);
         layout.maxWidth = std::max(layout.maxWidth, width);
@@ -338,8 +353,7 @@ TextLabel::Layout TextLabel::layoutAt(int size) const {
             endLine();
             continue;
         }
-        const Glyph* g = cache->glyph(fontFile, size, bold, 0, c);
-        int advance = g ? g->advance : 0;
+        int advance = cache->advance(fontFile, size, bold, c);
         int kern = previous ? cache->kerning(fontFile, size, previous, c) : 0;
         if (c != U' ' && layout.glyphs.size() > lineStart && pen + kern + advance > limit) {
             // Wrap: at the last break opportunity of the line, or before this glyph.
@@ -359,8 +373,7 @@ TextLabel::Layout TextLabel::layoutAt(int size) const {
             }
             if (!carried.empty()) {
                 const Placed& last = carried.back();
-                const Glyph* lg = cache->glyph(fontFile, size, bold, 0, last.c);
-                pen = last.x - shift + (lg ? lg->advance : 0) + extra;
+                pen = last.x - shift + cache->advance(fontFile, size, bold, last.c) + extra;
                 previous = last.c;
             }
             kern = previous ? cache->kerning(fontFile, size, previous, c) : 0;
@@ -410,6 +423,11 @@ TextLabel::Layout TextLabel::chooseLayout() const {
 
 // --- Rendering ---
 
+bool TextLabel::canDrawGlyphQuads() const {
+    // A glow and a blurred shadow spread over neighbouring glyphs; letters are sprites cut from one fill picture.
+    return !letterMode && glowSize == 0 && !(shadow && shadowBlur > 0);
+}
+
 bool TextLabel::renderText(Image& out) {
     codePoints = utf8::toUtf32(text);
     ++renderCount;
@@ -417,6 +435,8 @@ bool TextLabel::renderText(Image& out) {
     lettersDirty = letterMode;
     fillPixels.clear();
     fillWidth = fillHeight = 0;
+    glyphQuads.clear();
+    quadMode = false;
     bool hasBox = dimensions.width > 0 || dimensions.height > 0;
     if (fontFile.empty() || (codePoints.empty() && !hasBox)) {
         renderedSize = 0;
@@ -464,9 +484,14 @@ bool TextLabel::renderText(Image& out) {
     const int outlinePx = effectPx(outlineSize);
     const int glowPx = effectPx(glowSize);
 
-    // The effects' layers take room only when the effect is on.
-    Layer fill(width, height), outline(outlinePx > 0 ? width : 0, outlinePx > 0 ? height : 0),
-        glow(glowPx > 0 ? width : 0, glowPx > 0 ? height : 0);
+    // Every glyph's place in the picture (pixels from its top-left), and the glyphs of the effects that widen it.
+    struct Stamp {
+        const Glyph* fill = nullptr;
+        char32_t c = 0;
+        int left = 0, top = 0;
+    };
+    std::vector<Stamp> stamps;
+    stamps.reserve(layout.glyphs.size());
     for (const Placed& p : layout.glyphs) {
         const Glyph* g = cache->glyph(fontFile, pixelSize, bold, 0, p.c);
         if (!g)
@@ -478,14 +503,96 @@ bool TextLabel::renderText(Image& out) {
                                                                  : 0);
         int left = px(static_cast<float>(x0 + p.x)) - g->originX;
         int top = px(static_cast<float>(top0 + p.line * (layout.lineHeight + spacing))) + glyphDrop;
-        fill.stamp(*g, left, top);
+        stamps.push_back({g, p.c, left, top});
         letterBoxes[static_cast<size_t>(p.index)] = {true,
                                                      Rect(float(left), float(top), float(g->width), float(g->height))};
+    }
+    // A widened glyph sits centred on its plain one.
+    auto widened = [&](const Stamp& s, int size, int& left, int& top) -> const Glyph* {
+        const Glyph* o = cache->glyph(fontFile, pixelSize, bold, size, s.c);
+        if (o) {
+            left = s.left - (o->width - s.fill->width) / 2;
+            top = s.top - (o->height - s.fill->height) / 2;
+        }
+        return o;
+    };
+
+    if (canDrawGlyphQuads()) {
+        GlyphAtlas* atlas = GlyphAtlas::getInstance();
+        // Picture pixels (from the top-left) to node points: the picture would be drawn at its size in points,
+        // centred on the label's box.
+        const float ox = (static_cast<float>(pointWidth) - static_cast<float>(width) / scale) / 2.0f;
+        const float oy = (static_cast<float>(pointHeight) - static_cast<float>(height) / scale) / 2.0f;
+        const float pad = static_cast<float>(GlyphAtlas::PADDING);
+        // One glyph with its padding ring, cut to the picture's edges as painting cuts it. False when it cannot be
+        // placed.
+        auto add = [&](uint8_t layer, const Glyph* g, int left, int top) {
+            if (isBlank(*g))
+                return true;
+            if (!atlas->holds(g->slot) && !atlas->place(g->coverage.data(), g->width, g->height, g->slot))
+                return false;
+            const float l = static_cast<float>(left) - pad, t = static_cast<float>(top) - pad;
+            const float r = static_cast<float>(left + g->width) + pad, b = static_cast<float>(top + g->height) + pad;
+            const float cl = std::max(l, 0.0f), ct = std::max(t, 0.0f);
+            const float cr = std::min(r, static_cast<float>(width)), cb = std::min(b, static_cast<float>(height));
+            if (cl >= cr || ct >= cb)
+                return true;
+            const GlyphAtlas::Slot& slot = g->slot;
+            auto u = [&](float x) { return slot.u0 + (slot.u1 - slot.u0) * (x - l) / (r - l); };
+            auto v = [&](float y) { return slot.v0 + (slot.v1 - slot.v0) * (y - t) / (b - t); };
+            const float h = static_cast<float>(height);
+            glyphQuads.push_back({layer, slot.page, ox + cl / scale, oy + (h - cb) / scale, ox + cr / scale,
+                                  oy + (h - ct) / scale, u(cl), v(ct), u(cr), v(cb)});
+            return true;
+        };
+        // The layers from the bottom: the shadow (the outlined text's shape), the outline, the fill.
+        auto compose = [&] {
+            glyphQuads.clear();
+            const unsigned long generation = atlas->getGeneration();
+            bool ok = true;
+            const int dx = px(static_cast<float>(shadowX)), dy = px(static_cast<float>(shadowY));
+            for (const Stamp& st : stamps) {
+                if (!shadow || shadowColor.a == 0)
+                    break;
+                int l = 0, t = 0;
+                if (const Glyph* o = outlinePx > 0 ? widened(st, outlinePx, l, t) : nullptr)
+                    ok = ok && add(0, o, l + dx, t + dy);
+                ok = ok && add(0, st.fill, st.left + dx, st.top + dy);
+            }
+            for (const Stamp& st : stamps) {
+                if (outlinePx <= 0 || outlineColor.a == 0)
+                    break;
+                int l = 0, t = 0;
+                if (const Glyph* o = widened(st, outlinePx, l, t))
+                    ok = ok && add(1, o, l, t);
+            }
+            for (const Stamp& st : stamps) {
+                if (textColor.a == 0)
+                    break;
+                ok = ok && add(2, st.fill, st.left, st.top);
+            }
+            return ok && atlas->getGeneration() == generation;
+        };
+        // Placing may start the pages afresh (all full), which makes this label's earlier glyphs stale: once more.
+        if (compose() || compose()) {
+            quadMode = true;
+            quadGeneration = atlas->getGeneration();
+            drawnPixelSize = Size(static_cast<float>(width), static_cast<float>(height));
+            return true;
+        }
+        glyphQuads.clear();
+    }
+
+    // The effects' layers take room only when the effect is on.
+    Layer fill(width, height), outline(outlinePx > 0 ? width : 0, outlinePx > 0 ? height : 0),
+        glow(glowPx > 0 ? width : 0, glowPx > 0 ? height : 0);
+    for (const Stamp& st : stamps) {
+        fill.stamp(*st.fill, st.left, st.top);
         for (auto [size, layer] : {std::pair{outlinePx, &outline}, std::pair{glowPx, &glow}}) {
-            if (size <= 0)
-                continue;
-            if (const Glyph* o = cache->glyph(fontFile, pixelSize, bold, size, p.c))
-                layer->stamp(*o, left - (o->width - g->width) / 2, top - (o->height - g->height) / 2);
+            int l = 0, t = 0;
+            if (size > 0)
+                if (const Glyph* o = widened(st, size, l, t))
+                    layer->stamp(*o, l, t);
         }
     }
     glow.blur(glowPx);
@@ -515,6 +622,88 @@ bool TextLabel::renderText(Image& out) {
         paintOver(rgba, fill, textColor);
     }
     return out.initWithRawData(std::move(rgba), width, height);
+}
+
+// --- Glyph quads ---
+
+template <typename Emit> void TextLabel::forEachGlyphQuad(const AffineTransform& t, Emit&& emit) {
+    GlyphAtlas* atlas = GlyphAtlas::getInstance();
+    if (quadGeneration != atlas->getGeneration())
+        return; // stale until the next visit places the glyphs again
+    // Each layer's colour, tinted by the node's colour and opacity, premultiplied as the pages are.
+    QuadVertex colours[3];
+    const Color4B layers[3] = {shadowColor, outlineColor, textColor};
+    for (int i = 0; i < 3; ++i) {
+        const unsigned a = layers[i].a * displayedOpacity / 255u;
+        colours[i].r = static_cast<uint8_t>(layers[i].r * displayedColor.r / 255u * a / 255u);
+        colours[i].g = static_cast<uint8_t>(layers[i].g * displayedColor.g / 255u * a / 255u);
+        colours[i].b = static_cast<uint8_t>(layers[i].b * displayedColor.b / 255u * a / 255u);
+        colours[i].a = static_cast<uint8_t>(a);
+    }
+    int lastPage = -1;
+    Texture2D* texture = nullptr;
+    for (const GlyphQuad& g : glyphQuads) {
+        if (g.page != lastPage) {
+            texture = atlas->pageTexture(g.page);
+            lastPage = g.page;
+        }
+        if (!texture)
+            continue;
+        float x0 = g.x0, x1 = g.x1, y0 = g.y0, y1 = g.y1;
+        if (flippedX) {
+            x0 = contentSize.width - x0;
+            x1 = contentSize.width - x1;
+        }
+        if (flippedY) {
+            y0 = contentSize.height - y0;
+            y1 = contentSize.height - y1;
+        }
+        const QuadVertex& colour = colours[g.layer];
+        Quad q;
+        auto corner = [&](QuadVertex& v, float x, float y, float u, float tv) {
+            v = colour;
+            v.x = t.a * x + t.c * y + t.tx;
+            v.y = t.b * x + t.d * y + t.ty;
+            v.u = u;
+            v.v = tv;
+        };
+        corner(q.bl, x0, y0, g.u0, g.v1);
+        corner(q.br, x1, y0, g.u1, g.v1);
+        corner(q.tl, x0, y1, g.u0, g.v0);
+        corner(q.tr, x1, y1, g.u1, g.v0);
+        emit(q, texture);
+    }
+}
+
+void TextLabel::draw(Renderer* renderer, const AffineTransform& nodeToClip) {
+    if (!quadMode) {
+        Label::draw(renderer, nodeToClip);
+        return;
+    }
+    if (displayedOpacity == 0)
+        return;
+    forEachGlyphQuad(nodeToClip, [&](const Quad& q, Texture2D* texture) {
+        renderer->drawQuad(q, texture, programState, blendFunc);
+    });
+}
+
+void TextLabel::appendQuads(const AffineTransform& nodeToClip, std::vector<std::pair<Quad, Texture2D*>>& out) {
+    updateContent();
+    if (displayedOpacity == 0)
+        return;
+    if (quadMode) {
+        forEachGlyphQuad(nodeToClip, [&](const Quad& q, Texture2D* page) { out.emplace_back(q, page); });
+        return;
+    }
+    if (!texture)
+        return;
+    Quad q = getLocalQuad();
+    for (QuadVertex* v : {&q.bl, &q.br, &q.tl, &q.tr}) {
+        const float x = v->x, y = v->y;
+        v->x = nodeToClip.a * x + nodeToClip.c * y + nodeToClip.tx;
+        v->y = nodeToClip.b * x + nodeToClip.d * y + nodeToClip.ty;
+    }
+    out.emplace_back(q, texture);
 }
 
 // --- Letters ---
@@ -579,6 +768,9 @@ void TextLabel::rebuildLetters() {
 }
 
 void TextLabel::visit(Renderer* renderer, const AffineTransform& parentToClip) {
+    // The glyph pages started afresh since the quads were made: the glyphs are placed again.
+    if (quadMode && quadGeneration != GlyphAtlas::getInstance()->getGeneration())
+        changed();
     updateContent();
     if (lettersDirty)
         rebuildLetters();

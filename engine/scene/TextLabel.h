@@ -4,7 +4,10 @@
 
 #include "engine/scene/Label.h"
 
+#include "engine/renderer/Renderer.h"
+
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace kyr {
@@ -12,7 +15,11 @@ namespace kyr {
 class Sprite;
 class Texture2D;
 
-// Built from cached glyphs (GlyphCache); the picture is made again only when the text or a style changes.
+// Built from cached glyphs (GlyphCache); the text is laid out again only when the text or a style changes. A label
+// with a fill, an outline and a sharp shadow draws each glyph as a quad of the shared glyph pages (GlyphAtlas), one
+// layer after the other (shadow, outline, fill), and has no picture of its own: a new text costs no painting and
+// no texture upload, and labels batch together. A glow, a blurred shadow or letter access need the whole text's
+// layers, and such a label is painted into a picture of its own as before.
 // Content size: the text box when dimensions are set (a height of 0 follows the text), else the text itself
 // plus the room its effects take. Letters are numbered by code point of the text; a line break has no letter.
 // Once a letter has been asked for, the glyphs are drawn as one sprite per letter (children of the label, so
@@ -36,6 +43,8 @@ public:
     // view's pixel scale), so that a screen can prepare the letters of texts it may show while it waits, and the frame
     // that shows one does not rasterise them.
     static void prepareGlyph(const std::string& fontName, float fontSize, char32_t c, bool bold = false);
+    // The same for the spacing between two letters that a text of this font and size will have side by side.
+    static void prepareKerning(const std::string& fontName, float fontSize, char32_t left, char32_t right);
 
     void setString(const std::string& text) override;
     void setTextColor(const Color4B& color) override;
@@ -82,11 +91,17 @@ public:
     [[nodiscard]] Sprite* getLetter(int index);
     // Number of code points of the text.
     [[nodiscard]] int getStringLength() const;
-    // Number of pictures made so far (a picture is made only after a change, when the size is read or at the next
-    // draw).
+    // Number of times the text was made so far, as a picture or as glyph quads (only after a change, when the size is
+    // read or at the next draw).
     [[nodiscard]] unsigned int getRenderCount() const { return renderCount; }
+    // Whether the text is drawn as glyph quads (the label then has no texture of its own).
+    [[nodiscard]] bool drawsGlyphQuads() const { return quadMode; }
+    // The quads the label draws in its current state (glyph quads, or its picture), transformed by `nodeToClip`,
+    // each with its texture. For code that draws the same text with GL calls of its own.
+    void appendQuads(const AffineTransform& nodeToClip, std::vector<std::pair<Quad, Texture2D*>>& out);
 
     void visit(Renderer* renderer, const AffineTransform& parentToClip) override;
+    void draw(Renderer* renderer, const AffineTransform& nodeToClip) override;
 
 protected:
     TextLabel();
@@ -107,6 +122,13 @@ private:
         int totalHeight = 0;
         int maxWidth = 0;
     };
+    // One glyph of one layer, in node coordinates before mirroring, with its page and texture coordinates.
+    struct GlyphQuad {
+        uint8_t layer = 0; // 0 shadow, 1 outline, 2 fill
+        int page = 0;
+        float x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+        float u0 = 0, v0 = 0, u1 = 0, v1 = 0;
+    };
     struct LetterBox {
         bool valid = false;
         Rect rect; // in the picture, pixels from the top-left (at the pixel scale)
@@ -117,6 +139,9 @@ private:
     [[nodiscard]] bool fits(const Layout& layout) const;
     [[nodiscard]] Layout chooseLayout() const;
     void rebuildLetters();
+    [[nodiscard]] bool canDrawGlyphQuads() const;
+    // Emits every glyph quad transformed by `t`, with its colour and page texture.
+    template <typename Emit> void forEachGlyphQuad(const AffineTransform& t, Emit&& emit);
 
     std::string fontName;
     bool systemFont = false;
@@ -140,6 +165,10 @@ private:
 
     int renderedSize = 0;
     unsigned int renderCount = 0;
+    // Glyph quads of the current text, of the glyph pages' generation `quadGeneration`.
+    bool quadMode = false;
+    unsigned long quadGeneration = 0;
+    std::vector<GlyphQuad> glyphQuads;
     // Letter mode: the white glyph fill as a texture and one sprite per letter.
     bool letterMode = false;
     bool lettersDirty = false;

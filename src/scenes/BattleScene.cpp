@@ -404,9 +404,14 @@ void BattleScene::onExitTransitionDidStart() {
 
 void BattleScene::collectNameLetters() {
     std::set<char32_t> letters;
-    auto add = [&letters](const std::string& name) {
-        for (char32_t c : kyr::utf8::toUtf32(name))
-            letters.insert(c);
+    std::set<std::pair<char32_t, char32_t>> pairs;
+    auto add = [&](const std::string& name) {
+        const std::u32string text = kyr::utf8::toUtf32(name);
+        for (size_t i = 0; i < text.size(); ++i) {
+            letters.insert(text[i]);
+            if (i > 0)
+                pairs.emplace(text[i - 1], text[i]);
+        }
     };
     if (CardManager* cards = gameManager->getCardManager())
         for (const Card* card : cards->getCardList(GameConstant::CARD_SORT_INDEX, false))
@@ -415,11 +420,20 @@ void BattleScene::collectNameLetters() {
         add(name);
     nameLetters.assign(letters.begin(), letters.end());
     nameLettersPrepared = 0;
+    nameLetterPairs.assign(pairs.begin(), pairs.end());
+    nameLetterPairsPrepared = 0;
 }
 
 void BattleScene::prepareNameLetters() {
     for (int n = 0; n < NAME_LETTERS_PER_FRAME && nameLettersPrepared < nameLetters.size(); ++n)
         kyr::TextLabel::prepareGlyph(GAME_FONT_1, STAGE_FONT_SIZE, nameLetters[nameLettersPrepared++]);
+    // Then the spacing of the letters side by side, a few times as many a frame (each is one lookup).
+    for (int n = 0; n < 4 * NAME_LETTERS_PER_FRAME && nameLettersPrepared == nameLetters.size() &&
+                    nameLetterPairsPrepared < nameLetterPairs.size();
+         ++n) {
+        const auto& [left, right] = nameLetterPairs[nameLetterPairsPrepared++];
+        kyr::TextLabel::prepareKerning(GAME_FONT_1, STAGE_FONT_SIZE, left, right);
+    }
 }
 
 void BattleScene::update(float dt) {

@@ -275,7 +275,8 @@ private:
     void playStageMusic(bool boss);
     [[nodiscard]] std::string cardName(const Card* card) const;
     // The letters of every name a stage cut-in can show (the cards', the bosses'), made into glyphs a few a frame while
-    // the screen runs, so that the tap that leads to the next stage does not rasterise its opponent's name.
+    // the screen runs, then the spacing of the letters side by side in them, so that the tap that leads to the next
+    // stage neither rasterises its opponent's name nor asks the font for its kerning.
     void collectNameLetters();
     void prepareNameLetters();
     [[nodiscard]] std::string opponentName() const;
@@ -399,4 +400,6 @@ private:
     std::vector<bool> drawnNewFlags;
     std::u32string nameLetters;
     size_t nameLettersPrepared = 0;
+    std::vector<std::pair<char32_t, char32_t>> nameLetterPairs; // letters side by side in a name
+    size_t nameLetterPairsPrepared = 0;
 };

@@ -32,8 +32,29 @@ protected:
         view->setFrameSize(size);
         view->setDesignResolutionSize(640, 1024, ResolutionPolicy::FIXED_WIDTH);
     }
-    // The label's picture after a frame has drawn it (the upload happens on the drawing path).
-    static Texture2D* drawnTexture(Label* label) { return label ? label->getTexture() : nullptr; }
+    // The size in pixels of the label's text picture after a frame has drawn it: its own texture's, or for a label
+    // that draws glyph quads the picture they make up (zero when nothing is drawn).
+    static Size drawnPixels(Label* label) {
+        if (!label)
+            return Size::ZERO;
+        if (auto* text = dynamic_cast<TextLabel*>(label); text && text->drawsGlyphQuads())
+            return label->getTextureRect().size;
+        Texture2D* texture = label->getTexture();
+        return texture ? Size(float(texture->getPixelsWide()), float(texture->getPixelsHigh())) : Size::ZERO;
+    }
+    // Each glyph quad of a label covers as many frame pixels as it has texels, whatever the window (unscaled).
+    static void expectGlyphsPixelForPixel(TextLabel* label, float scale) {
+        if (!label->drawsGlyphQuads())
+            return;
+        std::vector<std::pair<Quad, Texture2D*>> quads;
+        label->appendQuads(AffineTransform::IDENTITY, quads);
+        ASSERT_FALSE(quads.empty());
+        for (const auto& [q, page] : quads) {
+            ASSERT_NE(page, nullptr);
+            EXPECT_NEAR((q.br.x - q.bl.x) * scale, (q.br.u - q.bl.u) * float(page->getPixelsWide()), 0.01f);
+            EXPECT_NEAR((q.tl.y - q.bl.y) * scale, (q.bl.v - q.tl.v) * float(page->getPixelsHigh()), 0.01f);
+        }
+    }
 };
 
 // Each case makes a node on screen and names the label that draws its text.
@@ -104,15 +125,17 @@ TEST_F(LabelScaleTest, GlyphsAtThePixelScaleWithTheSameSizeInPoints) {
             scene->addChild(node);
             frame();
             Label* label = c.labelOf(node);
-            Texture2D* texture = drawnTexture(label);
-            ASSERT_NE(texture, nullptr);
+            const Size pixels = drawnPixels(label);
+            ASSERT_GT(pixels.width, 0.0f);
             const Size points = label->getContentSize();
             const float scale = frameSize == LARGE_FRAME ? LARGE_SCALE : 1.0f;
             EXPECT_FLOAT_EQ(Label::viewPixelsPerPoint(), scale);
-            EXPECT_GE(float(texture->getPixelsWide()), points.width * scale - 1) << "at " << frameSize.width;
-            EXPECT_GE(float(texture->getPixelsHigh()), points.height * scale - 1) << "at " << frameSize.width;
+            EXPECT_GE(pixels.width, points.width * scale - 1) << "at " << frameSize.width;
+            EXPECT_GE(pixels.height, points.height * scale - 1) << "at " << frameSize.width;
             // No more than the rounding of the scaled size and a font's hinting at the larger size.
-            EXPECT_LE(float(texture->getPixelsWide()), points.width * scale + 4) << "at " << frameSize.width;
+            EXPECT_LE(pixels.width, points.width * scale + 4) << "at " << frameSize.width;
+            if (auto* text = dynamic_cast<TextLabel*>(label))
+                expectGlyphsPixelForPixel(text, scale);
             (frameSize == LARGE_FRAME ? atLarge : atSmall) = points;
             // Scaled to exactly 205 points, it is 205 points wide in both windows.
             node->setScale(205.0f / node->getContentSize().width);
@@ -159,7 +182,7 @@ TEST_F(LabelScaleTest, AResizeRendersTheTextAgainAtTheNewScale) {
     const Size points = label->getContentSize();
     const Vec2 letterAt = label->getLetter(3)->getPosition();
     const Size letterSize = label->getLetter(3)->getContentSize();
-    const int smallWidth = label->getTexture()->getPixelsWide();
+    const float smallWidth = drawnPixels(label).width;
     EXPECT_EQ(float(smallWidth), points.width);
     const unsigned renders = label->getRenderCount();
     frames(3);
@@ -169,7 +192,7 @@ TEST_F(LabelScaleTest, AResizeRendersTheTextAgainAtTheNewScale) {
     frame();
     EXPECT_EQ(label->getRenderCount(), renders + 1) << "one render for the new scale";
     EXPECT_EQ(label->getContentSize(), points);
-    EXPECT_GE(float(label->getTexture()->getPixelsWide()), points.width * LARGE_SCALE - 1);
+    EXPECT_GE(drawnPixels(label).width, points.width * LARGE_SCALE - 1);
     // The letters keep their places and sizes in points (within the rounding of a pixel at the new scale).
     Sprite* scaledLetter = label->getLetter(3);
     ASSERT_NE(scaledLetter, nullptr);
@@ -185,7 +208,7 @@ TEST_F(LabelScaleTest, AResizeRendersTheTextAgainAtTheNewScale) {
     useFrame(SMALL_FRAME);
     frame();
     EXPECT_EQ(label->getRenderCount(), renders + 2);
-    EXPECT_EQ(label->getTexture()->getPixelsWide(), smallWidth);
+    EXPECT_EQ(drawnPixels(label).width, smallWidth);
     EXPECT_EQ(label->getContentSize(), points);
 }
 
@@ -204,6 +227,6 @@ TEST_F(LabelScaleTest, AButtonTitleFollowsTheWindowToo) {
     useFrame(LARGE_FRAME);
     frame();
     EXPECT_EQ(title->getContentSize(), points);
-    ASSERT_NE(title->getTexture(), nullptr);
-    EXPECT_GE(float(title->getTexture()->getPixelsWide()), points.width * LARGE_SCALE - 1);
+    EXPECT_GE(drawnPixels(title).width, points.width * LARGE_SCALE - 1);
+    expectGlyphsPixelForPixel(title, LARGE_SCALE);
 }

@@ -87,7 +87,7 @@ TEST_F(LabelTest, RendersOnceAfterChangesWhenReadOrDrawnAndReusesGlyphs) {
     scene->addChild(label);
     frames(3);
     EXPECT_EQ(label->getRenderCount(), renders + 4);
-    EXPECT_NE(label->getTexture(), nullptr);
+    EXPECT_TRUE(label->drawsGlyphQuads());
 }
 
 TEST_F(LabelTest, EffectsWidenTheLabelAndBoxesAlign) {
@@ -153,6 +153,8 @@ public:
         EXPECT_TRUE(label->initWithTTF(text, GlyphCache::resolveFontFile(SYSTEM), size));
         label->autorelease();
         label->enableOutline(Color4B::BLACK, 2);
+        // A soft shadow keeps the label on the painted path, whose picture is compared.
+        label->enableShadow(Color4B::BLACK, Size(2, -2), 1);
         return label;
     }
     std::vector<uint8_t> picture() {
