@@ -19,7 +19,10 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstring>
 #include <filesystem>
+#include <fstream>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
@@ -308,3 +311,51 @@ TEST_F(DirectorTest, APrefetchedPictureIsUploadedAfterAFrameThatUploadedNothing)
     ASSERT_NE(cache->addImage(ahead), nullptr);
     EXPECT_EQ(Texture2D::getUploadCount(), busy + 1);
 }
+
+#if defined(__GLIBC__) && defined(__linux__)
+namespace {
+
+// The process's anonymous resident memory in bytes, from /proc/self/status.
+size_t anonymousResident() {
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line))
+        if (line.rfind("RssAnon:", 0) == 0)
+            return static_cast<size_t>(std::stoull(line.substr(8))) * 1024;
+    return 0;
+}
+
+// A node holding many heap blocks, each written to (resident), freed with the node.
+class HeapHolder : public Node {
+public:
+    static constexpr size_t BLOCKS = 256, BLOCK_BYTES = 64 * 1024;
+    HeapHolder() {
+        for (size_t i = 0; i < BLOCKS; ++i) {
+            blocks.push_back(std::make_unique<char[]>(BLOCK_BYTES));
+            std::memset(blocks.back().get(), 1 + int(i % 200), BLOCK_BYTES);
+        }
+    }
+
+private:
+    std::vector<std::unique_ptr<char[]>> blocks;
+};
+
+} // namespace
+
+// What the screen that ended freed goes back to the system with the frame that replaced it: the heap would keep
+// the freed pieces resident (a block made after them stops its top from shrinking).
+TEST_F(DirectorTest, TheMemoryAnEndedSceneFreedLeavesTheProcess) {
+    Scene* first = Scene::create();
+    auto* holder = new HeapHolder();
+    first->addChild(holder);
+    holder->release();
+    const auto pin = std::make_unique<char[]>(1024);
+    director->replaceScene(first);
+    director->mainLoop(1.0f / 60);
+    const size_t held = anonymousResident();
+    director->replaceScene(Scene::create());
+    director->mainLoop(1.0f / 60);
+    const size_t freed = HeapHolder::BLOCKS * HeapHolder::BLOCK_BYTES;
+    EXPECT_LT(anonymousResident() + freed / 2, held) << "resident before " << held << ", after " << anonymousResident();
+}
+#endif
