@@ -241,6 +241,39 @@ TEST_F(SelectCardPanel, ChoosingAnotherCardMovesTheMarkAndTheVoice) {
     EXPECT_EQ(confirmed, std::vector<int>{3});
 }
 
+// The preview's picture is decoded while the finger is down on a card, and taken by the tap; a press that becomes a
+// scroll gives the decoding up (nothing is left waiting for a load that will not come).
+TEST_F(SelectCardPanel, APressedCardsPreviewIsDecodedAheadAndAScrollGivesItUp) {
+    auto* cache = kyr::TextureCache::getInstance();
+    cache->setDecodingDeferred(false); // as in a window; the world sets it back
+    UISelectCardNode* panel = open(ownFirst(158));
+    ASSERT_NE(panel, nullptr);
+    const std::string second = "Game/game/card/sticker/s_002.png", third = "Game/game/card/sticker/s_003.png";
+    ASSERT_EQ(cache->getTextureForKey(second), nullptr);
+    auto* view = headless.get();
+    view->injectTouch(kyr::TouchPhase::BEGAN, 1, panel->getCardPosition(1));
+    frames(1);
+    EXPECT_TRUE(cache->isPrefetching(second));
+    view->injectTouch(kyr::TouchPhase::ENDED, 1, panel->getCardPosition(1));
+    frames(1);
+    EXPECT_FALSE(cache->isPrefetching(second));
+    EXPECT_TRUE(showsTexture(panel->getPreviewSprite(), second));
+
+    const kyr::Vec2 from = panel->getCardPosition(2);
+    view->injectTouch(kyr::TouchPhase::BEGAN, 1, from);
+    frames(1);
+    EXPECT_TRUE(cache->isPrefetching(third));
+    for (int step = 1; step <= 10; ++step) {
+        view->injectTouch(kyr::TouchPhase::MOVED, 1, from + kyr::Vec2(0, step * 25.0f));
+        frames(1);
+    }
+    view->injectTouch(kyr::TouchPhase::ENDED, 1, from + kyr::Vec2(0, 250));
+    frames(1);
+    EXPECT_EQ(chosen, 1) << "the drag chose nothing";
+    EXPECT_FALSE(cache->isPrefetching(third));
+    EXPECT_EQ(cache->getTextureForKey(third), nullptr);
+}
+
 TEST_F(SelectCardPanel, CollectorScrollsToALaterRowAndChoosesThere) {
     UISelectCardNode* panel = open(ownFirst(158));
     ASSERT_NE(panel, nullptr);
