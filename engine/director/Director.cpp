@@ -11,16 +11,27 @@
 #include "engine/platform/GLView.h"
 #include "engine/renderer/Renderer.h"
 #include "engine/renderer/ScreenCapture.h"
+#include "engine/renderer/Texture2D.h"
 #include "engine/renderer/TextureCache.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/TransitionScene.h"
 
 #include <cstdio>
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 
 namespace kyr {
 
 namespace {
 Director* instance = nullptr;
+
+void releaseFreedMemory() {
+#ifdef __GLIBC__
+    malloc_trim(0);
+#endif
+}
+
 constexpr float STATS_INTERVAL = 0.5f;
 } // namespace
 
@@ -152,8 +163,10 @@ void Director::applyNextScene() {
     // The screen that ended takes its pictures with it: textures that only it used leave the cache (now, and at
     // the end of the frame once its last objects are released), so that a long session does not gather the
     // artwork of every screen it passed. Sheets stay while their frames are cached.
-    if (old && old != next)
+    if (old && old != next) {
         TextureCache::getInstance()->removeUnusedTextures();
+        sceneEnded = true;
+    }
 }
 
 // --- The frame ---
@@ -177,9 +190,22 @@ void Director::mainLoop(float dt) {
             view->swapBuffers();
         ++totalFrames;
         updateStats(dt);
+        // A picture decoded ahead is uploaded once this frame is sent, rather than by the frame that shows it, after
+        // a frame that uploaded nothing itself since the last one (no picture loaded, no text painted, also by the
+        // input handled in between): one that did has had its share.
+        if (Texture2D::getUploadCount() == uploadsByLastFrame)
+            TextureCache::getInstance()->uploadPrefetched();
+        uploadsByLastFrame = Texture2D::getUploadCount();
     }
     AutoreleasePool::getInstance()->clear();
     TextureCache::getInstance()->endFrame();
+    if (sceneEnded) {
+        // The screen that ended has released its objects and pictures: the memory they took goes back to the
+        // system rather than waiting in the heap's free lists, where the next screens' differently sized pieces
+        // would leave it scattered and resident (a long session otherwise keeps growing by what every screen freed).
+        sceneEnded = false;
+        releaseFreedMemory();
+    }
 }
 
 void Director::drawScene() {

@@ -130,6 +130,9 @@ private:
     Color4F clearColor{0.0f, 0.0f, 0.0f, 1.0f};
     unsigned long totalFrames = 0;
     unsigned long sceneChanges = 0;
+    // Texture uploads made by the end of the last frame (Texture2D::getUploadCount).
+    unsigned long uploadsByLastFrame = 0;
+    bool sceneEnded = false; // a scene was replaced in this frame (its objects go with the frame's end)
     float deltaTime = 0.0f;
 };
 

@@ -29,6 +29,12 @@ namespace {
 // 12 MB for an atlas) waiting in memory, raising the peak above that of loading one picture after another.
 constexpr size_t BATCH_WORKERS = 3;
 
+// The largest prefetched picture uploaded ahead of need (a card picture is 300 x 400 pixels, 469 KiB). A larger
+// one waits for the load that asks for it: its upload is mostly the GL driver making room for its pixels, which
+// would cost a frame just as much ahead, and a picture given up (the result screen the fight did not end on)
+// would pay it for nothing.
+constexpr size_t UPLOAD_AHEAD_MAX_BYTES = 1 << 20;
+
 // The processors this process may run on (fewer than the machine has under a CPU affinity or a container's limit).
 size_t usableCores() {
 #ifdef __linux__
@@ -56,11 +62,17 @@ void releaseFreedMemory() {
 } // namespace
 
 struct TextureCache::Prefetch {
+    ~Prefetch() {
+        if (texture)
+            texture->release();
+    }
     std::string key;
     Image image;
+    Texture2D* texture = nullptr; // uploaded ahead (uploadPrefetched), until a load takes it into the cache
     bool decoded = false;
     bool started = false; // by the worker, or by the main thread that needed it first
     bool done = false;
+    bool uploadTried = false;
 };
 
 // One thread for every prefetch, started at the first and kept: a thread made for each picture cost the frame that
@@ -106,6 +118,11 @@ public:
             return;
         }
         finished.wait(lock, [job] { return job->done; });
+    }
+
+    [[nodiscard]] bool isDone(const Prefetch* job) {
+        std::lock_guard lock(mutex);
+        return job->done;
     }
 
     // Takes `job` off the queue if the worker has not started it, else waits for the worker to finish it.
@@ -273,6 +290,13 @@ Texture2D* TextureCache::addImageQuietly(const std::string& path) {
     return load(path, false);
 }
 
+Texture2D* TextureCache::addResidentImage(const std::string& path) {
+    Texture2D* texture = load(path, true);
+    if (texture)
+        resident.insert(getKeyForTexture(texture));
+    return texture;
+}
+
 Texture2D* TextureCache::find(const std::string& path, bool report, std::string& key) {
     key.clear();
     if (path.empty())
@@ -356,6 +380,29 @@ void TextureCache::dropPrefetch(const std::string& path) {
     prefetches.erase(it);
 }
 
+void TextureCache::uploadPrefetched() {
+    for (auto& [key, job] : prefetches) {
+        if (job->uploadTried || !prefetchWorker->isDone(job.get()))
+            continue;
+        job->uploadTried = true;
+        const Image& image = job->image;
+        // A picture that failed to decode is left for its load to report.
+        if (!job->decoded || image.isEmpty() ||
+            static_cast<size_t>(image.getWidth()) * image.getHeight() * 4 > UPLOAD_AHEAD_MAX_BYTES)
+            continue;
+        auto* texture = new Texture2D();
+        if (!texture->initWithPremultipliedData(image.getData().data(), image.getWidth(), image.getHeight())) {
+            // Logged there; the load tries once more and reports the file.
+            texture->release();
+            continue;
+        }
+        job->texture = texture;
+        // The pixels live on in the texture.
+        std::vector<uint8_t>().swap(job->image.getData());
+        return;
+    }
+}
+
 void TextureCache::dropPrefetches() {
     for (auto& [key, job] : prefetches)
         prefetchWorker->finish(job.get());
@@ -372,6 +419,11 @@ Texture2D* TextureCache::load(const std::string& path, bool report) {
         std::unique_ptr<Prefetch> job = std::move(it->second);
         prefetches.erase(it);
         prefetchWorker->finish(job.get());
+        if (Texture2D* ahead = job->texture) {
+            job->texture = nullptr;
+            textures[key] = ahead;
+            return ahead;
+        }
         return upload(path, key, job->decoded ? &job->image : nullptr, report);
     }
     if (decodingDeferred) {
@@ -514,6 +566,7 @@ std::string TextureCache::getKeyForTexture(const Texture2D* texture) const {
 void TextureCache::removeTexture(Texture2D* texture) {
     for (auto it = textures.begin(); it != textures.end(); ++it) {
         if (it->second == texture) {
+            resident.erase(it->first);
             it->second->release();
             textures.erase(it);
             return;
@@ -527,6 +580,7 @@ void TextureCache::removeTextureForKey(const std::string& key) {
         it = textures.find(FileUtils::getInstance()->fullPathForFilename(key));
     if (it == textures.end())
         return;
+    resident.erase(it->first);
     it->second->release();
     textures.erase(it);
 }
@@ -547,7 +601,7 @@ void TextureCache::endFrame() {
 
 void TextureCache::dropUnused() {
     for (auto it = textures.begin(); it != textures.end();) {
-        if (it->second->getReferenceCount() == 1) {
+        if (it->second->getReferenceCount() == 1 && !resident.count(it->first)) {
             it->second->release();
             it = textures.erase(it);
         } else {
@@ -577,6 +631,7 @@ void TextureCache::removeAllTextures() {
     for (auto& [key, texture] : textures)
         texture->release();
     textures.clear();
+    resident.clear();
     failed.clear();
 }
 

@@ -15,7 +15,8 @@ class Image;
 class Texture2D;
 
 // Retains every texture it hands out. removeUnusedTextures drops those that nobody else retains any more;
-// a sprite sheet's atlas stays as long as the sprite-frame cache holds frames of it (the frames retain it).
+// a sprite sheet's atlas stays as long as the sprite-frame cache holds frames of it (the frames retain it), and a
+// resident picture (addResidentImage) stays until it is removed by name or the cache is emptied.
 class TextureCache final {
 public:
     static TextureCache* getInstance();
@@ -26,6 +27,10 @@ public:
     Texture2D* addImage(const std::string& path);
     // The same, leaving the report of a failure to the caller.
     Texture2D* addImageQuietly(const std::string& path);
+    // The same, and the texture stays cached while no screen uses it: for a large picture that screen after screen
+    // shows, whose upload (mostly the GL driver making room for its pixels) would otherwise be paid again by each.
+    // A prefetch of the file under way is used. Null, as addImage, when the file is missing or undecodable.
+    Texture2D* addResidentImage(const std::string& path);
     // A batch of image files loaded at once: the files are read and decoded on worker threads, a few at a time,
     // and uploaded here in list order, so that the cache ends as after addImage for each name in turn (names
     // already cached are skipped, a missing or undecodable file is remembered and logged once as addImage does).
@@ -46,14 +51,21 @@ public:
     // deferred (setDecodingDeferred).
     void prefetchImage(const std::string& path);
     [[nodiscard]] bool isPrefetching(const std::string& path) const;
+    // Called by the director after a frame that uploaded nothing itself: uploads one prefetched picture of at most
+    // 1 MiB (two cards) whose decoding has finished, so that the frame that shows it does not pay for the upload
+    // either. It joins the cache only when a load asks for it (the cache's contents do not depend on how fast the
+    // worker was); until then it is still being prefetched (isPrefetching, dropPrefetch).
+    void uploadPrefetched();
     // Gives up a prefetch that turned out not to be needed: one not started is taken off the queue, one under way
-    // is waited for; the decoded pixels are not kept. Nothing when the file is not being prefetched.
+    // is waited for; the decoded pixels (or the texture uploaded ahead) are not kept. Nothing when the file is not
+    // being prefetched.
     void dropPrefetch(const std::string& path);
     // A texture for an already decoded image under a key of the caller's choice (replaces an earlier one).
     Texture2D* addImage(const Image* image, const std::string& key);
     [[nodiscard]] Texture2D* getTextureForKey(const std::string& key) const;
     [[nodiscard]] std::string getKeyForTexture(const Texture2D* texture) const;
 
+    // Also for a resident texture, which then stops being resident.
     void removeTexture(Texture2D* texture);
     void removeTextureForKey(const std::string& key);
     // Drops them now and once more at the end of the frame (endFrame): an object removed during the frame
@@ -61,6 +73,7 @@ public:
     void removeUnusedTextures();
     // Called by the director after the frame has released its objects.
     void endFrame();
+    // Every texture, resident ones included.
     void removeAllTextures();
     [[nodiscard]] size_t getTextureCount() const { return textures.size(); }
     // The keys of the cached textures, in key order.
@@ -96,6 +109,8 @@ private:
     class Batch;
     std::map<std::string, Texture2D*> textures;
     std::set<std::string> failed;
+    // Keys of the textures that removeUnusedTextures keeps.
+    std::set<std::string> resident;
     // Decodings under way or finished but not yet uploaded, by full path.
     std::map<std::string, std::unique_ptr<Prefetch>> prefetches;
     std::unique_ptr<PrefetchWorker> prefetchWorker;

@@ -182,6 +182,10 @@ public:
     static void moveUpNode(kyr::Node* node, const kyr::Vec2& position, bool rising);
     static constexpr const char* SHADER_OUTLINE_STROKE = "ShaderOutlineStroke";
     static constexpr const char* OUTLINE_SHADER_FILE = "artworks/Effect/outline.fsh";
+    // The full-screen dimmer behind panels, overlays and menu screens. It stays loaded from the splash on
+    // (TextureCache::addResidentImage): making room for its 960 x 1280 pixels cost each screen that showed it
+    // about 3 ms, in the frame of the tap that opened a panel or a fight.
+    static constexpr const char* DIMMER_IMAGE = "Game/UI/bg_black.png";
 
 private:
     Game();

@@ -54,6 +54,8 @@ constexpr const char* BLANK_IMAGE = "Game/bg/bg_black.png";
 constexpr const char* FIGHT_DIM_IMAGE = "Game/UI/bg_black.png";
 constexpr const char* RESULT_WON_IMAGE = "Game/game/bg_win.png";
 constexpr const char* RESULT_LOST_IMAGE = "Game/game/bg_lose.png";
+// Seconds into a cut-in when the deck's stickers start decoding.
+constexpr float DECK_PREFETCH_DELAY = 0.5f;
 constexpr const char* SELECT_CARD_SOUND = "sounds/NSC-SC-9636.mp3";
 constexpr const char* WIN_SOUND = "sounds/NSE-S211-82.mp3";
 constexpr const char* LOSE_SOUND = "sounds/NSE-S371-086.mp3";
@@ -559,6 +561,16 @@ void BattleScene::showBattleStartAnimation(int stage, int gift, Card* opponent) 
     // decoded meanwhile on a worker, and the card is set then, so that the frame of the tap that led here does
     // not decode it.
     CardImage::prefetchSticker(opponent);
+    // When the cut-in ends the deck slots show the player's cards, whose stickers load with them: they are decoded
+    // meanwhile (nothing for those an earlier floor loaded). Not at once: the first floor's cut-in is made with the
+    // screen, while the loading screen still holds the stickers its card panel showed, which the scene change then
+    // drops.
+    cutInNode->runAction(
+        kyr::Sequence::create(kyr::DelayTime::create(DECK_PREFETCH_DELAY), kyr::CallFunc::create([this] {
+                                  for (int slot = 0; slot < BattleTowerManager::DECK_SIZE; ++slot)
+                                      if (BattleCard* card = towerManager->getBattleCard(slot); card && card->canUse())
+                                          CardImage::prefetchSticker(card->getCard());
+                              })));
     if (CardImage* image = CardImage::create(static_cast<Card*>(nullptr), false)) {
         image->setName(CUTIN_CARD_NAME);
         image->setScale(BATTLE_CARD_SCALE);

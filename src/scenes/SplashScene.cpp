@@ -56,6 +56,8 @@ bool SplashScene::setup() {
     setName("SplashScene");
     prepareFirstFrames();
     loadSpriteSheets();
+    // Decoded on a worker while the splash shows; uploaded when the home screen is built.
+    kyr::TextureCache::getInstance()->prefetchImage(Game::DIMMER_IMAGE);
 
     // A missing picture leaves the screen black; the hand-over to the home screen still happens.
     if (auto* splash = kyr::Sprite::create(SPLASH_IMAGE)) {
@@ -96,6 +98,7 @@ void SplashScene::onExit() {
 }
 
 void SplashScene::gotoTitle() {
+    kyr::TextureCache::getInstance()->addResidentImage(Game::DIMMER_IMAGE);
     if (auto* title = TitleScene::create())
         kyr::Director::getInstance()->replaceScene(kyr::TransitionFade::create(FADE_SECONDS, title));
 }

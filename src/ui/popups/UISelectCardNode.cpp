@@ -191,6 +191,15 @@ void UISelectCardNode::createContentPage() {
             button->setScale(CARD_BTN_SCALE);
             button->setPosition(cell + Vec2(0, CARD_BTN_OFFSET_Y));
             button->addClickEventListener([this, position](Ref* sender) { cardBtnCallback(sender, position); });
+            // The preview's picture is decoded on a worker while the finger is down, so that the tap that shows
+            // it only uploads it; a press that turns into a scroll gives the decoding up.
+            button->addTouchEventListener([cardIndex](Ref*, ui::Widget::TouchEventType type) {
+                const std::string sticker = formatted(STICKER_FILE_FORMAT, cardIndex);
+                if (type == ui::Widget::TouchEventType::BEGAN)
+                    TextureCache::getInstance()->prefetchImage(sticker);
+                else if (type == ui::Widget::TouchEventType::CANCELED)
+                    TextureCache::getInstance()->dropPrefetch(sticker);
+            });
             container->addChild(button);
             mark = Sprite::createWithSpriteFrameName(SELECT_MARK_FRAME);
             if (mark) {

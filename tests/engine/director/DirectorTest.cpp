@@ -18,8 +18,13 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <cstring>
 #include <filesystem>
+#include <fstream>
+#include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 using namespace kyr;
@@ -265,3 +270,92 @@ TEST_F(DirectorTest, TexturesOnlyTheEndedSceneUsedLeaveTheCache) {
     EXPECT_FALSE(director->isInTransition());
     EXPECT_EQ(cached(), (std::vector<std::string>{"test-held.png", "test-own-b.png"}));
 }
+
+// A picture decoded ahead is uploaded after a frame, and only after one that uploaded nothing itself (in the frame
+// or in the input handled since the frame before): a frame that has loaded a picture or painted a text is not
+// given another upload.
+TEST_F(DirectorTest, APrefetchedPictureIsUploadedAfterAFrameThatUploadedNothing) {
+    auto* cache = TextureCache::getInstance();
+    const auto dir = test::tempDir("director-prefetch");
+    test::writePng(dir / "ahead.png", 6, 6, [](int x, int y) { return 0x40608000u | ((x * 40 + y) & 0xFF); });
+    const std::string ahead = (dir / "ahead.png").string();
+    Image pixel;
+    ASSERT_TRUE(pixel.initWithRawData(std::vector<uint8_t>(4 * 4 * 4, 200), 4, 4));
+    struct Removal {
+        ~Removal() {
+            TextureCache::getInstance()->removeTextureForKey("test-busy.png");
+            TextureCache::getInstance()->dropPrefetch(path);
+            TextureCache::getInstance()->removeTextureForKey(path);
+        }
+        std::string path;
+    } removal{ahead};
+    director->replaceScene(Scene::create());
+    director->mainLoop(1.0f / 60);
+
+    cache->prefetchImage(ahead);
+    const unsigned long before = Texture2D::getUploadCount();
+    for (int frame = 1; frame <= 20; ++frame) {
+        // Input between the frames uploads a picture each time, while the worker decodes.
+        ASSERT_NE(cache->addImage(&pixel, "test-busy.png"), nullptr);
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        director->mainLoop(1.0f / 60);
+        ASSERT_EQ(Texture2D::getUploadCount(), before + frame) << "frame " << frame << " was given another upload";
+    }
+    const unsigned long busy = Texture2D::getUploadCount();
+    for (int frame = 0; frame < 2000 && Texture2D::getUploadCount() == busy; ++frame) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        director->mainLoop(1.0f / 60);
+    }
+    ASSERT_EQ(Texture2D::getUploadCount(), busy + 1);
+    EXPECT_EQ(cache->getTextureForKey(ahead), nullptr) << "cached only once asked for";
+    ASSERT_NE(cache->addImage(ahead), nullptr);
+    EXPECT_EQ(Texture2D::getUploadCount(), busy + 1);
+}
+
+#if defined(__GLIBC__) && defined(__linux__)
+namespace {
+
+// The process's anonymous resident memory in bytes, from /proc/self/status.
+size_t anonymousResident() {
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line))
+        if (line.rfind("RssAnon:", 0) == 0)
+            return static_cast<size_t>(std::stoull(line.substr(8))) * 1024;
+    return 0;
+}
+
+// A node holding many heap blocks, each written to (resident), freed with the node.
+class HeapHolder : public Node {
+public:
+    static constexpr size_t BLOCKS = 256, BLOCK_BYTES = 64 * 1024;
+    HeapHolder() {
+        for (size_t i = 0; i < BLOCKS; ++i) {
+            blocks.push_back(std::make_unique<char[]>(BLOCK_BYTES));
+            std::memset(blocks.back().get(), 1 + int(i % 200), BLOCK_BYTES);
+        }
+    }
+
+private:
+    std::vector<std::unique_ptr<char[]>> blocks;
+};
+
+} // namespace
+
+// What the screen that ended freed goes back to the system with the frame that replaced it: the heap would keep
+// the freed pieces resident (a block made after them stops its top from shrinking).
+TEST_F(DirectorTest, TheMemoryAnEndedSceneFreedLeavesTheProcess) {
+    Scene* first = Scene::create();
+    auto* holder = new HeapHolder();
+    first->addChild(holder);
+    holder->release();
+    const auto pin = std::make_unique<char[]>(1024);
+    director->replaceScene(first);
+    director->mainLoop(1.0f / 60);
+    const size_t held = anonymousResident();
+    director->replaceScene(Scene::create());
+    director->mainLoop(1.0f / 60);
+    const size_t freed = HeapHolder::BLOCKS * HeapHolder::BLOCK_BYTES;
+    EXPECT_LT(anonymousResident() + freed / 2, held) << "resident before " << held << ", after " << anonymousResident();
+}
+#endif

@@ -12,8 +12,10 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <fstream>
 #include <map>
+#include <thread>
 #include <tuple>
 
 using namespace kyr;
@@ -290,6 +292,64 @@ TEST_F(BatchLoadingTest, SheetsPrefetchedBeforeTheirBatchEndAsTheBatchAlone) {
     EXPECT_EQ(TextureCache::getInstance()->addImages(atlases), atlases.size());
     for (const std::string& atlas : atlases)
         EXPECT_TRUE(TextureCache::getInstance()->getTextureForKey(atlas)->isDecodePending()) << atlas;
+}
+
+// Calls the director's after-frame upload until the texture count of the process has grown by one (the worker's
+// decoding is under way meanwhile); false when it does not within a few seconds.
+static bool uploadAheadOnce() {
+    const unsigned long before = Texture2D::getUploadCount();
+    for (int i = 0; i < 5000 && Texture2D::getUploadCount() == before; ++i) {
+        TextureCache::getInstance()->uploadPrefetched();
+        if (Texture2D::getUploadCount() == before)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return Texture2D::getUploadCount() == before + 1;
+}
+
+// A small prefetched picture is uploaded after a frame once decoded, and joins the cache only when a load asks for
+// it, which then uploads nothing; a large one is left to its load; one given up takes its texture with it.
+TEST_F(BatchLoadingTest, SmallPrefetchedPicturesAreUploadedAheadAndCachedWhenAskedFor) {
+    auto* cache = TextureCache::getInstance();
+    const auto atlases = atlasPaths();
+    for (const std::string& atlas : atlases)
+        ASSERT_NE(cache->addImage(atlas), nullptr);
+    const auto direct = drawAtlases(atlases);
+    cache->removeAllTextures();
+    const size_t liveBefore = Texture2D::getLiveUploadedBytes();
+
+    // Decoded in the order asked: once the small picture is up, the large one before it is decoded too.
+    test::writePng(dir / "large.png", 600, 600, [](int x, int y) { return 0x10203000u | ((x + y) & 0xFF); });
+    const std::string large = (dir / "large.png").string();
+    cache->prefetchImage(large);
+    cache->prefetchImage(atlases[0]);
+    ASSERT_TRUE(uploadAheadOnce());
+    EXPECT_EQ(cache->getTextureCount(), 0u) << "not cached before it is asked for";
+    EXPECT_TRUE(cache->isPrefetching(atlases[0]));
+    const unsigned long uploads = Texture2D::getUploadCount();
+    for (int i = 0; i < 5; ++i)
+        cache->uploadPrefetched();
+    EXPECT_EQ(Texture2D::getUploadCount(), uploads) << "a picture larger than a card waits for its load";
+    ASSERT_NE(cache->addImage(atlases[0]), nullptr);
+    EXPECT_EQ(Texture2D::getUploadCount(), uploads);
+    EXPECT_FALSE(cache->isPrefetching(atlases[0]));
+    EXPECT_EQ(cache->getTextureCount(), 1u);
+    ASSERT_NE(cache->addImage(large), nullptr);
+    EXPECT_EQ(Texture2D::getUploadCount(), uploads + 1);
+    EXPECT_EQ(cache->addImages(atlases), atlases.size());
+    EXPECT_EQ(drawAtlases(atlases), direct);
+
+    // Given up or emptied with the cache, a texture uploaded ahead is freed.
+    cache->removeAllTextures();
+    cache->prefetchImage(atlases[1]);
+    ASSERT_TRUE(uploadAheadOnce());
+    EXPECT_GT(Texture2D::getLiveUploadedBytes(), liveBefore);
+    cache->dropPrefetch(atlases[1]);
+    EXPECT_EQ(Texture2D::getLiveUploadedBytes(), liveBefore);
+    cache->prefetchImage(atlases[2]);
+    ASSERT_TRUE(uploadAheadOnce());
+    cache->removeAllTextures();
+    EXPECT_EQ(Texture2D::getLiveUploadedBytes(), liveBefore);
+    EXPECT_FALSE(cache->isPrefetching(atlases[2]));
 }
 
 TEST_F(BatchLoadingTest, BadFilesInABatchAreLoggedOnceAndTheRestLoads) {

@@ -89,6 +89,39 @@ TEST_F(AssetLoadingTest, UnusedTexturesGoButAtlasesOfCachedFramesStay) {
     EXPECT_EQ(TextureCache::getInstance()->getTextureForKey((dir / "atlas.png").string()), nullptr);
 }
 
+TEST_F(AssetLoadingTest, AResidentPictureStaysUnusedUntilRemovedByName) {
+    auto* cache = TextureCache::getInstance();
+    test::writePng(dir / "dimmer.png", 4, 4, [](int, int) { return 0x000000A0u; });
+    const std::string dimmer = (dir / "dimmer.png").string();
+    // A prefetch under way is what the resident load uploads.
+    cache->prefetchImage(dimmer);
+    Texture2D* texture = cache->addResidentImage(dimmer);
+    ASSERT_NE(texture, nullptr);
+    EXPECT_FALSE(cache->isPrefetching(dimmer));
+    const unsigned long uploads = Texture2D::getUploadCount();
+    {
+        // Shown and left by a screen, then by the next: the same texture each time, never uploaded again.
+        RefPtr<Sprite> shown = Sprite::create(dimmer);
+        ASSERT_TRUE(shown);
+        EXPECT_EQ(shown->getTexture(), texture);
+    }
+    AutoreleasePool::getInstance()->clear();
+    cache->removeUnusedTextures();
+    cache->endFrame();
+    EXPECT_EQ(cache->getTextureForKey(dimmer), texture);
+    EXPECT_EQ(cache->addImage(dimmer), texture);
+    EXPECT_EQ(Texture2D::getUploadCount(), uploads);
+    // Removed by name it is an ordinary picture again: loaded anew, and dropped once unused.
+    cache->removeTextureForKey(dimmer);
+    ASSERT_NE(cache->addImage(dimmer), nullptr);
+    cache->removeUnusedTextures();
+    EXPECT_EQ(cache->getTextureForKey(dimmer), nullptr);
+    // A missing file makes nothing resident.
+    test::LogCapture logs;
+    EXPECT_EQ(cache->addResidentImage((dir / "missing.png").string()), nullptr);
+    EXPECT_EQ(logs.count("missing.png"), 1u);
+}
+
 TEST_F(AssetLoadingTest, DamagedInputsLeaveTheirPartInert) {
     std::ofstream(dir / "damaged.png") << "\x89PNG\r\n\x1a\n this is not a picture";
     std::ofstream(dir / "damaged.plist") << "<plist><dict><key>frames</key><dict><key>x</key>";

@@ -74,6 +74,19 @@ protected:
         const kyr::SpriteFrame* wanted = kyr::SpriteFrameCache::getInstance()->getSpriteFrameByName(frameName);
         return shown && wanted && shown->getTexture() == wanted->getTexture() && shown->getRect() == wanted->getRect();
     }
+    // A finger put down at `from` for a frame, then dragged up 25 points a frame for `steps` frames and lifted.
+    void press(const kyr::Vec2& from) {
+        headless.get()->injectTouch(kyr::TouchPhase::BEGAN, 1, from);
+        frames(1);
+    }
+    void dragUpAndLift(const kyr::Vec2& from, int steps) {
+        for (int step = 1; step <= steps; ++step) {
+            headless.get()->injectTouch(kyr::TouchPhase::MOVED, 1, from + kyr::Vec2(0, step * 25.0f));
+            frames(1);
+        }
+        headless.get()->injectTouch(kyr::TouchPhase::ENDED, 1, from + kyr::Vec2(0, steps * 25.0f));
+        frames(1);
+    }
     // The world box of the scroll view.
     static kyr::Rect viewBox(const UISelectCardNode* panel) {
         const kyr::ui::ScrollView* view = panel->getScrollView();
@@ -241,6 +254,30 @@ TEST_F(SelectCardPanel, ChoosingAnotherCardMovesTheMarkAndTheVoice) {
     EXPECT_EQ(confirmed, std::vector<int>{3});
 }
 
+// The preview's picture is decoded while the finger is down on a card, and taken by the tap; a press that becomes a
+// scroll gives the decoding up (nothing is left waiting for a load that will not come).
+TEST_F(SelectCardPanel, APressedCardsPreviewIsDecodedAheadAndAScrollGivesItUp) {
+    auto* cache = kyr::TextureCache::getInstance();
+    cache->setDecodingDeferred(false); // as in a window; the world sets it back
+    UISelectCardNode* panel = open(ownFirst(158));
+    ASSERT_NE(panel, nullptr);
+    const std::string second = "Game/game/card/sticker/s_002.png", third = "Game/game/card/sticker/s_003.png";
+    ASSERT_EQ(cache->getTextureForKey(second), nullptr);
+    press(panel->getCardPosition(1));
+    EXPECT_TRUE(cache->isPrefetching(second));
+    headless.get()->injectTouch(kyr::TouchPhase::ENDED, 1, panel->getCardPosition(1));
+    frames(1);
+    EXPECT_FALSE(cache->isPrefetching(second));
+    EXPECT_TRUE(showsTexture(panel->getPreviewSprite(), second));
+
+    press(panel->getCardPosition(2));
+    EXPECT_TRUE(cache->isPrefetching(third));
+    dragUpAndLift(panel->getCardPosition(2), 10);
+    EXPECT_EQ(chosen, 1) << "the drag chose nothing";
+    EXPECT_FALSE(cache->isPrefetching(third));
+    EXPECT_EQ(cache->getTextureForKey(third), nullptr);
+}
+
 TEST_F(SelectCardPanel, CollectorScrollsToALaterRowAndChoosesThere) {
     UISelectCardNode* panel = open(ownFirst(158));
     ASSERT_NE(panel, nullptr);
@@ -249,15 +286,9 @@ TEST_F(SelectCardPanel, CollectorScrollsToALaterRowAndChoosesThere) {
     const int position = 22;
     EXPECT_LT(panel->getCardPosition(position).y, box.origin.y);
     const kyr::Vec2 from(box.origin.x + 100, box.origin.y + 40);
-    auto* view = headless.get();
-    view->injectTouch(kyr::TouchPhase::BEGAN, 1, from);
-    frames(1);
-    for (int step = 1; step <= 20; ++step) {
-        view->injectTouch(kyr::TouchPhase::MOVED, 1, from + kyr::Vec2(0, step * 25.0f));
-        frames(1);
-    }
-    view->injectTouch(kyr::TouchPhase::ENDED, 1, from + kyr::Vec2(0, 500));
-    frames(120);
+    press(from);
+    dragUpAndLift(from, 20);
+    frames(119);
     EXPECT_EQ(chosen, 0) << "a drag chooses nothing";
     const kyr::Vec2 target = panel->getCardPosition(position);
     ASSERT_TRUE(box.containsPoint(target)) << target.x << "," << target.y;
