@@ -7,6 +7,7 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace kyr {
@@ -64,7 +65,7 @@ private:
     bool loadSheet(const std::string& plist, const std::string& textureFile, Texture2D* texture);
     bool addSheet(const std::string& plist, const SheetSource& source, Texture2D* texture);
 
-    std::map<std::string, SpriteFrame*> frames;
+    std::unordered_map<std::string, SpriteFrame*> frames;
     std::map<std::string, std::set<std::string>> framesOfSheet;
     std::set<std::string> missingNames;
 };
