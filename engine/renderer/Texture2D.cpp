@@ -86,31 +86,29 @@ bool Texture2D::initWithPremultipliedData(const uint8_t* rgba, int width, int he
 
 namespace {
 // Coverage as luminance-alpha pairs, sampled as (a, a, a, a).
-void coveragePairs(const uint8_t* coverage, size_t count, std::vector<uint8_t>& out) {
-    out.resize(count * 2);
+std::vector<uint8_t> coveragePairs(const uint8_t* coverage, size_t count) {
+    std::vector<uint8_t> out(count * 2);
     for (size_t i = 0; i < count; ++i)
         out[2 * i] = out[2 * i + 1] = coverage[i];
+    return out;
 }
 } // namespace
 
 bool Texture2D::initWithCoverage(const uint8_t* coverage, int width, int height) {
     if (!coverage || width <= 0 || height <= 0)
         return false;
-    coveragePairs(coverage, static_cast<size_t>(width) * height, coverageScratch);
-    const bool ok = upload(coverageScratch.data(), width, height, GL_LUMINANCE_ALPHA, 2);
-    coverageScratch.clear();
-    return ok;
+    const std::vector<uint8_t> pairs = coveragePairs(coverage, static_cast<size_t>(width) * height);
+    return upload(pairs.data(), width, height, GL_LUMINANCE_ALPHA, 2);
 }
 
 void Texture2D::updateCoverage(int x, int y, int width, int height, const uint8_t* coverage) {
     if (name == 0 || bytesPerPixel != 2 || !coverage || width <= 0 || height <= 0 || x < 0 || y < 0 ||
         x + width > pixelsWide || y + height > pixelsHigh)
         return;
-    coveragePairs(coverage, static_cast<size_t>(width) * height, coverageScratch);
+    const std::vector<uint8_t> pairs = coveragePairs(coverage, static_cast<size_t>(width) * height);
     glBindTexture(GL_TEXTURE_2D, name);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 2);
-    glTexSubImage2D(GL_TEXTURE_2D, 0, x, y, width, height, GL_LUMINANCE_ALPHA, GL_UNSIGNED_BYTE,
-                    coverageScratch.data());
+    glTexSubImage2D(GL_TEXTURE_2D, 0, x, y, width, height, GL_LUMINANCE_ALPHA, GL_UNSIGNED_BYTE, pairs.data());
     glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
     Renderer::noteResourceChanged();
 }

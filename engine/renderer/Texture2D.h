@@ -78,7 +78,6 @@ private:
     int pixelsHigh = 0;
     bool mipmapped = false;
     int bytesPerPixel = 4;
-    std::vector<uint8_t> coverageScratch; // luminance-alpha pairs of a coverage upload
 };
 
 } // namespace kyr

@@ -196,6 +196,18 @@ void Sprite::setFlippedY(bool value) {
     quadDirty = true;
 }
 
+void Sprite::mirror(float& x0, float& x1, float& y0, float& y1) const {
+    // Mirroring moves each corner (with its texture coordinate) to the other side of the box.
+    if (flippedX) {
+        x0 = contentSize.width - x0;
+        x1 = contentSize.width - x1;
+    }
+    if (flippedY) {
+        y0 = contentSize.height - y0;
+        y1 = contentSize.height - y1;
+    }
+}
+
 const Quad& Sprite::getLocalQuad() const {
     if (quadDirty)
         rebuildQuad();
@@ -212,15 +224,7 @@ void Sprite::rebuildQuad() const {
     float y0 = (untrimmed.height - h) / 2.0f + frameOffset.y;
     float x1 = x0 + w;
     float y1 = y0 + h;
-    // Mirroring moves each corner (with its texture coordinate) to the other side of the box.
-    if (flippedX) {
-        x0 = contentSize.width - x0;
-        x1 = contentSize.width - x1;
-    }
-    if (flippedY) {
-        y0 = contentSize.height - y0;
-        y1 = contentSize.height - y1;
-    }
+    mirror(x0, x1, y0, y1);
     localQuad.bl.x = x0, localQuad.bl.y = y0;
     localQuad.br.x = x1, localQuad.br.y = y0;
     localQuad.tl.x = x0, localQuad.tl.y = y1;

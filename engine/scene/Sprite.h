@@ -79,6 +79,8 @@ public:
 protected:
     void onContentChanged() override { quadDirty = true; }
     void rebuildQuad() const;
+    // Mirrors the x span and the y span of a rectangle in node coordinates across the content box, as flipping asks.
+    void mirror(float& x0, float& x1, float& y0, float& y1) const;
 
     Texture2D* texture = nullptr;
     GLProgramState* programState = nullptr;

@@ -650,14 +650,7 @@ template <typename Emit> void TextLabel::forEachGlyphQuad(const AffineTransform&
         if (!texture)
             continue;
         float x0 = g.x0, x1 = g.x1, y0 = g.y0, y1 = g.y1;
-        if (flippedX) {
-            x0 = contentSize.width - x0;
-            x1 = contentSize.width - x1;
-        }
-        if (flippedY) {
-            y0 = contentSize.height - y0;
-            y1 = contentSize.height - y1;
-        }
+        mirror(x0, x1, y0, y1);
         const QuadVertex& colour = colours[g.layer];
         Quad q;
         auto corner = [&](QuadVertex& v, float x, float y, float u, float tv) {
