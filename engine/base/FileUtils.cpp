@@ -23,6 +23,7 @@ FileUtils* FileUtils::getInstance() {
 void FileUtils::forgetFoundPaths() {
     std::lock_guard lock(foundMutex);
     foundPaths.clear();
+    ++lookupGeneration;
 }
 
 void FileUtils::setAssetRoot(const std::string& dir) {

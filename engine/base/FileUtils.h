@@ -22,6 +22,9 @@ public:
     void addSearchPath(const std::string& prefix);
     void setSearchPaths(const std::vector<std::string>& prefixes);
     [[nodiscard]] const std::vector<std::string>& getSearchPaths() const { return searchPaths; }
+    // Counts the changes of the asset root and the search paths: what was worked out from a lookup stays true for
+    // as long as this number stays the same.
+    [[nodiscard]] unsigned getLookupGeneration() const { return lookupGeneration; }
 
     // Full path of an asset, or an empty text when it is nowhere.
     [[nodiscard]] std::string fullPathForFilename(const std::string& name) const;
@@ -50,6 +53,7 @@ private:
     mutable std::mutex foundMutex;
     mutable std::unordered_map<std::string, std::string> foundPaths;
     std::vector<std::string> searchPaths;
+    unsigned lookupGeneration = 0;
     std::string writablePath;
 };
 

@@ -126,16 +126,21 @@ bool Texture2D::upload(const uint8_t* pixels, int width, int height, unsigned in
     }
     if (name != 0 && contextId != glcontext::currentId())
         name = 0; // made in another context: not this one's to reuse
+    while (glGetError() != GL_NO_ERROR) {
+        // Errors of earlier calls are not this upload's.
+    }
+    // A spare's storage has the size and format already: the pixels are only copied in.
+    const bool intoSpare = name == 0 && format == GL_RGBA && takeSpareStorage(width, height);
     if (name == 0) {
         glGenTextures(1, &name);
         contextId = glcontext::currentId();
     }
-    while (glGetError() != GL_NO_ERROR) {
-        // Errors of earlier calls are not this upload's.
-    }
     glBindTexture(GL_TEXTURE_2D, name);
     glPixelStorei(GL_UNPACK_ALIGNMENT, pixelBytes == 4 ? 4 : 2);
-    glTexImage2D(GL_TEXTURE_2D, 0, static_cast<GLint>(format), width, height, 0, format, GL_UNSIGNED_BYTE, rgba);
+    if (intoSpare)
+        glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, width, height, format, GL_UNSIGNED_BYTE, rgba);
+    else
+        glTexImage2D(GL_TEXTURE_2D, 0, static_cast<GLint>(format), width, height, 0, format, GL_UNSIGNED_BYTE, rgba);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
     if (GLenum error = glGetError(); error != GL_NO_ERROR) {
         log(error == GL_OUT_OF_MEMORY ? "Texture: no GL memory for %dx%d pixels"
@@ -159,6 +164,65 @@ bool Texture2D::upload(const uint8_t* pixels, int width, int height, unsigned in
 
 unsigned long Texture2D::getUploadCount() {
     return uploads;
+}
+
+namespace {
+struct SpareStorage {
+    GLuint name;
+    int width, height;
+    unsigned int contextId;
+};
+std::vector<SpareStorage> spares;
+} // namespace
+
+bool Texture2D::makeSpareStorage(int width, int height) {
+    if (width <= 0 || height <= 0)
+        return false;
+    GLint maxSize = 0;
+    glGetIntegerv(GL_MAX_TEXTURE_SIZE, &maxSize);
+    if (maxSize > 0 && (width > maxSize || height > maxSize))
+        return false;
+    while (glGetError() != GL_NO_ERROR) {
+    }
+    GLuint spare = 0;
+    glGenTextures(1, &spare);
+    glBindTexture(GL_TEXTURE_2D, spare);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+    if (glGetError() != GL_NO_ERROR) {
+        glDeleteTextures(1, &spare);
+        return false;
+    }
+    spares.push_back({spare, width, height, glcontext::currentId()});
+    ++uploads;
+    Renderer::noteResourceChanged();
+    return true;
+}
+
+int Texture2D::getSpareStorageCount(int width, int height) {
+    int count = 0;
+    for (const SpareStorage& s : spares)
+        if (s.width == width && s.height == height && s.contextId == glcontext::currentId())
+            ++count;
+    return count;
+}
+
+void Texture2D::releaseSpareStorage() {
+    for (const SpareStorage& s : spares)
+        if (s.contextId == glcontext::currentId())
+            glDeleteTextures(1, &s.name);
+    spares.clear();
+}
+
+bool Texture2D::takeSpareStorage(int width, int height) {
+    for (auto it = spares.begin(); it != spares.end(); ++it) {
+        if (it->width != width || it->height != height || it->contextId != glcontext::currentId())
+            continue;
+        name = it->name;
+        contextId = it->contextId;
+        spares.erase(it);
+        return true;
+    }
+    return false;
 }
 
 size_t Texture2D::getUploadedBytes() const {

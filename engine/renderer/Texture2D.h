@@ -64,9 +64,20 @@ public:
     // Uploads made since the process started (a frame that made one paid for it).
     [[nodiscard]] static unsigned long getUploadCount();
 
+    // GL storage made ahead for RGBA pictures of one size. The driver allocates (and clears) a new texture's
+    // memory in the upload, which costs the frame that first shows a picture more than copying its pixels; a
+    // texture of a size with a spare takes the spare and only copies its pixels in. Making one counts as an upload.
+    // Returns false when the GL refuses the storage.
+    static bool makeSpareStorage(int width, int height);
+    [[nodiscard]] static int getSpareStorageCount(int width, int height);
+    // Deletes the spares (of every size) made in the current context; those of another context are forgotten.
+    static void releaseSpareStorage();
+
 private:
     void decodePending();
     void setUploaded(int width, int height, bool withMipmaps);
+    // Takes a spare of `width` x `height` made in the current context as this texture's name, if there is one.
+    bool takeSpareStorage(int width, int height);
     // Uploads pixels of a GL format (RGBA or luminance-alpha) as the whole texture.
     bool upload(const uint8_t* pixels, int width, int height, unsigned int format, int bytesPerPixel);
 

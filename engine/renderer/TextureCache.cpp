@@ -381,6 +381,10 @@ void TextureCache::dropPrefetch(const std::string& path) {
 }
 
 void TextureCache::uploadPrefetched() {
+    // Frames in a row that uploaded nothing: a screen at rest, where making storage ahead costs no frame that moves.
+    const unsigned long uploads = Texture2D::getUploadCount();
+    quietFrames = uploads == uploadsSeen ? quietFrames + 1 : 1;
+    uploadsSeen = uploads;
     for (auto& [key, job] : prefetches) {
         if (job->uploadTried || !prefetchWorker->isDone(job.get()))
             continue;
@@ -401,6 +405,21 @@ void TextureCache::uploadPrefetched() {
         std::vector<uint8_t>().swap(job->image.getData());
         return;
     }
+    if (sparesWanted > 0 && quietFrames >= SPARE_QUIET_FRAMES &&
+        Texture2D::getSpareStorageCount(spareWidth, spareHeight) < sparesWanted &&
+        !Texture2D::makeSpareStorage(spareWidth, spareHeight)) {
+        // Pictures then get their storage as they upload, as without spares.
+        log("TextureCache: no spare GL storage of %dx%d pixels can be made", spareWidth, spareHeight);
+        sparesWanted = 0;
+    }
+}
+
+void TextureCache::keepSpareStorage(int width, int height, int count) {
+    if (count <= 0 || width <= 0 || height <= 0 || width != spareWidth || height != spareHeight)
+        Texture2D::releaseSpareStorage();
+    spareWidth = width;
+    spareHeight = height;
+    sparesWanted = std::max(count, 0);
 }
 
 void TextureCache::dropPrefetches() {
@@ -633,6 +652,8 @@ void TextureCache::removeAllTextures() {
     textures.clear();
     resident.clear();
     failed.clear();
+    // Spares are remade for the next context by the frames that upload nothing.
+    Texture2D::releaseSpareStorage();
 }
 
 } // namespace kyr

@@ -25,6 +25,18 @@ const char* const SYSTEM_FONTS[] = {
     "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf",
 };
 
+// The first of the system's fonts that is there, for names that are no font file or one missing.
+const std::string& systemFontFile() {
+    static const std::string found = [] {
+        std::error_code ec;
+        for (const char* path : SYSTEM_FONTS)
+            if (std::filesystem::exists(path, ec))
+                return std::string(path);
+        return std::string();
+    }();
+    return found;
+}
+
 bool isFontFileName(const std::string& name) {
     auto ext = std::filesystem::path(name).extension().string();
     for (auto& ch : ext)
@@ -58,36 +70,29 @@ GlyphCache* GlyphCache::getInstance() {
 }
 
 std::string GlyphCache::resolveFontFile(const std::string& fontName) {
+    // Labels name their font every time they are made: what a name resolved to is remembered for as long as the
+    // asset root and the search paths stay those it was resolved under (a font file missing then is missing still).
+    struct Resolved {
+        unsigned generation;
+        std::string file;
+    };
+    static std::unordered_map<std::string, Resolved> resolved;
+    const unsigned generation = FileUtils::getInstance()->getLookupGeneration();
+    if (auto it = resolved.find(fontName); it != resolved.end() && it->second.generation == generation)
+        return it->second.file;
+    std::string file = systemFontFile();
     if (isFontFileName(fontName)) {
-        // A font file found is remembered by the file lookup; one missing is remembered here, for as long as the
-        // asset root and the search paths stay those it was missed under (labels name their font every time).
-        struct Miss {
-            std::string root;
-            std::vector<std::string> searchPaths;
-        };
-        static std::unordered_map<std::string, Miss> missing;
-        FileUtils* files = FileUtils::getInstance();
-        auto miss = missing.find(fontName);
-        const bool knownMissing = miss != missing.end() && miss->second.root == files->getAssetRoot() &&
-                                  miss->second.searchPaths == files->getSearchPaths();
-        if (!knownMissing) {
-            if (files->isFileExist(fontName))
-                return fontName;
-            missing[fontName] = Miss{files->getAssetRoot(), files->getSearchPaths()};
+        if (FileUtils::getInstance()->isFileExist(fontName)) {
+            file = fontName;
+        } else {
+            // A missing font file: the text still shows, in the system font (said once per file).
+            static std::set<std::string> reported;
+            if (reported.insert(fontName).second)
+                log("Label: font file \"%s\" not found; using the system font", fontName.c_str());
         }
-        // A missing font file: the text still shows, in the system font (said once per file).
-        static std::set<std::string> reported;
-        if (reported.insert(fontName).second)
-            log("Label: font file \"%s\" not found; using the system font", fontName.c_str());
     }
-    static std::string systemFont = [] {
-        std::error_code ec;
-        for (const char* path : SYSTEM_FONTS)
-            if (std::filesystem::exists(path, ec))
-                return std::string(path);
-        return std::string();
-    }();
-    return systemFont;
+    resolved[fontName] = Resolved{generation, file};
+    return file;
 }
 
 TTF_Font* GlyphCache::font(const std::string& fontFile, int size) {

@@ -20,6 +20,7 @@
 #include "engine/scene/SpriteFrameCache.h"
 #include "engine/scene/TextLabel.h"
 #include "engine/ui/Button.h"
+#include "src/app/ArtSizes.h"
 #include "src/app/Game.h"
 #include "src/audio/AudioManager.h"
 #include "src/battle/BattleCard.h"
@@ -391,6 +392,9 @@ void BattleScene::addTutorialNodes() {
 
 void BattleScene::onEnter() {
     kyr::Scene::onEnter();
+    // Each stage's cut-in shows a new opponent's sticker: its GL storage is made ahead, in frames with nothing to
+    // upload, so that the frame that shows the card only copies its pixels.
+    kyr::TextureCache::getInstance()->keepSpareStorage(ArtSizes::STICKER_WIDTH, ArtSizes::STICKER_HEIGHT, 1);
     if (themeCardIndex > 0)
         AudioManager::getInstance()->playBgm(format(THEME_MUSIC, themeCardIndex), true, 1.0f);
     else
@@ -400,6 +404,11 @@ void BattleScene::onEnter() {
 void BattleScene::onExitTransitionDidStart() {
     unscheduleAllCallbacks();
     kyr::Scene::onExitTransitionDidStart();
+}
+
+void BattleScene::onExit() {
+    kyr::TextureCache::getInstance()->keepSpareStorage(0, 0, 0);
+    kyr::Scene::onExit();
 }
 
 void BattleScene::collectNameLetters() {
@@ -557,10 +566,12 @@ void BattleScene::showBattleStartAnimation(int stage, int gift, Card* opponent) 
     }
     const kyr::Vec2 cardPlace(ps.width * 0.4f, ps.height / 2);
     const kyr::Vec2 cardFrom = cardPlace + kyr::Vec2(1.5f * Game::SCREEN_SIZE.width, 0);
-    // The card comes in from beyond the right edge and is still off screen two frames later: its picture is
-    // decoded meanwhile on a worker, and the card is set then, so that the frame of the tap that led here does
-    // not decode it.
-    CardImage::prefetchSticker(opponent);
+    // The card comes in from beyond the right edge and reaches it three frames later: its picture is decoded
+    // meanwhile on a worker, from the next frame on (the frame of the tap that led here builds all this), and the
+    // card is set when it arrives, so that no frame both builds the cut-in and decodes or uploads the picture.
+    cutInNode->runAction(
+        kyr::Sequence::create(kyr::DelayTime::create(CUTIN_PREFETCH_DELAY),
+                              kyr::CallFunc::create([opponent] { CardImage::prefetchSticker(opponent); })));
     // When the cut-in ends the deck slots show the player's cards, whose stickers load with them: they are decoded
     // meanwhile (nothing for those an earlier floor loaded). Not at once: the first floor's cut-in is made with the
     // screen, while the loading screen still holds the stickers its card panel showed, which the scene change then

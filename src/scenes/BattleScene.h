@@ -71,9 +71,14 @@ public:
     static constexpr float RESULT_CONTINUE_DELAY = 2.0f;
     static constexpr float TUTORIAL_TAP_DELAY = 0.5f;
     static constexpr float SKILL_DRAG_THRESHOLD = 20.0f;
-    // The cut-in's card is set this long after the cut-in starts (two frames at 60 a second; it is off screen
-    // for longer).
-    static constexpr float CUTIN_CARD_DELAY = 0.025f;
+    // A delay that ends in the next frame at 60 frames a second (an action's first step is taken in the frame it
+    // starts): work the frame of a tap can leave to the next one, as that frame builds what the tap opens.
+    static constexpr float NEXT_FRAME_DELAY = 0.02f;
+    // The cut-in's opponent sticker starts decoding on a worker in the frame after the one that builds the cut-in,
+    // and the card is set two frames later at 60 a second (as the card reaches the screen's edge), by when its
+    // picture only has to be copied in.
+    static constexpr float CUTIN_PREFETCH_DELAY = NEXT_FRAME_DELAY;
+    static constexpr float CUTIN_CARD_DELAY = 0.04f;
 
     // --- Names the scripts tap and look for ---
     static constexpr const char* MAIN_NODE_NAME = "battleMainNode";
@@ -156,6 +161,7 @@ public:
     // --- Scene callbacks ---
     void onEnter() override;
     void onExitTransitionDidStart() override;
+    void onExit() override;
     void update(float dt) override;
 
     // --- Set-up and fight ---

@@ -155,7 +155,10 @@ void BattleScene::battleWinBtnCallback(kyr::Ref* sender) {
         }
     }
     if (resultNode) {
-        resultNode->removeFromParent();
+        // Hidden now and taken down in the next frame: this one builds what comes next.
+        resultNode->setVisible(false);
+        resultNode->runAction(
+            kyr::Sequence::create(kyr::DelayTime::create(NEXT_FRAME_DELAY), kyr::RemoveSelf::create()));
         resultNode = nullptr;
         resultTextFrame = nullptr;
     }

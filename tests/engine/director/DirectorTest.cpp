@@ -312,6 +312,59 @@ TEST_F(DirectorTest, APrefetchedPictureIsUploadedAfterAFrameThatUploadedNothing)
     EXPECT_EQ(Texture2D::getUploadCount(), busy + 1);
 }
 
+// Spare GL storage for pictures of one size is made once the screen has been at rest for a second (frames that
+// uploaded nothing), and a picture of that size takes it and draws as it would have in fresh storage; one of
+// another size does not.
+TEST_F(DirectorTest, SpareStorageIsMadeAtRestAndTakenByAPictureOfItsSize) {
+    auto* cache = TextureCache::getInstance();
+    const auto dir = test::tempDir("director-spare");
+    test::writeQuadrantsPng(dir / "spare.png", 16);
+    test::writePng(dir / "other.png", 8, 8, [](int, int) { return 0xFFFFFFFFu; });
+    const std::string spare = (dir / "spare.png").string(), other = (dir / "other.png").string();
+    struct Removal {
+        ~Removal() {
+            TextureCache::getInstance()->keepSpareStorage(0, 0, 0);
+            for (const std::string& path : paths)
+                TextureCache::getInstance()->removeTextureForKey(path);
+        }
+        std::vector<std::string> paths;
+    } removal{{spare, other}};
+    director->replaceScene(Scene::create());
+    director->mainLoop(1.0f / 60);
+
+    cache->keepSpareStorage(16, 16, 1);
+    for (int frame = 0; frame < 30; ++frame)
+        director->mainLoop(1.0f / 60);
+    EXPECT_EQ(Texture2D::getSpareStorageCount(16, 16), 0) << "made before the screen was at rest for a second";
+    for (int frame = 0; frame < 40; ++frame)
+        director->mainLoop(1.0f / 60);
+    ASSERT_EQ(Texture2D::getSpareStorageCount(16, 16), 1);
+
+    ASSERT_NE(cache->addImage(other), nullptr);
+    EXPECT_EQ(Texture2D::getSpareStorageCount(16, 16), 1) << "taken by a picture of another size";
+    ASSERT_NE(cache->addImage(spare), nullptr);
+    EXPECT_EQ(Texture2D::getSpareStorageCount(16, 16), 0);
+
+    auto* scene = Scene::create();
+    auto* sprite = Sprite::create(spare);
+    ASSERT_NE(sprite, nullptr);
+    sprite->setPosition(16, 16);
+    scene->addChild(sprite);
+    Image* frame = test::renderScene(scene);
+    ASSERT_NE(frame, nullptr);
+    EXPECT_TRUE(test::near(frame, 12, 12, 0xFF0000FFu)) << "top-left";
+    EXPECT_TRUE(test::near(frame, 20, 12, 0x00FF00FFu)) << "top-right";
+    EXPECT_TRUE(test::near(frame, 12, 20, 0x0000FFFFu)) << "bottom-left";
+    EXPECT_TRUE(test::near(frame, 20, 20, 0xFFFFFFFFu)) << "bottom-right";
+
+    // Asked for no more, the spares go.
+    for (int frame = 0; frame < 70; ++frame)
+        director->mainLoop(1.0f / 60);
+    ASSERT_EQ(Texture2D::getSpareStorageCount(16, 16), 1) << "made again after one was taken";
+    cache->keepSpareStorage(0, 0, 0);
+    EXPECT_EQ(Texture2D::getSpareStorageCount(16, 16), 0);
+}
+
 #if defined(__GLIBC__) && defined(__linux__)
 namespace {
 
