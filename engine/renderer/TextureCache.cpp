@@ -634,6 +634,7 @@ std::vector<std::string> TextureCache::getKeys() const {
     keys.reserve(textures.size());
     for (const auto& entry : textures)
         keys.push_back(entry.first);
+    std::sort(keys.begin(), keys.end());
     return keys;
 }
 

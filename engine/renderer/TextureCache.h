@@ -7,6 +7,7 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace kyr {
@@ -114,7 +115,8 @@ private:
     struct Prefetch;
     class PrefetchWorker;
     class Batch;
-    std::map<std::string, Texture2D*> textures;
+    // By full path: every sprite and button made asks by name.
+    std::unordered_map<std::string, Texture2D*> textures;
     std::set<std::string> failed;
     // Keys of the textures that removeUnusedTextures keeps.
     std::set<std::string> resident;

@@ -162,7 +162,9 @@ void BattleScene::battleWinBtnCallback(kyr::Ref* sender) {
         resultNode = nullptr;
         resultTextFrame = nullptr;
     }
-    headerNode->addGift(towerManager->getTotalGift());
+    // The header counts up from the next frame as well.
+    scheduleOnce([this, gift = towerManager->getTotalGift()](float) { headerNode->addGift(gift); }, NEXT_FRAME_DELAY,
+                 "countGift");
     if (towerManager->canReviveCard()) {
         AudioManager::getInstance()->playSfx(REVIVE_OFFER_SOUND, false);
         mainNode->setVisible(false);
