@@ -47,6 +47,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <set>
+#include <utility>
 
 namespace {
 
@@ -198,6 +199,8 @@ BattleScene* BattleScene::create() {
 }
 
 BattleScene::~BattleScene() {
+    if (preparedCutIn.overlay)
+        preparedCutIn.overlay->release();
     Game* game = Game::getInstanceIfCreated();
     if (game && game->getSocialShareListener() == this)
         game->setSocialShareListener(nullptr);
@@ -345,11 +348,16 @@ void BattleScene::openPopup(UICustomPage* page, const char* name, int z) {
     page->showByScale(false, SLIDE_SECONDS);
 }
 
-kyr::Node* BattleScene::addOverlay(const char* name, int z) {
+kyr::Node* BattleScene::makeOverlay(const char* name) {
     kyr::Node* overlay = kyr::Node::create();
     overlay->setName(name);
-    addChild(overlay, z);
     addFullScreenButton(overlay, "touchBlocker", 0, {});
+    return overlay;
+}
+
+kyr::Node* BattleScene::addOverlay(const char* name, int z) {
+    kyr::Node* overlay = makeOverlay(name);
+    addChild(overlay, z);
     return overlay;
 }
 
@@ -522,48 +530,28 @@ void BattleScene::showBattleStartAnimation(int stage, int gift, Card* opponent) 
         cutInNode->removeFromParent();
 
     const bool boss = !battleTutorial && storyManager->isBossFloor(stage);
-    cutInNode = addOverlay(CUTIN_NODE_NAME, OVERLAY_Z);
-    kyr::ui::Button* tap = addFullScreenButton(cutInNode, CUTIN_TAP_BTN_NAME, 10,
-                                               [this](kyr::Ref* sender) { startDoneBtnCallback(sender); });
-    tap->setVisible(false);
-    tap->runAction(kyr::Sequence::create(kyr::DelayTime::create(CUTIN_TAP_GUARD), kyr::Show::create()));
-
-    // The boss title, the stage header and the band keep their distance from the top on a short screen, where
-    // about the centre the title went under the header; there is room for them below.
-    kyr::Node* content = kyr::Node::create();
-    content->setName("cutInContent");
-    content->setPositionY(ScreenFit::getTopKeepingShift());
-    cutInNode->addChild(content, 1);
-    kyr::Sprite* header = frameSprite("bg_stage_header.png");
-    header->setPosition(centre(0, STAGE_HEADER_ABOVE_CENTER));
-    content->addChild(header, 2);
-    const kyr::Size hs = header->getContentSize();
-    if (auto* number =
-            makeLabel(format("%02d", stage), GAME_FONT_2, STAGE_FONT_SIZE, kyr::Color4B(0, 0, 0, 255), true)) {
-        number->setName("stageNumber");
-        number->setPosition(hs.width * STAGE_NUMBER_X, hs.height * STAGE_NUMBER_Y);
-        header->addChild(number);
+    const bool prepared = preparedCutIn.overlay != nullptr;
+    CutInParts parts = prepared ? std::exchange(preparedCutIn, CutInParts{}) : makeCutInParts();
+    cutInNode = parts.overlay;
+    addChild(cutInNode, OVERLAY_Z);
+    if (prepared)
+        cutInNode->release(); // held by the scene now
+    if (parts.tap) {
+        parts.tap->setVisible(false);
+        parts.tap->runAction(kyr::Sequence::create(kyr::DelayTime::create(CUTIN_TAP_GUARD), kyr::Show::create()));
     }
-    const std::string name = boss ? storyManager->getBossName(stage) : cardName(opponent);
-    if (auto* label = makeLabel(name, GAME_FONT_1, STAGE_FONT_SIZE, kyr::Color4B(255, 255, 255, 255))) {
-        label->setName("opponentName");
-        label->setPosition(hs.width * STAGE_NAME_X, hs.height * STAGE_NAME_Y);
-        fitWidth(label, STAGE_NAME_WIDTH);
-        header->addChild(label);
+    if (parts.number)
+        parts.number->setString(format("%02d", stage));
+    if (parts.name) {
+        parts.name->setString(boss ? storyManager->getBossName(stage) : cardName(opponent));
+        parts.name->setScale(1.0f);
+        fitWidth(parts.name, STAGE_NAME_WIDTH);
     }
-
-    kyr::Sprite* panel = frameSprite("bg_cutin_enemy.png");
-    panel->setPosition(centre(0, -CUTIN_PANEL_BELOW_CENTER));
-    content->addChild(panel, 1);
+    if (parts.gift)
+        parts.gift->setString(format("x%d", gift));
+    kyr::Node* content = parts.content;
+    kyr::Sprite* panel = parts.panel;
     const kyr::Size ps = panel->getContentSize();
-    kyr::Sprite* giftFrame = frameSprite("flame_reward_battle.png");
-    giftFrame->setPosition(ps.width * 0.78f, ps.height * 0.2f);
-    panel->addChild(giftFrame, 3);
-    if (auto* giftLabel = makeLabel(format("x%d", gift), GAME_FONT_2, GIFT_FONT_SIZE, kyr::Color4B(0, 0, 0, 255))) {
-        const kyr::Size gs = giftFrame->getContentSize();
-        giftLabel->setPosition(gs.width * 0.65f, gs.height / 2);
-        giftFrame->addChild(giftLabel);
-    }
     const kyr::Vec2 cardPlace(ps.width * 0.4f, ps.height / 2);
     const kyr::Vec2 cardFrom = cardPlace + kyr::Vec2(1.5f * Game::SCREEN_SIZE.width, 0);
     // The card comes in from beyond the right edge and reaches it three frames later: its picture is decoded
@@ -582,14 +570,11 @@ void BattleScene::showBattleStartAnimation(int stage, int gift, Card* opponent) 
                                       if (BattleCard* card = towerManager->getBattleCard(slot); card && card->canUse())
                                           CardImage::prefetchSticker(card->getCard());
                               })));
-    if (CardImage* image = CardImage::create(static_cast<Card*>(nullptr), false)) {
-        image->setName(CUTIN_CARD_NAME);
-        image->setScale(BATTLE_CARD_SCALE);
+    if (CardImage* image = parts.card) {
         image->setPosition(cardFrom);
         image->runAction(kyr::EaseExponentialOut::create(kyr::MoveTo::create(0.5f, cardPlace)));
         image->runAction(kyr::Sequence::create(kyr::DelayTime::create(CUTIN_CARD_DELAY),
                                                kyr::CallFunc::create([image, opponent] { image->setCard(opponent); })));
-        panel->addChild(image, 2);
     }
 
     if (boss) {
@@ -630,6 +615,58 @@ void BattleScene::showBattleStartAnimation(int stage, int gift, Card* opponent) 
                                                })));
 }
 
+BattleScene::CutInParts BattleScene::makeCutInParts() {
+    CutInParts parts;
+    parts.overlay = makeOverlay(CUTIN_NODE_NAME);
+    parts.tap = addFullScreenButton(parts.overlay, CUTIN_TAP_BTN_NAME, 10,
+                                    [this](kyr::Ref* sender) { startDoneBtnCallback(sender); });
+    // The boss title, the stage header and the band keep their distance from the top on a short screen, where
+    // about the centre the title went under the header; there is room for them below.
+    parts.content = kyr::Node::create();
+    parts.content->setName("cutInContent");
+    parts.content->setPositionY(ScreenFit::getTopKeepingShift());
+    parts.overlay->addChild(parts.content, 1);
+    kyr::Sprite* header = frameSprite("bg_stage_header.png");
+    header->setPosition(centre(0, STAGE_HEADER_ABOVE_CENTER));
+    parts.content->addChild(header, 2);
+    const kyr::Size hs = header->getContentSize();
+    if ((parts.number = makeLabel("", GAME_FONT_2, STAGE_FONT_SIZE, kyr::Color4B(0, 0, 0, 255), true))) {
+        parts.number->setName("stageNumber");
+        parts.number->setPosition(hs.width * STAGE_NUMBER_X, hs.height * STAGE_NUMBER_Y);
+        header->addChild(parts.number);
+    }
+    if ((parts.name = makeLabel("", GAME_FONT_1, STAGE_FONT_SIZE, kyr::Color4B(255, 255, 255, 255)))) {
+        parts.name->setName("opponentName");
+        parts.name->setPosition(hs.width * STAGE_NAME_X, hs.height * STAGE_NAME_Y);
+        header->addChild(parts.name);
+    }
+    parts.panel = frameSprite("bg_cutin_enemy.png");
+    parts.panel->setPosition(centre(0, -CUTIN_PANEL_BELOW_CENTER));
+    parts.content->addChild(parts.panel, 1);
+    const kyr::Size ps = parts.panel->getContentSize();
+    kyr::Sprite* giftFrame = frameSprite("flame_reward_battle.png");
+    giftFrame->setPosition(ps.width * 0.78f, ps.height * 0.2f);
+    parts.panel->addChild(giftFrame, 3);
+    if ((parts.gift = makeLabel("", GAME_FONT_2, GIFT_FONT_SIZE, kyr::Color4B(0, 0, 0, 255)))) {
+        const kyr::Size gs = giftFrame->getContentSize();
+        parts.gift->setPosition(gs.width * 0.65f, gs.height / 2);
+        giftFrame->addChild(parts.gift);
+    }
+    if ((parts.card = CardImage::create(static_cast<Card*>(nullptr), false))) {
+        parts.card->setName(CUTIN_CARD_NAME);
+        parts.card->setScale(BATTLE_CARD_SCALE);
+        parts.panel->addChild(parts.card, 2);
+    }
+    return parts;
+}
+
+void BattleScene::prepareNextCutIn() {
+    if (preparedCutIn.overlay)
+        return;
+    preparedCutIn = makeCutInParts();
+    preparedCutIn.overlay->retain();
+}
+
 void BattleScene::startDoneBtnCallback(kyr::Ref*) {
     AudioManager::getInstance()->playSfx(TAP_SOUND, false);
     if (!cutInNode)
@@ -656,6 +693,8 @@ void BattleScene::battleStartAnimationDone() {
     } else {
         createBattleMainNode();
     }
+    // The next stage's cut-in is made ahead while the player chooses a card.
+    scheduleOnce([this](float) { prepareNextCutIn(); }, CUTIN_PREPARE_DELAY, "prepareCutIn");
     // No pass on a boss floor (nor in the tutorial), also when the group is made at such a stage.
     setActionEnabled(skipBtn, !battleTutorial && !boss);
     showStageBlocker(STAGE_BLOCK_SECONDS);

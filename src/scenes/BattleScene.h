@@ -79,6 +79,8 @@ public:
     // picture only has to be copied in.
     static constexpr float CUTIN_PREFETCH_DELAY = NEXT_FRAME_DELAY;
     static constexpr float CUTIN_CARD_DELAY = 0.04f;
+    // The next stage's cut-in parts are made this long after the card choice comes in.
+    static constexpr float CUTIN_PREPARE_DELAY = 1.0f;
 
     // --- Names the scripts tap and look for ---
     static constexpr const char* MAIN_NODE_NAME = "battleMainNode";
@@ -269,6 +271,8 @@ private:
                                     const std::function<void(kyr::Ref*)>& handler, int z = 0);
     // A node covering the screen with a blocker, child of the scene at z.
     kyr::Node* addOverlay(const char* name, int z);
+    // An overlay's node with its touch blocker, not yet on the screen.
+    kyr::Node* makeOverlay(const char* name);
     // Names the popup, adds it at the screen's centre at z and grows it in.
     void openPopup(UICustomPage* page, const char* name, int z);
     void showStageBlocker(float seconds);
@@ -360,6 +364,22 @@ private:
     kyr::Sprite* skillCaption = nullptr;
     std::array<kyr::ui::Button*, 3> skillSlotBtns{};
     std::array<kyr::Sprite*, 3> skillHighlights{};
+
+    // The parts of a stage cut-in that are the same at every stage: made ahead, while the player chooses a card,
+    // for the next stage's cut-in, so that the frame of the tap that ends a battle only fills them in.
+    struct CutInParts {
+        kyr::Node* overlay = nullptr;
+        kyr::ui::Button* tap = nullptr;
+        kyr::Node* content = nullptr;
+        kyr::Sprite* panel = nullptr;
+        kyr::TextLabel* number = nullptr;
+        kyr::TextLabel* name = nullptr;
+        kyr::TextLabel* gift = nullptr;
+        CardImage* card = nullptr;
+    };
+    CutInParts makeCutInParts();
+    void prepareNextCutIn();
+    CutInParts preparedCutIn; // its overlay retained until used
 
     // Overlays and dialogs while shown.
     kyr::Node* cutInNode = nullptr;

@@ -328,19 +328,28 @@ TEST_F(DirectorTest, SpareStorageIsMadeAtRestAndTakenByAPictureOfItsSize) {
                 TextureCache::getInstance()->removeTextureForKey(path);
         }
         std::vector<std::string> paths;
-    } removal{{spare, other}};
+    } removal{{spare, other, "test-spare-small"}};
     director->replaceScene(Scene::create());
     director->mainLoop(1.0f / 60);
 
+    // Frames until a spare is there (a picture an earlier test left decoding may take a frame's upload first).
+    auto framesUntilSpare = [this] {
+        int frames = 0;
+        while (Texture2D::getSpareStorageCount(16, 16) == 0 && frames < 600) {
+            director->mainLoop(1.0f / 60);
+            ++frames;
+        }
+        return frames;
+    };
+    // An upload just before: the screen is at rest from the next frame on.
+    ASSERT_NE(cache->addImage(other), nullptr);
     cache->keepSpareStorage(16, 16, 1);
-    for (int frame = 0; frame < 30; ++frame)
-        director->mainLoop(1.0f / 60);
-    EXPECT_EQ(Texture2D::getSpareStorageCount(16, 16), 0) << "made before the screen was at rest for a second";
-    for (int frame = 0; frame < 40; ++frame)
-        director->mainLoop(1.0f / 60);
+    EXPECT_GE(framesUntilSpare(), 60) << "made before the screen was at rest for a second";
     ASSERT_EQ(Texture2D::getSpareStorageCount(16, 16), 1);
 
-    ASSERT_NE(cache->addImage(other), nullptr);
+    Image small;
+    ASSERT_TRUE(small.initWithRawData(std::vector<uint8_t>(8 * 8 * 4, 255), 8, 8));
+    ASSERT_NE(cache->addImage(&small, "test-spare-small"), nullptr);
     EXPECT_EQ(Texture2D::getSpareStorageCount(16, 16), 1) << "taken by a picture of another size";
     ASSERT_NE(cache->addImage(spare), nullptr);
     EXPECT_EQ(Texture2D::getSpareStorageCount(16, 16), 0);
@@ -357,10 +366,9 @@ TEST_F(DirectorTest, SpareStorageIsMadeAtRestAndTakenByAPictureOfItsSize) {
     EXPECT_TRUE(test::near(frame, 12, 20, 0x0000FFFFu)) << "bottom-left";
     EXPECT_TRUE(test::near(frame, 20, 20, 0xFFFFFFFFu)) << "bottom-right";
 
-    // Asked for no more, the spares go.
-    for (int frame = 0; frame < 70; ++frame)
-        director->mainLoop(1.0f / 60);
-    ASSERT_EQ(Texture2D::getSpareStorageCount(16, 16), 1) << "made again after one was taken";
+    // Made again after one was taken; asked for no more, the spares go.
+    (void)framesUntilSpare();
+    ASSERT_EQ(Texture2D::getSpareStorageCount(16, 16), 1);
     cache->keepSpareStorage(0, 0, 0);
     EXPECT_EQ(Texture2D::getSpareStorageCount(16, 16), 0);
 }
