@@ -132,6 +132,7 @@ private:
     unsigned long sceneChanges = 0;
     // Texture uploads made by the end of the last frame (Texture2D::getUploadCount).
     unsigned long uploadsByLastFrame = 0;
+    int framesAtRest = 0;    // frames in a row that uploaded nothing, the last one included
     bool sceneEnded = false; // a scene was replaced in this frame (its objects go with the frame's end)
     float deltaTime = 0.0f;
 };

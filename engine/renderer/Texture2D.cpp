@@ -113,22 +113,32 @@ void Texture2D::updateCoverage(int x, int y, int width, int height, const uint8_
     Renderer::noteResourceChanged();
 }
 
-bool Texture2D::upload(const uint8_t* pixels, int width, int height, unsigned int format, int pixelBytes) {
-    const uint8_t* rgba = pixels;
-    if (!rgba || width <= 0 || height <= 0)
-        return false;
-    pendingFile.clear();
+namespace {
+// The GL's largest texture side, or 0 when it does not say.
+int maxTextureSide() {
     GLint maxSize = 0;
     glGetIntegerv(GL_MAX_TEXTURE_SIZE, &maxSize);
-    if (maxSize > 0 && (width > maxSize || height > maxSize)) {
+    return maxSize;
+}
+
+// Errors of earlier calls are not those of the call that follows.
+void discardGLErrors() {
+    while (glGetError() != GL_NO_ERROR) {
+    }
+}
+} // namespace
+
+bool Texture2D::upload(const uint8_t* pixels, int width, int height, unsigned int format, int pixelBytes) {
+    if (!pixels || width <= 0 || height <= 0)
+        return false;
+    pendingFile.clear();
+    if (const int maxSize = maxTextureSide(); maxSize > 0 && (width > maxSize || height > maxSize)) {
         log("Texture: %dx%d exceeds the GL limit of %d", width, height, maxSize);
         return false;
     }
     if (name != 0 && contextId != glcontext::currentId())
         name = 0; // made in another context: not this one's to reuse
-    while (glGetError() != GL_NO_ERROR) {
-        // Errors of earlier calls are not this upload's.
-    }
+    discardGLErrors();
     // A spare's storage has the size and format already: the pixels are only copied in.
     const bool intoSpare = name == 0 && format == GL_RGBA && takeSpareStorage(width, height);
     if (name == 0) {
@@ -138,9 +148,9 @@ bool Texture2D::upload(const uint8_t* pixels, int width, int height, unsigned in
     glBindTexture(GL_TEXTURE_2D, name);
     glPixelStorei(GL_UNPACK_ALIGNMENT, pixelBytes == 4 ? 4 : 2);
     if (intoSpare)
-        glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, width, height, format, GL_UNSIGNED_BYTE, rgba);
+        glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, width, height, format, GL_UNSIGNED_BYTE, pixels);
     else
-        glTexImage2D(GL_TEXTURE_2D, 0, static_cast<GLint>(format), width, height, 0, format, GL_UNSIGNED_BYTE, rgba);
+        glTexImage2D(GL_TEXTURE_2D, 0, static_cast<GLint>(format), width, height, 0, format, GL_UNSIGNED_BYTE, pixels);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
     if (GLenum error = glGetError(); error != GL_NO_ERROR) {
         log(error == GL_OUT_OF_MEMORY ? "Texture: no GL memory for %dx%d pixels"
@@ -178,12 +188,9 @@ std::vector<SpareStorage> spares;
 bool Texture2D::makeSpareStorage(int width, int height) {
     if (width <= 0 || height <= 0)
         return false;
-    GLint maxSize = 0;
-    glGetIntegerv(GL_MAX_TEXTURE_SIZE, &maxSize);
-    if (maxSize > 0 && (width > maxSize || height > maxSize))
+    if (const int maxSize = maxTextureSide(); maxSize > 0 && (width > maxSize || height > maxSize))
         return false;
-    while (glGetError() != GL_NO_ERROR) {
-    }
+    discardGLErrors();
     GLuint spare = 0;
     glGenTextures(1, &spare);
     glBindTexture(GL_TEXTURE_2D, spare);

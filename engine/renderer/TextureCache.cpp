@@ -380,11 +380,7 @@ void TextureCache::dropPrefetch(const std::string& path) {
     prefetches.erase(it);
 }
 
-void TextureCache::uploadPrefetched() {
-    // Frames in a row that uploaded nothing: a screen at rest, where making storage ahead costs no frame that moves.
-    const unsigned long uploads = Texture2D::getUploadCount();
-    quietFrames = uploads == uploadsSeen ? quietFrames + 1 : 1;
-    uploadsSeen = uploads;
+void TextureCache::uploadPrefetched(int framesAtRest) {
     for (auto& [key, job] : prefetches) {
         if (job->uploadTried || !prefetchWorker->isDone(job.get()))
             continue;
@@ -405,7 +401,8 @@ void TextureCache::uploadPrefetched() {
         std::vector<uint8_t>().swap(job->image.getData());
         return;
     }
-    if (sparesWanted > 0 && quietFrames >= SPARE_QUIET_FRAMES &&
+    // Storage is made ahead only on a screen at rest, where it costs no frame that moves.
+    if (sparesWanted > 0 && framesAtRest >= SPARE_QUIET_FRAMES &&
         Texture2D::getSpareStorageCount(spareWidth, spareHeight) < sparesWanted &&
         !Texture2D::makeSpareStorage(spareWidth, spareHeight)) {
         // Pictures then get their storage as they upload, as without spares.

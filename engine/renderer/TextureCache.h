@@ -56,13 +56,13 @@ public:
     // 1 MiB (two cards) whose decoding has finished, so that the frame that shows it does not pay for the upload
     // either. It joins the cache only when a load asks for it (the cache's contents do not depend on how fast the
     // worker was); until then it is still being prefetched (isPrefetching, dropPrefetch).
-    // With nothing prefetched to upload, it makes one of the spares asked for by keepSpareStorage instead.
-    void uploadPrefetched();
+    // With nothing prefetched to upload, and `framesAtRest` (the frames in a row, that one included, that uploaded
+    // nothing) a second's worth, it makes one of the spares asked for by keepSpareStorage instead.
+    void uploadPrefetched(int framesAtRest = 0);
     // Keeps `count` spares of GL storage for RGBA pictures of `width` x `height` pixels (Texture2D::makeSpareStorage),
-    // made one at a time by uploadPrefetched once a second of frames has uploaded nothing (the screen at rest), and
-    // made again as textures take them: a screen that shows new pictures of one size now and then (a card's
-    // sticker) has one ready. A count
-    // of 0 deletes the spares. One size at a time: asking for another replaces the earlier.
+    // made one at a time by uploadPrefetched once the screen has been at rest for a second, and made again as
+    // textures take them: a screen that shows new pictures of one size now and then (a card's sticker) has one
+    // ready. A count of 0 deletes the spares. One size at a time: asking for another replaces the earlier.
     void keepSpareStorage(int width, int height, int count);
     // Gives up a prefetch that turned out not to be needed: one not started is taken off the queue, one under way
     // is waited for; the decoded pixels (or the texture uploaded ahead) are not kept. Nothing when the file is not
@@ -129,8 +129,6 @@ private:
     int spareWidth = 0, spareHeight = 0, sparesWanted = 0;
     // Spares are made only after this many frames in a row uploaded nothing (a second at 60 frames a second).
     static constexpr int SPARE_QUIET_FRAMES = 60;
-    int quietFrames = 0;
-    unsigned long uploadsSeen = 0;
 };
 
 } // namespace kyr

@@ -273,6 +273,22 @@ private:
     kyr::Node* addOverlay(const char* name, int z);
     // An overlay's node with its touch blocker, not yet on the screen.
     kyr::Node* makeOverlay(const char* name);
+    // The parts of a stage cut-in that are the same at every stage: made ahead, while the player chooses a card,
+    // for the next stage's cut-in, so that the frame of the tap that ends a battle only fills them in.
+    struct CutInParts {
+        kyr::Node* overlay = nullptr;
+        kyr::ui::Button* tap = nullptr;
+        kyr::Node* content = nullptr;
+        kyr::Sprite* panel = nullptr;
+        kyr::TextLabel* number = nullptr;
+        kyr::TextLabel* name = nullptr;
+        kyr::TextLabel* gift = nullptr;
+        CardImage* card = nullptr;
+    };
+    // Made off the screen, its overlay not yet a child of the scene.
+    CutInParts makeCutInParts();
+    // Makes preparedCutIn when there is none.
+    void prepareNextCutIn();
     // Names the popup, adds it at the screen's centre at z and grows it in.
     void openPopup(UICustomPage* page, const char* name, int z);
     void showStageBlocker(float seconds);
@@ -365,21 +381,7 @@ private:
     std::array<kyr::ui::Button*, 3> skillSlotBtns{};
     std::array<kyr::Sprite*, 3> skillHighlights{};
 
-    // The parts of a stage cut-in that are the same at every stage: made ahead, while the player chooses a card,
-    // for the next stage's cut-in, so that the frame of the tap that ends a battle only fills them in.
-    struct CutInParts {
-        kyr::Node* overlay = nullptr;
-        kyr::ui::Button* tap = nullptr;
-        kyr::Node* content = nullptr;
-        kyr::Sprite* panel = nullptr;
-        kyr::TextLabel* number = nullptr;
-        kyr::TextLabel* name = nullptr;
-        kyr::TextLabel* gift = nullptr;
-        CardImage* card = nullptr;
-    };
-    CutInParts makeCutInParts();
-    void prepareNextCutIn();
-    CutInParts preparedCutIn; // its overlay retained until used
+    CutInParts preparedCutIn; // the next stage's, made ahead; its overlay retained until used
 
     // Overlays and dialogs while shown.
     kyr::Node* cutInNode = nullptr;
