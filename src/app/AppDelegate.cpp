@@ -35,7 +35,6 @@ void AppDelegate::initGLContextAttrs() {
 }
 
 void AppDelegate::applicationWillLaunch() {
-    // The gallery takes the same sheets.
     SplashScene::prefetchSpriteSheets();
 }
 

@@ -219,7 +219,7 @@ void BattleFriendScene::showBattleStartAnimation(const std::string& ownName, int
     auto* node = kyr::Node::create();
     node->setName("battleStartNode");
     addChild(node, PRESENTATION_Z);
-    if (auto* dim = kyr::Sprite::create("Game/UI/bg_black.png")) {
+    if (auto* dim = kyr::Sprite::create(Game::DIMMER_IMAGE)) {
         dim->setPosition(Game::SCREEN_CENTER);
         node->addChild(dim);
     }

@@ -144,7 +144,7 @@ void BattleFriendScene::showBattleFightAnimation(int ownCard, int friendCard) {
         n->runAction(
             kyr::Sequence::create(kyr::DelayTime::create(FIGHT_DIM_HOLD), kyr::FadeOut::create(FIGHT_DIM_FADE)));
     };
-    if (auto* dim = kyr::Sprite::create("Game/UI/bg_black.png")) {
+    if (auto* dim = kyr::Sprite::create(Game::DIMMER_IMAGE)) {
         dim->setPosition(center);
         node->addChild(dim);
         fadeLater(dim);
@@ -390,7 +390,7 @@ void BattleFriendScene::showEndGameAnimation(const std::string& ownName, int own
     auto* node = kyr::Node::create();
     node->setName("endGameNode");
     addChild(node, PRESENTATION_Z);
-    if (auto* dim = kyr::Sprite::create("Game/UI/bg_black.png")) {
+    if (auto* dim = kyr::Sprite::create(Game::DIMMER_IMAGE)) {
         dim->setPosition(center);
         node->addChild(dim);
     }

@@ -53,7 +53,6 @@ namespace {
 
 constexpr const char* BACKGROUND_IMAGE = "Game/UI/bg.png";
 constexpr const char* BLANK_IMAGE = "Game/bg/bg_black.png";
-constexpr const char* FIGHT_DIM_IMAGE = "Game/UI/bg_black.png";
 constexpr const char* RESULT_WON_IMAGE = "Game/game/bg_win.png";
 constexpr const char* RESULT_LOST_IMAGE = "Game/game/bg_lose.png";
 // Seconds into a cut-in when the deck's stickers start decoding.
@@ -946,8 +945,9 @@ void BattleScene::selectCardBtnCallback(kyr::Ref* sender, int slot) {
         playStageMusic(false);
     }
 
-    // The fight's dimming picture is decoded on a worker now, so that the tap on the battle button only uploads it.
-    kyr::TextureCache::getInstance()->prefetchImage(FIGHT_DIM_IMAGE);
+    // The fight's dimming picture is decoded on a worker now, so that the tap on the battle button only uploads it
+    // (nothing when the splash has made it resident, as in the game).
+    kyr::TextureCache::getInstance()->prefetchImage(Game::DIMMER_IMAGE);
     chosenImage->setCard(card);
     chosenImage->setTag(slot);
     chosenImage->setIsActivated(true);
@@ -1046,7 +1046,7 @@ void BattleScene::showBattleFightAnimation(BattleCard* battleCard, Card* opponen
     // when the result shows.
     kyr::TextureCache::getInstance()->prefetchImage(RESULT_WON_IMAGE);
     kyr::TextureCache::getInstance()->prefetchImage(RESULT_LOST_IMAGE);
-    kyr::Sprite* dark = kyr::Sprite::create(FIGHT_DIM_IMAGE);
+    kyr::Sprite* dark = kyr::Sprite::create(Game::DIMMER_IMAGE);
     if (dark) {
         dark->setPosition(Game::SCREEN_CENTER);
         dark->runAction(kyr::Sequence::create(kyr::DelayTime::create(1.7f), kyr::FadeOut::create(0.3f)));

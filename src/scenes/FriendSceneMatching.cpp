@@ -84,7 +84,7 @@ void FriendScene::createMatchNode() {
     matchNode->setName("matchNode");
     addChild(matchNode, DIALOG_Z);
 
-    if (auto* shield = FriendLink::createFullScreenButton("Game/UI/bg_black.png", "matchShield"))
+    if (auto* shield = FriendLink::createFullScreenButton(Game::DIMMER_IMAGE, "matchShield"))
         matchNode->addChild(shield);
     // The dialog, the carousel and the cancel button stand about the screen's centre; on a screen too short for
     // that (2:3, a tablet) the cancel button would sit on the footer, so the group rises until it clears it.
@@ -240,7 +240,7 @@ void FriendScene::createMatchFailNode() {
     matchFailNode = kyr::Node::create();
     matchFailNode->setName("matchFailNode");
     addChild(matchFailNode, DIALOG_Z);
-    if (auto* shield = FriendLink::createFullScreenButton("Game/UI/bg_black.png", "matchFailShield"))
+    if (auto* shield = FriendLink::createFullScreenButton(Game::DIMMER_IMAGE, "matchFailShield"))
         matchFailNode->addChild(shield);
     const kyr::Vec2 dialogAt = center + kyr::Vec2(0, 170);
     if (auto* dialog = frameSprite("dialog_matching_failed.png", dialogAt))

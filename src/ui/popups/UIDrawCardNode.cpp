@@ -123,7 +123,7 @@ bool UIDrawCardNode::setupCommon(CloseCallback callback, const std::vector<Card*
     voiceId = NO_VOICE;
 
     // The dimmer covers the screen and takes every touch meant for the screen behind.
-    ui::Button* dimmer = PanelParts::makeTouchBlocker(DIMMER_FILE, DIMMER_NAME);
+    ui::Button* dimmer = PanelParts::makeTouchBlocker(Game::DIMMER_IMAGE, DIMMER_NAME);
     if (dimmer)
         addChild(dimmer, DIMMER_Z);
     contentNode = Node::create();

@@ -48,7 +48,6 @@ public:
     static constexpr float CELL_WIDTH = 140.0f;
     static constexpr float CELL_HEIGHT = 190.0f;
     static constexpr int NO_VOICE = -999;
-    static constexpr const char* DIMMER_FILE = "Game/UI/bg_black.png";
     // Node names (scripts, tree dumps, tests).
     static constexpr const char* DIMMER_NAME = "dimmerBtn";
     static constexpr const char* SKIP_BTN_NAME = "skipBtn";

@@ -78,7 +78,7 @@ bool UIProfileNode::setup(ConfirmCallback confirm, const std::vector<Card*>& lis
     selectedPosition = -1;
 
     // The black full-screen button dims and blocks the screen below; it does nothing itself.
-    if (auto* blocker = ui::Button::create("Game/UI/bg_black.png", "Game/UI/bg_black.png")) {
+    if (auto* blocker = ui::Button::create(Game::DIMMER_IMAGE, Game::DIMMER_IMAGE)) {
         blocker->setName("bgBtn");
         addChild(blocker, 0);
     }

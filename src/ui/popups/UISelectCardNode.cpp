@@ -8,6 +8,7 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/Layout.h"
 #include "engine/ui/ScrollView.h"
+#include "src/app/Game.h"
 #include "src/app/GameConstant.h"
 #include "src/audio/AudioManager.h"
 #include "src/data/Card.h"
@@ -24,7 +25,6 @@ using namespace kyr;
 namespace {
 
 // Art.
-const char* const TOUCH_BLOCKER_FILE = "Game/UI/bg_black.png";
 const char* const BACKGROUND_FRAME = "bg_select.png";
 const char* const TITLE_FRAME = "txt_battle_select.png";
 const char* const TITLE_ADD_FRAME = "txt_battle_add_card.png";
@@ -76,7 +76,7 @@ UISelectCardNode::~UISelectCardNode() = default;
 
 void UISelectCardNode::prefetchArt() {
     TextureCache* cache = TextureCache::getInstance();
-    cache->prefetchImage(TOUCH_BLOCKER_FILE);
+    cache->prefetchImage(Game::DIMMER_IMAGE);
     cache->prefetchImage(formatted(STICKER_FILE_FORMAT, 1));
 }
 
@@ -101,7 +101,7 @@ bool UISelectCardNode::setup(ConfirmCallback confirm, std::vector<Card*> list, S
             cards.push_back(card);
 
     // Keeps touches from the screen behind; it does nothing itself.
-    if (auto* blocker = ui::Button::create(TOUCH_BLOCKER_FILE)) {
+    if (auto* blocker = ui::Button::create(Game::DIMMER_IMAGE)) {
         blocker->setName(TOUCH_BLOCKER_NAME);
         addChild(blocker, BACKGROUND_Z);
     }
