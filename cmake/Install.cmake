@@ -13,7 +13,8 @@ install(FILES ${KYR_ASSET_DIR}/app_icon.png DESTINATION ${CMAKE_INSTALL_DATADIR}
         RENAME kyrcard.png)
 
 # cpack -G DEB (scripts/package): the libraries' packages are named by dpkg-shlibdeps; the fonts that labels
-# without a font file fall back on are named here.
+# without a font file fall back on, and the two libraries the game opens at run time (which dpkg-shlibdeps cannot
+# see: the sound mixer and libcurl, engine/CMakeLists.txt), are named here.
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME kyrcard)
 set(CPACK_PACKAGE_VENDOR "KYRCard")
@@ -26,7 +27,8 @@ set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION games)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-ipafont-gothic, fonts-dejavu-core")
+set(CPACK_DEBIAN_PACKAGE_DEPENDS
+    "fonts-ipafont-gothic, fonts-dejavu-core, libsdl2-mixer-2.0-0 (>= 2.6.0), libcurl4 (>= 7.85.0)")
 # Mesa's EGL and drivers draw the picture where no other GL vendor is installed.
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "libegl-mesa0, libgl1-mesa-dri")
 set(CPACK_PACKAGE_DIRECTORY ${CMAKE_BINARY_DIR}/package)

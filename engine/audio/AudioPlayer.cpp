@@ -1,12 +1,14 @@
-// Audio player on SDL2_mixer: decoded chunks in a cache, one mixer channel per playing instance.
+// Audio player on SDL2_mixer: decoded chunks in a cache, one mixer channel per playing instance. The mixer is
+// loaded and opened on the player's loader thread, so that making the player costs its caller nothing; whatever
+// needs the mixer waits for that first.
 #include "engine/audio/AudioPlayer.h"
 
+#include "engine/audio/MixerLibrary.h"
 #include "engine/base/FileUtils.h"
 #include "engine/base/Log.h"
 #include "engine/base/MainThreadQueue.h"
 
 #include <SDL.h>
-#include <SDL_mixer.h>
 
 #include <algorithm>
 #include <atomic>
@@ -108,7 +110,12 @@ struct AudioPlayer::Impl {
         FinishCallback onFinish;
     };
 
+    // The loaded mixer library, and whether the mixer opened: written by the loader thread before `opened`.
+    const MixerLibrary* mix = nullptr;
     bool available = false;
+    std::mutex openMutex;
+    std::condition_variable openChanged;
+    bool opened = false;
     unsigned epoch = 0;
     int frequency = 0;
     int bytesPerSecond = 0;
@@ -126,57 +133,81 @@ struct AudioPlayer::Impl {
     std::deque<std::pair<std::string, std::shared_ptr<CachedSound>>> loaderJobs;
     bool loaderQuit = false;
 
-    Impl() { open(); }
+    Impl() : epoch(playerEpoch.load()) { startLoader(); }
     ~Impl() { close(); }
 
     // --- Mixer lifetime ---
 
+    // Main thread: returns once the loader thread has tried to open the mixer (`available` tells how it went).
+    void waitOpen() {
+        std::unique_lock<std::mutex> lock(openMutex);
+        openChanged.wait(lock, [this] { return opened; });
+    }
+    bool isOpenSettled() {
+        std::lock_guard<std::mutex> lock(openMutex);
+        return opened;
+    }
+
+    // Loader thread, first thing.
     void open() {
-        epoch = playerEpoch.load();
+        openMixer();
+        {
+            std::lock_guard<std::mutex> lock(openMutex);
+            opened = true;
+        }
+        openChanged.notify_all();
+    }
+
+    void openMixer() {
+        mix = MixerLibrary::get();
+        if (!mix) {
+            log("Audio: without SDL_mixer the game is silent");
+            return;
+        }
         if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
             log("Audio: cannot start SDL audio: %s", SDL_GetError());
             return;
         }
         int wanted = MIX_INIT_MP3 | MIX_INIT_OGG;
-        if ((Mix_Init(wanted) & MIX_INIT_MP3) == 0)
+        if ((mix->Init(wanted) & MIX_INIT_MP3) == 0)
             log("Audio: no MP3 decoder: %s", Mix_GetError());
-        if (Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
+        if (mix->OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
             log("Audio: cannot open the mixer: %s", Mix_GetError());
-            Mix_Quit();
+            mix->Quit();
             SDL_QuitSubSystem(SDL_INIT_AUDIO);
             return;
         }
         Uint16 format = 0;
         int outputChannels = 0;
-        Mix_QuerySpec(&frequency, &format, &outputChannels);
+        mix->QuerySpec(&frequency, &format, &outputChannels);
         bytesPerFrame = static_cast<int>(SDL_AUDIO_BITSIZE(format) / 8) * outputChannels;
         bytesPerSecond = bytesPerFrame * frequency;
         for (int i = 0; i < MAX_CHANNELS; ++i) {
             channelIds[i].store(0);
             channelGenerations[i].store(0);
         }
-        channelCount = Mix_AllocateChannels(INITIAL_CHANNELS);
-        Mix_ChannelFinished(&onChannelFinished);
+        channelCount = mix->AllocateChannels(INITIAL_CHANNELS);
+        mix->ChannelFinished(&onChannelFinished);
         available = true;
     }
 
     void close() {
-        stopLoader();
+        stopLoader(); // after the opening, which the loader thread does first
         if (available) {
-            Mix_ChannelFinished(nullptr);
-            Mix_HaltChannel(-1);
+            mix->ChannelFinished(nullptr);
+            mix->HaltChannel(-1);
         }
         for (auto& [id, instance] : instances)
             freeTail(instance);
         instances.clear();
         for (auto& [name, sound] : cache)
             if (Mix_Chunk* chunk = sound->wait())
-                Mix_FreeChunk(chunk);
+                mix->FreeChunk(chunk);
         cache.clear();
         playerEpoch.fetch_add(1);
         if (available) {
-            Mix_CloseAudio();
-            Mix_Quit();
+            mix->CloseAudio();
+            mix->Quit();
             SDL_QuitSubSystem(SDL_INIT_AUDIO);
             available = false;
         }
@@ -184,13 +215,16 @@ struct AudioPlayer::Impl {
 
     // --- Cache ---
 
-    static Mix_Chunk* decode(const std::string& name) {
+    // Loader thread, or the main thread once the mixer is open.
+    Mix_Chunk* decode(const std::string& name) const {
+        if (!available)
+            return nullptr;
         std::string path = FileUtils::getInstance()->fullPathForFilename(name);
         if (path.empty()) {
             log("Audio: no such sound: %s", name.c_str());
             return nullptr;
         }
-        Mix_Chunk* chunk = Mix_LoadWAV(path.c_str());
+        Mix_Chunk* chunk = mix->LoadWAV(path.c_str());
         if (!chunk)
             log("Audio: cannot decode %s: %s", name.c_str(), Mix_GetError());
         return chunk;
@@ -208,18 +242,22 @@ struct AudioPlayer::Impl {
         return sound;
     }
 
+    // The loader thread opens the mixer, then decodes the preloads in their order.
     void startLoader() {
-        if (loader.joinable())
-            return;
-        loaderQuit = false;
         loader = std::thread([this] {
+            open();
             for (;;) {
                 std::pair<std::string, std::shared_ptr<CachedSound>> job;
                 {
                     std::unique_lock<std::mutex> lock(loaderMutex);
                     loaderWake.wait(lock, [this] { return loaderQuit || !loaderJobs.empty(); });
-                    if (loaderJobs.empty())
+                    if (loaderQuit) {
+                        // Closing: what was not decoded yet is not wanted any more (its waiters wake empty-handed).
+                        for (auto& [file, sound] : loaderJobs)
+                            sound->fulfil(nullptr);
+                        loaderJobs.clear();
                         return;
+                    }
                     job = std::move(loaderJobs.front());
                     loaderJobs.pop_front();
                 }
@@ -242,12 +280,12 @@ struct AudioPlayer::Impl {
 
     int freeChannel() {
         for (int ch = 0; ch < channelCount; ++ch)
-            if (channelIds[ch].load() == 0 && !Mix_Playing(ch))
+            if (channelIds[ch].load() == 0 && !mix->Playing(ch))
                 return ch;
         if (channelCount >= MAX_CHANNELS)
             return -1;
         int first = channelCount;
-        channelCount = Mix_AllocateChannels(std::min(MAX_CHANNELS, channelCount * 2));
+        channelCount = mix->AllocateChannels(std::min(MAX_CHANNELS, channelCount * 2));
         return first < channelCount ? first : -1;
     }
 
@@ -255,7 +293,7 @@ struct AudioPlayer::Impl {
     // before the new generation is published, so the notice of the old play is recognised as stale.
     bool startChannel(Instance& instance, int id, size_t offsetBytes) {
         int ch = instance.channel;
-        Mix_HaltChannel(ch);
+        mix->HaltChannel(ch);
         freeTail(instance);
         instance.generation = nextGeneration++;
         channelGenerations[ch].store(instance.generation);
@@ -264,18 +302,18 @@ struct AudioPlayer::Impl {
         Mix_Chunk* chunk = full;
         int loops = instance.loop ? -1 : 0;
         if (offsetBytes > 0) {
-            instance.tail = Mix_QuickLoad_RAW(full->abuf + offsetBytes, static_cast<Uint32>(full->alen - offsetBytes));
+            instance.tail = mix->QuickLoad_RAW(full->abuf + offsetBytes, static_cast<Uint32>(full->alen - offsetBytes));
             chunk = instance.tail;
             loops = 0;
         }
-        Mix_Volume(ch, instance.paused ? 0 : toMixVolume(instance.volume));
-        if (!chunk || Mix_PlayChannel(ch, chunk, loops) < 0) {
+        mix->Volume(ch, instance.paused ? 0 : toMixVolume(instance.volume));
+        if (!chunk || mix->PlayChannel(ch, chunk, loops) < 0) {
             log("Audio: cannot play %s: %s", instance.file.c_str(), Mix_GetError());
             return false;
         }
         if (instance.paused) {
-            Mix_Pause(ch);
-            Mix_Volume(ch, toMixVolume(instance.volume));
+            mix->Pause(ch);
+            mix->Volume(ch, toMixVolume(instance.volume));
         }
         instance.startedAtSeconds = bytesPerSecond > 0 ? static_cast<double>(offsetBytes) / bytesPerSecond : 0.0;
         instance.startTick = nowMs();
@@ -283,16 +321,16 @@ struct AudioPlayer::Impl {
         return true;
     }
 
-    static void freeTail(Instance& instance) {
+    void freeTail(Instance& instance) const {
         if (instance.tail) {
-            Mix_FreeChunk(instance.tail);
+            mix->FreeChunk(instance.tail);
             instance.tail = nullptr;
         }
     }
 
     void release(std::map<int, Instance>::iterator it) {
         Instance& instance = it->second;
-        Mix_HaltChannel(instance.channel);
+        mix->HaltChannel(instance.channel);
         channelIds[instance.channel].store(0);
         freeTail(instance);
         instances.erase(it);
@@ -364,12 +402,14 @@ void AudioPlayer::destroyInstance() {
 }
 
 bool AudioPlayer::isAvailable() const {
+    impl->waitOpen();
     return impl->available;
 }
 
 // --- Playing ---
 
 int AudioPlayer::play(const std::string& file, bool loop, float volume) {
+    impl->waitOpen();
     if (!impl->available || file.empty())
         return INVALID_ID;
     auto sound = impl->soundFor(file);
@@ -413,7 +453,7 @@ void AudioPlayer::pause(int id) {
         return;
     instance->paused = true;
     instance->pausedTick = nowMs();
-    Mix_Pause(instance->channel);
+    impl->mix->Pause(instance->channel);
 }
 
 void AudioPlayer::resume(int id) {
@@ -422,7 +462,7 @@ void AudioPlayer::resume(int id) {
         return;
     instance->paused = false;
     instance->startTick += nowMs() - instance->pausedTick;
-    Mix_Resume(instance->channel);
+    impl->mix->Resume(instance->channel);
 }
 
 void AudioPlayer::pauseAll() {
@@ -471,7 +511,7 @@ void AudioPlayer::setVolume(int id, float volume) {
     if (!instance)
         return;
     instance->volume = std::clamp(volume, 0.0f, 1.0f);
-    Mix_Volume(instance->channel, toMixVolume(instance->volume));
+    impl->mix->Volume(instance->channel, toMixVolume(instance->volume));
 }
 
 float AudioPlayer::getVolume(int id) const {
@@ -518,7 +558,8 @@ int AudioPlayer::getInstanceCount() const {
 // --- Cache ---
 
 void AudioPlayer::preload(const std::string& file, PreloadCallback callback) {
-    if (!impl->available || file.empty()) {
+    // Before the mixer is open the job waits in the loader's queue, behind the opening.
+    if (file.empty() || (impl->isOpenSettled() && !impl->available)) {
         if (callback)
             CachedSound::report(std::move(callback), playerEpoch.load(), false);
         return;
@@ -530,7 +571,6 @@ void AudioPlayer::preload(const std::string& file, PreloadCallback callback) {
     } else {
         sound = std::make_shared<CachedSound>();
         impl->cache[file] = sound;
-        impl->startLoader();
         {
             std::lock_guard<std::mutex> lock(impl->loaderMutex);
             impl->loaderJobs.emplace_back(file, sound);
@@ -562,7 +602,7 @@ void AudioPlayer::uncache(const std::string& file) {
         inst = next;
     }
     if (Mix_Chunk* chunk = sound->wait())
-        Mix_FreeChunk(chunk);
+        impl->mix->FreeChunk(chunk);
 }
 
 void AudioPlayer::uncacheAll() {

@@ -3,10 +3,9 @@
 
 #include "engine/base/Log.h"
 #include "engine/base/MainThreadQueue.h"
+#include "engine/network/CurlLibrary.h"
 #include "engine/network/HttpRequest.h"
 #include "engine/network/HttpResponse.h"
-
-#include <curl/curl.h>
 
 #include <algorithm>
 #include <atomic>
@@ -71,11 +70,12 @@ struct Transfer {
     long code = 0;
     char errorBuffer[CURL_ERROR_SIZE] = {};
 
+    // Handles exist only once the library is loaded.
     ~Transfer() {
         if (easy)
-            curl_easy_cleanup(easy);
+            CurlLibrary::get()->easy_cleanup(easy);
         if (headers)
-            curl_slist_free_all(headers);
+            CurlLibrary::get()->slist_free_all(headers);
     }
 };
 
@@ -135,6 +135,7 @@ struct HttpClient::Impl {
     int totalTimeout = DEFAULT_TOTAL_TIMEOUT;
     size_t maxResponseSize = DEFAULT_MAX_RESPONSE_SIZE;
 
+    const CurlLibrary* curl = nullptr;
     CURLM* multi = nullptr;
     std::thread worker;
     std::mutex mutex;
@@ -145,10 +146,16 @@ struct HttpClient::Impl {
     std::vector<std::unique_ptr<Transfer>> abandoned;
 
     Impl() {
+        // Without the library or a multi handle there is nothing for a worker to wait on: every request fails at
+        // once instead.
+        curl = CurlLibrary::get();
+        if (!curl) {
+            log("HttpClient: without libcurl every request fails");
+            return;
+        }
         static std::once_flag curlInit;
-        std::call_once(curlInit, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
-        multi = curl_multi_init();
-        // Without a multi handle there is nothing for a worker to wait on: every request fails at once instead.
+        std::call_once(curlInit, [this] { curl->global_init(CURL_GLOBAL_DEFAULT); });
+        multi = curl->multi_init();
         if (multi)
             worker = std::thread([this] { run(); });
         else
@@ -158,13 +165,18 @@ struct HttpClient::Impl {
     ~Impl() {
         stop(std::chrono::milliseconds(0));
         if (multi)
-            curl_multi_cleanup(multi);
+            curl->multi_cleanup(multi);
+    }
+
+    // libcurl's text for a result; the library may be missing.
+    const char* describe(CURLcode result) const {
+        return curl ? curl->easy_strerror(result) : "libcurl cannot be loaded";
     }
 
     // --- Worker thread ---
 
     bool prepare(Transfer& transfer) {
-        CURL* easy = curl_easy_init();
+        CURL* easy = curl->easy_init();
         if (!easy)
             return false;
         transfer.easy = easy;
@@ -173,7 +185,7 @@ struct HttpClient::Impl {
         CURLcode refused = CURLE_OK;
         const char* option = nullptr;
         auto set = [&](const char* name, CURLoption key, auto value) {
-            if (refused == CURLE_OK && (refused = curl_easy_setopt(easy, key, value)) != CURLE_OK)
+            if (refused == CURLE_OK && (refused = curl->easy_setopt(easy, key, value)) != CURLE_OK)
                 option = name;
         };
         set("URL", CURLOPT_URL, transfer.url.c_str());
@@ -194,7 +206,7 @@ struct HttpClient::Impl {
         set("HEADERFUNCTION", CURLOPT_HEADERFUNCTION, &writeHeader);
         set("HEADERDATA", CURLOPT_HEADERDATA, static_cast<void*>(&transfer));
         for (const auto& line : transfer.headerLines)
-            transfer.headers = curl_slist_append(transfer.headers, line.c_str());
+            transfer.headers = curl->slist_append(transfer.headers, line.c_str());
         if (transfer.headers)
             set("HTTPHEADER", CURLOPT_HTTPHEADER, transfer.headers);
         switch (transfer.type) {
@@ -213,7 +225,7 @@ struct HttpClient::Impl {
             break;
         }
         if (refused != CURLE_OK) {
-            log("HttpClient: libcurl refuses the option %s: %s", option, curl_easy_strerror(refused));
+            log("HttpClient: libcurl refuses the option %s: %s", option, describe(refused));
             transfer.result = refused;
             std::snprintf(transfer.errorBuffer, sizeof transfer.errorBuffer, "libcurl refuses the option %s", option);
             return false;
@@ -237,8 +249,8 @@ struct HttpClient::Impl {
                         complete(std::move(transfer));
                         continue;
                     }
-                    if (CURLMcode added = curl_multi_add_handle(multi, transfer->easy); added != CURLM_OK) {
-                        log("HttpClient: the transfer cannot be started: %s", curl_multi_strerror(added));
+                    if (CURLMcode added = curl->multi_add_handle(multi, transfer->easy); added != CURLM_OK) {
+                        log("HttpClient: the transfer cannot be started: %s", curl->multi_strerror(added));
                         transfer->result = CURLE_FAILED_INIT;
                         complete(std::move(transfer));
                         continue;
@@ -252,34 +264,34 @@ struct HttpClient::Impl {
                 break;
 
             int running = 0;
-            curl_multi_perform(multi, &running);
+            curl->multi_perform(multi, &running);
             int left = 0;
-            while (CURLMsg* message = curl_multi_info_read(multi, &left)) {
+            while (CURLMsg* message = curl->multi_info_read(multi, &left)) {
                 if (message->msg != CURLMSG_DONE)
                     continue;
                 CURL* easy = message->easy_handle;
                 CURLcode result = message->data.result;
-                curl_multi_remove_handle(multi, easy);
+                curl->multi_remove_handle(multi, easy);
                 for (auto it = active.begin(); it != active.end(); ++it) {
                     if ((*it)->easy == easy) {
                         std::unique_ptr<Transfer> transfer = std::move(*it);
                         active.erase(it);
                         transfer->result = result;
-                        curl_easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &transfer->code);
+                        curl->easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &transfer->code);
                         complete(std::move(transfer));
                         break;
                     }
                 }
             }
             // A failing wait would return at once and turn this loop into a spin: wait its time out instead.
-            if (CURLMcode waited = curl_multi_poll(multi, nullptr, 0, 100, nullptr); waited != CURLM_OK) {
-                log("HttpClient: waiting for the network fails: %s", curl_multi_strerror(waited));
+            if (CURLMcode waited = curl->multi_poll(multi, nullptr, 0, 100, nullptr); waited != CURLM_OK) {
+                log("HttpClient: waiting for the network fails: %s", curl->multi_strerror(waited));
                 std::this_thread::sleep_for(std::chrono::milliseconds(100));
             }
         }
         std::lock_guard<std::mutex> lock(mutex);
         for (auto& transfer : active) {
-            curl_multi_remove_handle(multi, transfer->easy);
+            curl->multi_remove_handle(multi, transfer->easy);
             abandoned.push_back(std::move(transfer));
         }
         for (auto& transfer : incoming)
@@ -314,7 +326,7 @@ struct HttpClient::Impl {
             std::string error = transfer.tooLarge
                                     ? "response body larger than " + std::to_string(transfer.maxResponseSize) + " bytes"
                                 : transfer.errorBuffer[0] ? std::string(transfer.errorBuffer)
-                                                          : std::string(curl_easy_strerror(transfer.result));
+                                                          : std::string(describe(transfer.result));
             log("Http: %s %s failed: %s", methodName(transfer.type), addressForLog(transfer.url).c_str(),
                 logSafe(error).c_str());
             response->setErrorBuffer(error);
@@ -338,7 +350,7 @@ struct HttpClient::Impl {
             }
         }
         if (multi)
-            curl_multi_wakeup(multi);
+            curl->multi_wakeup(multi);
         if (worker.joinable())
             worker.join();
         for (auto& transfer : abandoned) {
@@ -408,7 +420,7 @@ void HttpClient::send(HttpRequest* request) {
         impl->complete(std::move(transfer));
         return;
     }
-    curl_multi_wakeup(impl->multi);
+    impl->curl->multi_wakeup(impl->multi);
 }
 
 void HttpClient::setUserAgent(const std::string& userAgent) {

@@ -21,14 +21,20 @@ public:
     // The file mapped, or read when it cannot be mapped (not a plain file); null when it cannot be read. The
     // asset pack is never rewritten while the game runs, so a mapped file keeps its bytes.
     static std::shared_ptr<const FileBytes> load(const std::string& fontFile) {
-        auto bytes = std::make_shared<FileBytes>();
-        const std::string path = FileUtils::getInstance()->fullPathForFilename(fontFile);
-        if (!path.empty() && bytes->map(path))
+        if (auto bytes = mapFile(FileUtils::getInstance()->fullPathForFilename(fontFile)))
             return bytes;
+        auto bytes = std::make_shared<FileBytes>();
         auto data = FileUtils::getInstance()->getDataFromFile(fontFile);
         if (!data || data->empty())
             return nullptr;
         bytes->copy = std::move(*data);
+        return bytes;
+    }
+    // The file at a full path mapped; null when it cannot be. Any thread.
+    static std::shared_ptr<const FileBytes> mapFile(const std::string& path) {
+        auto bytes = std::make_shared<FileBytes>();
+        if (path.empty() || !bytes->map(path))
+            return nullptr;
         return bytes;
     }
     FileBytes() = default;
@@ -76,9 +82,20 @@ FontCache::~FontCache() {
 }
 
 void FontCache::clear() {
-    for (auto& [file, open] : fonts)
-        for (OpenFont& entry : open)
-            TTF_CloseFont(entry.font);
+    for (auto& [file, pending] : opening) {
+        Prefetched done = pending.get();
+        if (done.font) {
+            std::lock_guard<std::mutex> lock(faceMutex);
+            TTF_CloseFont(done.font);
+        }
+    }
+    opening.clear();
+    {
+        std::lock_guard<std::mutex> lock(faceMutex);
+        for (auto& [file, open] : fonts)
+            for (OpenFont& entry : open)
+                TTF_CloseFont(entry.font);
+    }
     fonts.clear();
     files.clear();
     failed.clear();
@@ -136,13 +153,11 @@ TTF_Font* FontCache::getFont(const std::string& fontFile, int size) {
     }
     if (failed.count(fontFile))
         return nullptr;
-    if (!initialised) {
-        if (TTF_Init() != 0) {
-            log("Label: font support does not start: %s", TTF_GetError());
-            failed.insert(fontFile);
-            return nullptr;
-        }
-        initialised = true;
+    if (TTF_Font* font = takePrefetched(fontFile, size))
+        return font;
+    if (!startFonts()) {
+        failed.insert(fontFile);
+        return nullptr;
     }
     std::shared_ptr<const FileBytes> bytes;
     if (auto it = files.find(fontFile); it != files.end()) {
@@ -155,8 +170,7 @@ TTF_Font* FontCache::getFont(const std::string& fontFile, int size) {
             return nullptr;
         }
     }
-    SDL_RWops* rw = SDL_RWFromConstMem(bytes->data(), static_cast<int>(bytes->size()));
-    TTF_Font* font = rw ? TTF_OpenFontRW(rw, 1, size) : nullptr;
+    TTF_Font* font = openFont(*bytes, size);
     if (!font) {
         failed.insert(fontFile);
         log("Label: font \"%s\" cannot be read: %s", fontFile.c_str(), TTF_GetError());
@@ -165,6 +179,61 @@ TTF_Font* FontCache::getFont(const std::string& fontFile, int size) {
     files.emplace(fontFile, bytes);
     open.push_back(OpenFont{font, size, ++uses});
     return font;
+}
+
+bool FontCache::startFonts() {
+    if (!initialised) {
+        if (TTF_Init() != 0) {
+            log("Label: font support does not start: %s", TTF_GetError());
+            return false;
+        }
+        initialised = true;
+    }
+    return true;
+}
+
+TTF_Font* FontCache::openFont(const FileBytes& bytes, int size) {
+    std::lock_guard<std::mutex> lock(faceMutex);
+    SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
+    return rw ? TTF_OpenFontRW(rw, 1, size) : nullptr;
+}
+
+void FontCache::prefetchFont(const std::string& fontFile) {
+    if (fonts.count(fontFile) || failed.count(fontFile) || opening.count(fontFile))
+        return;
+    if (const std::string& root = FileUtils::getInstance()->getAssetRoot(); root != filledUnderRoot) {
+        clear();
+        filledUnderRoot = root;
+    }
+    // A file that is not there is left for getFont to report.
+    const std::string path = FileUtils::getInstance()->fullPathForFilename(fontFile);
+    if (path.empty() || !startFonts())
+        return;
+    opening.emplace(fontFile, std::async(std::launch::async, [this, path] {
+                        Prefetched done;
+                        done.bytes = FileBytes::mapFile(path);
+                        if (done.bytes)
+                            done.font = openFont(*done.bytes, PREFETCH_SIZE);
+                        done.size = PREFETCH_SIZE;
+                        return done;
+                    }));
+}
+
+TTF_Font* FontCache::takePrefetched(const std::string& fontFile, int size) {
+    auto it = opening.find(fontFile);
+    if (it == opening.end())
+        return nullptr;
+    Prefetched done = it->second.get();
+    opening.erase(it);
+    // What the worker could not open is opened again by getFont, where a failure is reported.
+    if (!done.font)
+        return nullptr;
+    files.emplace(fontFile, done.bytes);
+    // The font takes the size asked for, as an open font of the file would.
+    if (done.size != size && TTF_SetFontSize(done.font, size) == 0)
+        done.size = size;
+    fonts[fontFile].push_back(OpenFont{done.font, done.size, ++uses});
+    return done.size == size ? done.font : nullptr;
 }
 
 } // namespace kyr

@@ -1,8 +1,10 @@
 // Open TTF/OTF/TTC fonts (SDL2_ttf): a few per file, kept for the life of the process and set to the sizes asked for.
 #pragma once
 
+#include <future>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <set>
 #include <string>
 #include <vector>
@@ -26,6 +28,10 @@ public:
     // The font at a pixel size; null when the file is missing or not a font (logged once per file). What is
     // handed out is used at once: a later getFont of the same file may set it to another size.
     [[nodiscard]] TTF_Font* getFont(const std::string& fontFile, int size);
+    // Opens the file's first font on a worker thread, for a getFont of the same file that comes later and sets it to
+    // its size: the first opening of a CJK font (its tables parsed, some 8 ms) then runs while the main thread does
+    // other work. A file already open, opening or known to fail is left alone; a failure is logged by that getFont.
+    void prefetchFont(const std::string& fontFile);
     // The fonts open now (every file).
     [[nodiscard]] size_t getOpenFontCount() const;
     void clear();
@@ -51,6 +57,23 @@ private:
     std::map<std::string, std::vector<OpenFont>> fonts;
     unsigned long uses = 0;
     std::set<std::string> failed;
+    // Fonts opening on workers, by file. FreeType allows faces to be made and freed on any thread, one at a time:
+    // every open and close of a font, on any thread, holds `faceMutex`.
+    struct Prefetched {
+        std::shared_ptr<const FileBytes> bytes;
+        TTF_Font* font = nullptr;
+        int size = 0;
+    };
+    std::map<std::string, std::future<Prefetched>> opening;
+    std::mutex faceMutex;
+    // The font opened from `bytes`, or null; any thread.
+    TTF_Font* openFont(const FileBytes& bytes, int size);
+    // Takes over the file's font opened on a worker, if there is one, set to `size`; null when there is none or
+    // it cannot take that size (it is kept at its own).
+    TTF_Font* takePrefetched(const std::string& fontFile, int size);
+    bool startFonts();
+    // The size a font opened ahead has until its first getFont.
+    static constexpr int PREFETCH_SIZE = 16;
     bool initialised = false;
     std::string filledUnderRoot; // the asset root the entries were found under
 };

@@ -2,6 +2,7 @@
 #include "engine/scene/TextLabel.h"
 
 #include "engine/base/Utf8.h"
+#include "engine/renderer/FontCache.h"
 #include "engine/renderer/GlyphAtlas.h"
 #include "engine/renderer/Image.h"
 #include "engine/renderer/Texture2D.h"
@@ -164,6 +165,10 @@ void TextLabel::prepareGlyph(const std::string& fontName, float fontSize, char32
     GlyphAtlas* atlas = GlyphAtlas::getInstance();
     if (g && !isBlank(*g) && !atlas->holds(g->slot))
         (void)atlas->place(g->coverage.data(), g->width, g->height, g->slot);
+}
+
+void TextLabel::prefetchFont(const std::string& fontName) {
+    FontCache::getInstance()->prefetchFont(GlyphCache::resolveFontFile(fontName));
 }
 
 void TextLabel::prepareKerning(const std::string& fontName, float fontSize, char32_t left, char32_t right) {

@@ -45,6 +45,9 @@ public:
     static void prepareGlyph(const std::string& fontName, float fontSize, char32_t c, bool bold = false);
     // The same for the spacing between two letters that a text of this font and size will have side by side.
     static void prepareKerning(const std::string& fontName, float fontSize, char32_t left, char32_t right);
+    // Opens the font on a worker thread for labels made later, so that the first of them does not wait while a large
+    // font file is parsed.
+    static void prefetchFont(const std::string& fontName);
 
     void setString(const std::string& text) override;
     void setTextColor(const Color4B& color) override;

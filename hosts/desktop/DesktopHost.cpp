@@ -1,6 +1,7 @@
 // The desktop application loop.
 #include "hosts/desktop/DesktopHost.h"
 
+#include "engine/audio/AudioPlayer.h"
 #include "engine/base/Log.h"
 #include "engine/base/MainThreadQueue.h"
 #include "engine/base/Settings.h"
@@ -37,6 +38,8 @@ DesktopHost::~DesktopHost() {
     StoreReviewPlugin::setInstance(nullptr);
     SocialLoginPlugin::setInstance(nullptr);
     kyr::HttpClient::destroyInstance();
+    // The player's loader thread may still be opening the mixer or decoding: it ends before the process does.
+    kyr::AudioPlayer::destroyInstance();
     kyr::Device::setUrlOpener(nullptr);
     kyr::Device::setMessageBoxHandler(nullptr);
     CommonFunction::setInstance(nullptr);

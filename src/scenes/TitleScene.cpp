@@ -65,6 +65,9 @@ TitleScene* TitleScene::create() {
 
 void TitleScene::prefetchArrival() {
     kyr::TextureCache::getInstance()->prefetchImage(BACKGROUND_IMAGE);
+    // The home screen's fonts are opened while the splash's sheets load.
+    kyr::TextLabel::prefetchFont(GAME_FONT_1);
+    kyr::TextLabel::prefetchFont(GAME_FONT_2);
     AudioManager::getInstance()->preloadBgm(MENU_MUSIC);
 }
 

@@ -88,8 +88,9 @@ public:
 
     // The scene, set up; null when set-up fails. Autoreleased.
     static TitleScene* create();
-    // Starts decoding the background and the menu music on workers, for a home screen that comes a few seconds
-    // later (after the splash screen): its first frame then only uploads the picture and starts the music.
+    // Starts decoding the background and the menu music and opening the fonts on workers, for a home screen that
+    // comes a few seconds later (after the splash screen): its first frame then only uploads the picture and
+    // starts the music.
     static void prefetchArrival();
 
     // --- Scene callbacks ---

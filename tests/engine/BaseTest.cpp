@@ -1,9 +1,11 @@
-// Base layer: reference counting, Base64, the key-value store, the wall clock.
+// Base layer: reference counting, Base64, the key-value store, the wall clock, libraries opened at run time.
 #include "engine/base/Base64.h"
 #include "engine/base/FileUtils.h"
 #include "engine/base/Ref.h"
+#include "engine/base/SharedLibrary.h"
 #include "engine/base/UserDefault.h"
 #include "engine/base/WallClock.h"
+#include "tests/support/LogCapture.h"
 
 #include <gtest/gtest.h>
 
@@ -155,4 +157,23 @@ TEST(FileUtils, FoundAssetsAreRememberedUntilTheSearchPathsChange) {
 
     files->setSearchPaths(paths);
     std::filesystem::remove_all(dir);
+}
+
+// A library is the first of its names that loads; a missing library or function is refused and said, with the
+// loader's reason, under the name the caller gave.
+TEST(SharedLibraryTest, TheFirstNameThatLoadsAndMissingOnesRefusedWithTheReason) {
+    LogCapture lines;
+    EXPECT_EQ(SharedLibrary::open("Test: nothing", {"libkyr-no-such-library.so.9"}), nullptr);
+    EXPECT_EQ(lines.count("Test: nothing cannot be loaded: libkyr-no-such-library.so.9"), 1);
+
+    std::unique_ptr<SharedLibrary> maths = SharedLibrary::open("Test: maths", {"libkyr-no-such.so.1", "libm.so.6"});
+    ASSERT_NE(maths, nullptr);
+    EXPECT_EQ(maths->getName(), "libm.so.6");
+    double (*cosine)(double) = nullptr;
+    ASSERT_TRUE(maths->bind(cosine, "cos"));
+    EXPECT_DOUBLE_EQ(cosine(0.0), 1.0);
+    void (*none)() = nullptr;
+    EXPECT_FALSE(maths->bind(none, "kyr_no_such_function"));
+    EXPECT_EQ(none, nullptr);
+    EXPECT_EQ(lines.count("Test: maths (libm.so.6) has no kyr_no_such_function"), 1);
 }

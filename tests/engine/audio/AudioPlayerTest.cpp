@@ -8,6 +8,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <optional>
 #include <thread>
 #include <unistd.h>
 
@@ -135,6 +136,32 @@ TEST_F(AudioPlayerTest, ManyInstancesAtOnce) {
         EXPECT_EQ(player->getState(id), AudioState::PAUSED);
     player->resumeAll();
     EXPECT_EQ(player->getState(ids.back()), AudioState::PLAYING);
+}
+
+// The mixer opens on the player's loader thread: a preload asked for at once waits behind the opening and reports
+// as usual; a player closed while it still opens ends its loader, drops what was queued (no report comes) and
+// leaves the next player working.
+TEST_F(AudioPlayerTest, PreloadsAskedBeforeTheMixerOpensAndClosingWhileItOpens) {
+    AudioPlayer::destroyInstance();
+    MainThreadQueue::getInstance()->drain();
+    std::optional<bool> loaded;
+    AudioPlayer::getInstance()->preload("sounds/long.wav", [&](bool ok) { loaded = ok; });
+    ASSERT_TRUE(pumpUntil([&] { return loaded.has_value(); }));
+    EXPECT_TRUE(*loaded);
+    EXPECT_TRUE(AudioPlayer::getInstance()->isCached("sounds/long.wav"));
+
+    for (int round = 0; round < 3; ++round) {
+        AudioPlayer::destroyInstance();
+        bool reported = false;
+        AudioPlayer::getInstance()->preload("sounds/long.wav", [&](bool) { reported = true; });
+        AudioPlayer::getInstance()->preload("sounds/short.wav", [&](bool) { reported = true; });
+        AudioPlayer::destroyInstance();
+        MainThreadQueue::getInstance()->drain();
+        EXPECT_FALSE(reported) << round;
+    }
+    player = AudioPlayer::getInstance();
+    ASSERT_TRUE(player->isAvailable());
+    EXPECT_GT(player->play("sounds/short.wav"), 0);
 }
 
 TEST_F(AudioPlayerTest, PreloadReportsOnMainThreadAndUncacheStopsInstances) {

@@ -16,6 +16,27 @@ using namespace kyr;
 namespace {
 class LabelTest : public test::UiFixture {};
 const char* const SYSTEM = "Thonburi"; // not a file: the system font
+// What a font draws of one letter at its size: its metrics and the letter's coverage.
+auto drawn(TTF_Font* f, char32_t c) {
+    int minx = 0, maxx = 0, miny = 0, maxy = 0, advance = 0;
+    TTF_GlyphMetrics32(f, static_cast<Uint32>(c), &minx, &maxx, &miny, &maxy, &advance);
+    std::vector<uint8_t> coverage;
+    if (SDL_Surface* s = TTF_RenderGlyph32_Blended(f, static_cast<Uint32>(c), SDL_Color{255, 255, 255, 255})) {
+        SDL_Surface* argb = SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_ARGB8888, 0);
+        SDL_FreeSurface(s);
+        if (argb) {
+            for (int y = 0; y < argb->h; ++y)
+                for (int x = 0; x < argb->w; ++x)
+                    coverage.push_back(static_cast<uint8_t>(
+                        reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(argb->pixels) +
+                                                          static_cast<size_t>(y) * argb->pitch)[x] >>
+                        24));
+            SDL_FreeSurface(argb);
+        }
+    }
+    return std::tuple(TTF_FontAscent(f), TTF_FontHeight(f), TTF_FontLineSkip(f), minx, maxx, miny, maxy, advance,
+                      coverage);
+}
 } // namespace
 
 TEST_F(LabelTest, ShrinkToFitKeepsTheTextInsideItsBox) {
@@ -249,26 +270,6 @@ TEST_F(LabelTest, AFewFontsServeEverySizeAsFreshlyOpenedOnes) {
     ASSERT_FALSE(font.empty());
     FontCache* fonts = FontCache::getInstance();
     fonts->clear();
-    auto drawn = [](TTF_Font* f, char32_t c) {
-        int minx = 0, maxx = 0, miny = 0, maxy = 0, advance = 0;
-        TTF_GlyphMetrics32(f, static_cast<Uint32>(c), &minx, &maxx, &miny, &maxy, &advance);
-        std::vector<uint8_t> coverage;
-        if (SDL_Surface* s = TTF_RenderGlyph32_Blended(f, static_cast<Uint32>(c), SDL_Color{255, 255, 255, 255})) {
-            SDL_Surface* argb = SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_ARGB8888, 0);
-            SDL_FreeSurface(s);
-            if (argb) {
-                for (int y = 0; y < argb->h; ++y)
-                    for (int x = 0; x < argb->w; ++x)
-                        coverage.push_back(static_cast<uint8_t>(
-                            reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(argb->pixels) +
-                                                              static_cast<size_t>(y) * argb->pitch)[x] >>
-                            24));
-                SDL_FreeSurface(argb);
-            }
-        }
-        return std::tuple(TTF_FontAscent(f), TTF_FontHeight(f), TTF_FontLineSkip(f), minx, maxx, miny, maxy, advance,
-                          coverage);
-    };
     for (int size : {20, 33, 12, 20, 48, 33, 9, 27, 12, 61, 20}) {
         TTF_Font* shared = fonts->getFont(font, size);
         ASSERT_NE(shared, nullptr) << size;
@@ -283,6 +284,38 @@ TEST_F(LabelTest, AFewFontsServeEverySizeAsFreshlyOpenedOnes) {
         TTF_CloseFont(fresh);
     }
     EXPECT_EQ(fonts->getOpenFontCount(), FontCache::FONTS_PER_FILE);
+    GlyphCache::getInstance()->clear();
+    fonts->clear();
+}
+
+// A font opened ahead on a worker is the file's first font: set to the first size asked for, it draws as a font
+// opened at that size. A file that is not there fails as it would without the prefetch, and a prefetch that is never
+// used is closed with the cache.
+TEST_F(LabelTest, AFontOpenedAheadDrawsAsOneOpenedAtTheSizeAskedFor) {
+    std::string font = GlyphCache::resolveFontFile(SYSTEM);
+    ASSERT_FALSE(font.empty());
+    FontCache* fonts = FontCache::getInstance();
+    fonts->clear();
+    fonts->prefetchFont(font);
+    fonts->prefetchFont(font); // asked again while it opens: one font
+    TTF_Font* shared = fonts->getFont(font, 33);
+    ASSERT_NE(shared, nullptr);
+    EXPECT_EQ(fonts->getOpenFontCount(), 1u);
+    EXPECT_GT(fonts->getHeldBytes(), 0u);
+    TTF_Font* fresh = TTF_OpenFont(font.c_str(), 33);
+    ASSERT_NE(fresh, nullptr);
+    for (char32_t c : {U'A', U'g', U'あ', U'漢'})
+        EXPECT_EQ(drawn(shared, c), drawn(fresh, c)) << "glyph " << static_cast<unsigned>(c);
+    TTF_CloseFont(fresh);
+    EXPECT_EQ(fonts->getFont(font, 33), shared);
+
+    fonts->prefetchFont("fonts/no-such-font.ttf");
+    EXPECT_EQ(fonts->getFont("fonts/no-such-font.ttf", 20), nullptr);
+    fonts->clear();
+    fonts->prefetchFont(font);
+    fonts->clear();
+    EXPECT_EQ(fonts->getOpenFontCount(), 0u);
+    EXPECT_NE(fonts->getFont(font, 20), nullptr);
     GlyphCache::getInstance()->clear();
     fonts->clear();
 }
