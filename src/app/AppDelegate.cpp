@@ -7,6 +7,7 @@
 #include "engine/scene/SpriteFrameCache.h"
 #include "src/app/Game.h"
 #include "src/audio/AudioManager.h"
+#include "src/data/LocaleManager.h"
 #include "src/platform/AdsManager.h"
 #include "src/platform/CommonFunction.h"
 #include "src/platform/NotificationManager.h"
@@ -35,7 +36,9 @@ void AppDelegate::initGLContextAttrs() {
 }
 
 void AppDelegate::applicationWillLaunch() {
+    // Work that needs no GL context runs on workers while the view is made (mostly the GL driver loading).
     SplashScene::prefetchSpriteSheets();
+    LocaleManager::prefetchDocument();
 }
 
 bool AppDelegate::applicationDidFinishLaunching() {

@@ -13,7 +13,8 @@ public:
 
     // 8 bits for each colour channel and alpha, 24-bit depth, 8-bit stencil.
     void initGLContextAttrs() override;
-    // The splash screen's sheets, most of the launch's time, begin decoding while the view is made.
+    // The splash screen's sheets (most of the launch's time) and the string file begin loading on workers while
+    // the view is made.
     void applicationWillLaunch() override;
     // The start-up sequence; always true.
     bool applicationDidFinishLaunching() override;

@@ -10,7 +10,10 @@
 
 #include <rapidjson/document.h>
 
+#include <fstream>
+#include <future>
 #include <memory>
+#include <optional>
 #include <string_view>
 #include <unordered_map>
 
@@ -58,6 +61,49 @@ struct LocaleManager::Table {
 
 LocaleManager::~LocaleManager() = default;
 
+namespace {
+// The string file read and parsed ahead (main thread only): its full path, and the worker's table (null when the
+// file could not be read there; the load then reads it itself and reports what it finds).
+struct PrefetchedTable {
+    std::string path;
+    std::future<std::shared_ptr<LocaleManager::Table>> table;
+};
+std::optional<PrefetchedTable>& prefetchedTable() {
+    static std::optional<PrefetchedTable> pending;
+    return pending;
+}
+} // namespace
+
+void LocaleManager::prefetchDocument() {
+    std::string path = kyr::FileUtils::getInstance()->fullPathForFilename(STRING_FILE);
+    if (path.empty() || prefetchedTable())
+        return;
+    auto read = [path]() -> std::shared_ptr<Table> {
+        std::ifstream in(path, std::ios::binary | std::ios::ate);
+        const std::streamoff size = in ? static_cast<std::streamoff>(in.tellg()) : -1;
+        if (size <= 0)
+            return nullptr;
+        std::string text(static_cast<size_t>(size), '\0');
+        in.seekg(0);
+        return in.read(text.data(), size) ? parseTable(std::move(text)) : nullptr;
+    };
+    prefetchedTable() = PrefetchedTable{path, std::async(std::launch::async, read)};
+}
+
+void LocaleManager::loadDocument() {
+    std::optional<PrefetchedTable>& pending = prefetchedTable();
+    if (pending) {
+        const bool samePath = pending->path == kyr::FileUtils::getInstance()->fullPathForFilename(STRING_FILE);
+        std::shared_ptr<Table> parsed = pending->table.get();
+        pending.reset();
+        if (samePath && parsed) {
+            useTable(std::move(parsed));
+            return;
+        }
+    }
+    loadDocumentFromText(kyr::FileUtils::getInstance()->getStringFromFile(STRING_FILE));
+}
+
 LocaleManager::LocaleManager() : table(std::make_shared<Table>()) {
     const int device = deviceLanguageNumber(kyr::Device::getLanguageCode(), kyr::Device::getCountryCode());
     const int stored = DataManager::getInstance()->loadData(KEY_LANGUAGE, -1, true);
@@ -73,26 +119,33 @@ LocaleManager::LocaleManager() : table(std::make_shared<Table>()) {
 
 // --- Document ---
 
-void LocaleManager::loadDocument() {
-    loadDocumentFromText(kyr::FileUtils::getInstance()->getStringFromFile(STRING_FILE));
+void LocaleManager::loadDocumentFromText(std::string text) {
+    // The old table goes first (its memory with it, unless entries taken from it still hold it).
+    table.reset();
+    useTable(parseTable(std::move(text)));
 }
 
-void LocaleManager::loadDocumentFromText(std::string text) {
-    // The old table goes first (its memory with it, unless entries taken from it still hold it). The new
-    // text is then parsed in place where it stays; in-place parsing ends at a zero byte, and a text
-    // holding one is no JSON the table accepts anyway.
-    table = std::make_shared<Table>();
-    rapidjson::Document& document = table->document;
-    table->text = std::move(text);
-    document.ParseInsitu<rapidjson::kParseIterativeFlag>(table->text.data());
+std::shared_ptr<LocaleManager::Table> LocaleManager::parseTable(std::string text) {
+    // The text is parsed in place where it stays; in-place parsing ends at a zero byte, and a text holding one is
+    // no JSON the table accepts anyway.
+    auto parsed = std::make_shared<Table>();
+    rapidjson::Document& document = parsed->document;
+    parsed->text = std::move(text);
+    document.ParseInsitu<rapidjson::kParseIterativeFlag>(parsed->text.data());
     if (document.HasParseError() || !document.IsObject()) {
-        kyr::log("LocaleManager: %s does not parse as a JSON object; texts show their keys", STRING_FILE);
         document.SetNull();
-        return;
+        return parsed;
     }
-    table->members.reserve(document.MemberCount());
+    parsed->members.reserve(document.MemberCount());
     for (auto it = document.MemberBegin(); it != document.MemberEnd(); ++it)
-        table->members.emplace(std::string_view(it->name.GetString(), it->name.GetStringLength()), &it->value);
+        parsed->members.emplace(std::string_view(it->name.GetString(), it->name.GetStringLength()), &it->value);
+    return parsed;
+}
+
+void LocaleManager::useTable(std::shared_ptr<Table> parsed) {
+    if (!parsed->document.IsObject())
+        kyr::log("LocaleManager: %s does not parse as a JSON object; texts show their keys", STRING_FILE);
+    table = std::move(parsed);
 }
 
 const rapidjson::Value* LocaleManager::findMember(const std::string& key) const {

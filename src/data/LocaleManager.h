@@ -88,6 +88,10 @@ public:
 
     // Reads and parses the string file again (replacing the document).
     void loadDocument();
+    // Starts reading and parsing the string file on a worker thread, for the first loadDocument that comes later
+    // (the file is several megabytes: the launch has it read while the GL driver loads). That load takes the
+    // result if it is for the file it would read (same path); otherwise it is dropped.
+    static void prefetchDocument();
     // Parses a string file's text into the document (what loadDocument does after reading the file).
     void loadDocumentFromText(std::string text);
 
@@ -97,6 +101,10 @@ private:
     [[nodiscard]] std::string getStringAt(const std::string& key, std::span<const int> indices,
                                           const std::string& defaultValue) const;
     [[nodiscard]] static bool isAcceptedLanguage(int number);
+    // The table parsed from a string file's text; its document is null when the text is no JSON object. Any thread.
+    [[nodiscard]] static std::shared_ptr<Table> parseTable(std::string text);
+    // Installs a parsed table, saying so when its text did not parse.
+    void useTable(std::shared_ptr<Table> parsed);
 
     bool specified = false;
     int language = LANGUAGE_ENGLISH;

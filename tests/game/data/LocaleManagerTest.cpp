@@ -4,6 +4,9 @@
 #include "engine/base/Ref.h"
 #include "src/data/LocalizedString.h"
 #include "src/platform/CommonFunction.h"
+#include "tests/support/LogCapture.h"
+
+#include <fstream>
 
 using LocaleManagerTest = DataTestEnvironment;
 
@@ -61,6 +64,31 @@ TEST_F(LocaleManagerTest, BrokenOrMissingFileShowsKeys) {
     useAssets(dataDir);
     LocaleManager::getInstance()->loadDocument();
     EXPECT_EQ(LocaleManager::getInstance()->getString("TEXT_HELLO", ""), "TEXT_HELLO");
+}
+
+// The string file read ahead on a worker is what the first load uses; a read-ahead of another asset root's file is
+// dropped, and a damaged file read ahead is reported when it is used, as a load of it would report it.
+TEST_F(LocaleManagerTest, TheStringFileReadAheadIsUsedOnlyForTheFileTheLoadWouldRead) {
+    LocaleManager::destroyInstance();
+    LocaleManager::prefetchDocument();
+    LocaleManager::prefetchDocument(); // asked again while it reads: one read
+    EXPECT_EQ(LocaleManager::getInstance()->getString("TEXT_HELLO", ""), "こんにちは");
+    EXPECT_EQ(LocaleManager::getInstance()->getString("TEXT_NESTED", {3, 1}, ""), "e");
+
+    LocaleManager::prefetchDocument();
+    useAssets(dataDir);
+    LocaleManager::getInstance()->loadDocument();
+    EXPECT_EQ(LocaleManager::getInstance()->getString("TEXT_HELLO", ""), "TEXT_HELLO");
+
+    {
+        std::ofstream damaged(dataDir + "/" + LocaleManager::STRING_FILE, std::ios::binary);
+        damaged << R"({"TEXT_HELLO": "cut sh)";
+    }
+    LogCapture lines;
+    LocaleManager::prefetchDocument();
+    LocaleManager::getInstance()->loadDocument();
+    EXPECT_EQ(LocaleManager::getInstance()->getString("TEXT_HELLO", ""), "TEXT_HELLO");
+    EXPECT_EQ(lines.count("does not parse as a JSON object"), 1);
 }
 
 TEST_F(LocaleManagerTest, LanguageFromDeviceOrStore) {
