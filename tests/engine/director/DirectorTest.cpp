@@ -406,6 +406,9 @@ private:
 // What the screen that ended freed goes back to the system with the frame that replaced it: the heap would keep
 // the freed pieces resident (a block made after them stops its top from shrinking).
 TEST_F(DirectorTest, TheMemoryAnEndedSceneFreedLeavesTheProcess) {
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "AddressSanitizer's allocator holds freed memory in quarantine";
+#endif
     Scene* first = Scene::create();
     auto* holder = new HeapHolder();
     first->addChild(holder);

@@ -216,12 +216,14 @@ TEST_F(Album, TheHelpPageOpensOnceWhenTheEntryHasFinished) {
     frames(30);
     UIPopupTutorialPage* page = scene->getTutorialPage();
     ASSERT_NE(page, nullptr);
+    page->retain(); // looked at after the scene lets it go
     frames(30); // its entry motion
     EXPECT_TRUE(OneTimeFlags::isHelpPageShown(GameConstant::TUTORIAL_PAGE_ALBUM));
     tapOn(page->getCloseBtn());
     EXPECT_EQ(scene->getTutorialPage(), nullptr);
     frames(30);
     EXPECT_EQ(page->getParent(), nullptr) << "removed after its motion";
+    page->release();
 
     AlbumScene* again = open();
     frames(30);
