@@ -135,8 +135,11 @@ struct HttpClient::Impl {
     int totalTimeout = DEFAULT_TOTAL_TIMEOUT;
     size_t maxResponseSize = DEFAULT_MAX_RESPONSE_SIZE;
 
+    // Set by the worker once it has loaded libcurl and made the multi handle (under `mutex`); fixed from then on.
     const CurlLibrary* curl = nullptr;
     CURLM* multi = nullptr;
+    // The library or the multi handle could not be made: every request fails at once (under `mutex`).
+    bool unusable = false;
     std::thread worker;
     std::mutex mutex;
     std::deque<std::unique_ptr<Transfer>> incoming;
@@ -145,21 +148,13 @@ struct HttpClient::Impl {
     // Transfers aborted at shutdown, released on the main thread after the worker has stopped.
     std::vector<std::unique_ptr<Transfer>> abandoned;
 
+    // libcurl is loaded by the worker: making the client, and sending the first request, cost the main thread
+    // nothing. Requests sent meanwhile wait in `incoming`.
     Impl() {
-        // Without the library or a multi handle there is nothing for a worker to wait on: every request fails at
-        // once instead.
-        curl = CurlLibrary::get();
-        if (!curl) {
-            log("HttpClient: without libcurl every request fails");
-            return;
-        }
-        static std::once_flag curlInit;
-        std::call_once(curlInit, [this] { curl->global_init(CURL_GLOBAL_DEFAULT); });
-        multi = curl->multi_init();
-        if (multi)
-            worker = std::thread([this] { run(); });
-        else
-            log("HttpClient: libcurl's multi handle cannot be made; every request fails");
+        worker = std::thread([this] {
+            if (start())
+                run();
+        });
     }
 
     ~Impl() {
@@ -174,6 +169,34 @@ struct HttpClient::Impl {
     }
 
     // --- Worker thread ---
+
+    // Loads libcurl and makes the multi handle. Without them there is nothing to wait on: what is queued fails
+    // now and every later request at once.
+    bool start() {
+        const CurlLibrary* library = CurlLibrary::get();
+        CURLM* handle = nullptr;
+        if (!library) {
+            log("HttpClient: without libcurl every request fails");
+        } else {
+            static std::once_flag curlInit;
+            std::call_once(curlInit, [library] { library->global_init(CURL_GLOBAL_DEFAULT); });
+            handle = library->multi_init();
+            if (!handle)
+                log("HttpClient: libcurl's multi handle cannot be made; every request fails");
+        }
+        std::deque<std::unique_ptr<Transfer>> refused;
+        {
+            std::lock_guard<std::mutex> lock(mutex);
+            curl = library;
+            multi = handle;
+            unusable = handle == nullptr;
+            if (unusable)
+                refused.swap(incoming);
+        }
+        for (auto& transfer : refused)
+            fail(std::move(transfer), CURLE_FAILED_INIT, UNUSABLE_TEXT);
+        return handle != nullptr;
+    }
 
     bool prepare(Transfer& transfer) {
         CURL* easy = curl->easy_init();
@@ -299,6 +322,14 @@ struct HttpClient::Impl {
         incoming.clear();
     }
 
+    // Any thread: finishes a transfer that never started, with the reason given.
+    void fail(std::unique_ptr<Transfer> transfer, CURLcode result, const char* reason) {
+        transfer->result = result;
+        std::snprintf(transfer->errorBuffer, sizeof transfer->errorBuffer, "%s", reason);
+        complete(std::move(transfer));
+    }
+    static constexpr const char* UNUSABLE_TEXT = "libcurl cannot start transfers";
+
     // Worker: hands a finished transfer to the main thread.
     void complete(std::unique_ptr<Transfer> finished) {
         std::shared_ptr<Transfer> transfer(std::move(finished));
@@ -341,6 +372,19 @@ struct HttpClient::Impl {
         request->release();
     }
 
+    // Main thread: wakes the worker from its wait on the network (before it has a multi handle it waits on nothing).
+    void wakeWorker() {
+        const CurlLibrary* library = nullptr;
+        CURLM* handle = nullptr;
+        {
+            std::lock_guard<std::mutex> lock(mutex);
+            library = curl;
+            handle = multi;
+        }
+        if (handle)
+            library->multi_wakeup(handle);
+    }
+
     void stop(std::chrono::milliseconds maxWait) {
         {
             std::lock_guard<std::mutex> lock(mutex);
@@ -349,8 +393,7 @@ struct HttpClient::Impl {
                 stopDeadline = std::chrono::steady_clock::now() + maxWait;
             }
         }
-        if (multi)
-            curl->multi_wakeup(multi);
+        wakeWorker();
         if (worker.joinable())
             worker.join();
         for (auto& transfer : abandoned) {
@@ -406,21 +449,23 @@ void HttpClient::send(HttpRequest* request) {
     transfer->totalTimeout = request->getTotalTimeout() > 0 ? request->getTotalTimeout() : impl->totalTimeout;
     transfer->maxResponseSize = impl->maxResponseSize;
     transfer->userAgent = userAgentSetting();
+    bool unusable = false;
     {
         std::lock_guard<std::mutex> lock(impl->mutex);
-        if (impl->multi && !impl->stopping) {
+        unusable = impl->unusable;
+        if (!unusable && !impl->stopping) {
             impl->incoming.push_back(std::move(transfer));
             transfer = nullptr;
         }
     }
     if (transfer) {
-        transfer->result = impl->multi ? CURLE_ABORTED_BY_CALLBACK : CURLE_FAILED_INIT;
-        std::snprintf(transfer->errorBuffer, sizeof transfer->errorBuffer, "%s",
-                      impl->multi ? "the client is shutting down" : "libcurl cannot start transfers");
-        impl->complete(std::move(transfer));
+        if (unusable)
+            impl->fail(std::move(transfer), CURLE_FAILED_INIT, Impl::UNUSABLE_TEXT);
+        else
+            impl->fail(std::move(transfer), CURLE_ABORTED_BY_CALLBACK, "the client is shutting down");
         return;
     }
-    impl->curl->multi_wakeup(impl->multi);
+    impl->wakeWorker();
 }
 
 void HttpClient::setUserAgent(const std::string& userAgent) {
