@@ -82,6 +82,10 @@ std::optional<std::string> FileUtils::getDataFromFile(const std::string& name) c
     std::string path = fullPathForFilename(name);
     if (path.empty())
         return std::nullopt;
+    return readFile(path);
+}
+
+std::optional<std::string> FileUtils::readFile(const std::string& path) {
     std::ifstream in(path, std::ios::binary | std::ios::ate);
     if (!in)
         return std::nullopt;

@@ -31,6 +31,8 @@ public:
     [[nodiscard]] bool isFileExist(const std::string& name) const;
     // Whole contents of an asset (or absolute file); nullopt when missing or unreadable.
     [[nodiscard]] std::optional<std::string> getDataFromFile(const std::string& name) const;
+    // Whole contents of the file at a path, looked up nowhere: safe on any thread. nullopt when unreadable.
+    [[nodiscard]] static std::optional<std::string> readFile(const std::string& path);
     // The same as text; an empty text when missing.
     [[nodiscard]] std::string getStringFromFile(const std::string& name) const;
 

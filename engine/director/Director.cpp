@@ -193,12 +193,10 @@ void Director::mainLoop(float dt) {
         // A picture decoded ahead is uploaded once this frame is sent, rather than by the frame that shows it, after
         // a frame that uploaded nothing itself since the last one (no picture loaded, no text painted, also by the
         // input handled in between): one that did has had its share.
-        const bool atRest = Texture2D::getUploadCount() == uploadsByLastFrame;
-        framesAtRest = atRest ? framesAtRest + 1 : 0;
-        if (atRest)
-            TextureCache::getInstance()->uploadPrefetched(framesAtRest);
+        if (Texture2D::getUploadCount() == uploadsByLastFrame)
+            TextureCache::getInstance()->uploadPrefetched(++framesAtRest);
         if (Texture2D::getUploadCount() != uploadsByLastFrame)
-            framesAtRest = 0; // what it uploaded ends the rest too
+            framesAtRest = 0; // an upload in the frame, or by uploadPrefetched, ends the rest
         uploadsByLastFrame = Texture2D::getUploadCount();
     }
     AutoreleasePool::getInstance()->clear();

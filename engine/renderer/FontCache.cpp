@@ -126,11 +126,7 @@ size_t FontCache::getCopiedBytes() const {
 TTF_Font* FontCache::getFont(const std::string& fontFile, int size) {
     if (size <= 0)
         return nullptr;
-    // Font names are relative to the asset root: fonts found (or missed) under another root say nothing here.
-    if (const std::string& root = FileUtils::getInstance()->getAssetRoot(); root != filledUnderRoot) {
-        clear();
-        filledUnderRoot = root;
-    }
+    followAssetRoot();
     std::vector<OpenFont>& open = fonts[fontFile];
     for (OpenFont& entry : open) {
         if (entry.size == size) {
@@ -181,6 +177,14 @@ TTF_Font* FontCache::getFont(const std::string& fontFile, int size) {
     return font;
 }
 
+void FontCache::followAssetRoot() {
+    // Font names are relative to the asset root: fonts found (or missed) under another root say nothing here.
+    if (const std::string& root = FileUtils::getInstance()->getAssetRoot(); root != filledUnderRoot) {
+        clear();
+        filledUnderRoot = root;
+    }
+}
+
 bool FontCache::startFonts() {
     if (!initialised) {
         if (TTF_Init() != 0) {
@@ -201,10 +205,7 @@ TTF_Font* FontCache::openFont(const FileBytes& bytes, int size) {
 void FontCache::prefetchFont(const std::string& fontFile) {
     if (fonts.count(fontFile) || failed.count(fontFile) || opening.count(fontFile))
         return;
-    if (const std::string& root = FileUtils::getInstance()->getAssetRoot(); root != filledUnderRoot) {
-        clear();
-        filledUnderRoot = root;
-    }
+    followAssetRoot();
     // A file that is not there is left for getFont to report.
     const std::string path = FileUtils::getInstance()->fullPathForFilename(fontFile);
     if (path.empty() || !startFonts())

@@ -72,6 +72,8 @@ private:
     // it cannot take that size (it is kept at its own).
     TTF_Font* takePrefetched(const std::string& fontFile, int size);
     bool startFonts();
+    // Empties the cache when the asset root has changed since it was filled.
+    void followAssetRoot();
     // The size a font opened ahead has until its first getFont.
     static constexpr int PREFETCH_SIZE = 16;
     bool initialised = false;

@@ -10,7 +10,6 @@
 
 #include <rapidjson/document.h>
 
-#include <fstream>
 #include <future>
 #include <memory>
 #include <optional>
@@ -79,13 +78,8 @@ void LocaleManager::prefetchDocument() {
     if (path.empty() || prefetchedTable())
         return;
     auto read = [path]() -> std::shared_ptr<Table> {
-        std::ifstream in(path, std::ios::binary | std::ios::ate);
-        const std::streamoff size = in ? static_cast<std::streamoff>(in.tellg()) : -1;
-        if (size <= 0)
-            return nullptr;
-        std::string text(static_cast<size_t>(size), '\0');
-        in.seekg(0);
-        return in.read(text.data(), size) ? parseTable(std::move(text)) : nullptr;
+        std::optional<std::string> text = kyr::FileUtils::readFile(path);
+        return text && !text->empty() ? parseTable(std::move(*text)) : nullptr;
     };
     prefetchedTable() = PrefetchedTable{path, std::async(std::launch::async, read)};
 }
